@@ -1,0 +1,113 @@
+// Settings: every value the user can choose, from QUENLIX.CFG, the command
+// line, the host's XPOINT.CFG and ZFIDO.CFG, plus the run values of the
+// driver. Filled once at start-up; afterwards only ReportReceiver and the
+// board path change.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "run/text.h"
+
+namespace quenlix {
+
+enum class Direction : std::uint8_t { None = 0, ZcToFido = 1, FidoToZc = 2 };
+
+// Log levels of LOG.
+inline constexpr int kLogOff = 0;
+inline constexpr int kLogNormal = 1;
+inline constexpr int kLogAll = 2;
+
+// Off, on, or on with header lines (HEADER sets both flags).
+struct ThreeState {
+  bool on = false;
+  bool header = false;
+};
+
+// The one-character text that OWNPID and TEARLINE hold while not set.
+inline constexpr char kNotSet = '\x7F';
+
+struct PathDefinition {
+  Text<32> pattern;    // compared with the start of an address text; empty never matches
+  Text<64> boardPath;  // begins and ends with "/" (empty from the box database)
+  bool forcePath = false;
+  bool forceSeenBy = false;
+};
+
+struct Settings {
+  // ---- QUENLIX.CFG ----
+  Text<160> XPDIR;   // host directory, ends in "/" after reading
+  Text<160> PCFILE;
+  bool IGNORE_ZFIDO_CFG = false;
+  bool IGNORE_H = false;
+  ThreeState KLUDGE{true, false};
+  ThreeState VIA{true, false};
+  ThreeState SEEN_BY{false, false};
+  bool DELETE_EMPTY = false;
+  bool TRANSFORMGATE = false;
+  std::array<Text<96>, 4> GATEHEADER;
+  int gateHeaderCount = 0;
+  bool TRANSFORMKLUDGE = false;
+  Text<3> TIMEZONE{"W+1"};
+  bool FORCEINTL = false;
+  Text<32> OWNPID{std::string_view(&kNotSet, 1)};
+  Text<32> TEARLINE{std::string_view(&kNotSet, 1)};
+  bool OUTPATH = true;
+  bool OUTSEENBY = true;
+  bool CONNECTLINES = true;
+  bool AUTOCRASH = true;
+  bool LATIN = false;  // also XLAT
+  bool GATEXLAT = false;
+  bool CREATEZER = false;
+  bool NEWMSGID = false;
+  bool OWNVIA = true;
+  bool CARBONCOPY = false;
+  bool PGPKLUDGE = true;
+  int LOG = kLogNormal;
+  std::uint8_t MARKERROR = 0;
+  // Ordered; the first matching entry wins. Grows with the configuration only.
+  std::vector<PathDefinition> paths;
+
+  // ---- without keyword ----
+  bool os2Host = false;
+  Text<2> centuryText;
+  bool configHasPaths = false;
+  Text<64> ReportReceiver{"\xAF" "Netzanruf"};
+
+  // ---- command line ----
+  Direction direction = Direction::None;
+  Text<160> InFile;   // as given; the driver replaces it by its full path
+  Text<160> OutFile;
+  Text<64> FromAdr;
+  Text<64> ToAdr;
+  Text<160> boardPath;
+  bool boardPathGiven = false;
+  bool fileRequests = false;
+  Text<32> packetPassword;
+  Text<5> pointNet;
+  Text<5> productCode;
+  bool testMode = false;
+
+  // ---- XPOINT.CFG ----
+  Text<160> logDir;
+
+  // ---- run values (driver) ----
+  // Full paths may be longer than any DOS path, so they are kept whole.
+  std::string programDir;   // ends in "/"
+  std::string fullInFile;
+  std::string fullOutFile;
+  std::string inputDir;     // ends in "/"
+  platform::DateTime start; // taken once before any file is read
+};
+
+// Product names by packet product code 0 to 511.
+struct ProductNames {
+  std::array<Text<255>, 512> names;
+  std::bitset<512> present;
+};
+
+}  // namespace quenlix

@@ -1,0 +1,40 @@
+// Console lines and screen writes on a POSIX terminal.
+//
+// Console output goes to standard output. On a terminal with a UTF-8 locale,
+// bytes from 0x80 on are shown as their code page 437 characters in UTF-8;
+// otherwise the bytes go out unchanged. Screen writes (positioning, clearing,
+// cursor) happen only on a terminal, so redirected output holds the console
+// lines alone.
+#pragma once
+
+#include <string_view>
+
+namespace quenlix::platform {
+
+// Call once at start: detects the terminal and the locale, installs the
+// SIGINT/SIGTERM/SIGHUP handlers that show the cursor again.
+void InitConsole();
+
+bool StdoutIsTerminal();
+bool StdinIsTerminal();
+
+// Writes bytes to standard output (code page 437, converted on a terminal).
+void ConsoleWrite(std::string_view bytes);
+void ConsoleFlush();
+
+// Screen writes; no-ops when standard output is not a terminal. Columns and
+// rows are counted from 1.
+void ScreenGoto(int column, int row);
+void ScreenClearToEndOfLine();
+void ScreenWrite(std::string_view bytes);
+
+// Rows of the terminal window; 25 when unknown or not a terminal.
+int WindowHeight();
+
+void SetCursorVisible(bool visible);
+
+// Reads one line from the keyboard; does nothing unless standard input is a
+// terminal.
+void WaitForEnter();
+
+}  // namespace quenlix::platform

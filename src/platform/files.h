@@ -1,0 +1,149 @@
+// Files, paths and directory search on POSIX, with the DOS error numbers the
+// host expects as exit statuses.
+//
+// "\" in a path from a setting or parameter is taken as "/". Names the
+// system makes itself (QUENLIX.CFG, BAD, AUTOEXEC, ...) are looked up without
+// regard to case with FindNameIgnoringCase before they are opened.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenlix::platform {
+
+// DOS error numbers.
+inline constexpr int kErrFileNotFound = 2;
+inline constexpr int kErrPathNotFound = 3;
+inline constexpr int kErrTooManyOpenFiles = 4;
+inline constexpr int kErrAccessDenied = 5;
+inline constexpr int kErrBadHandle = 6;
+inline constexpr int kErrNoMemory = 8;
+inline constexpr int kErrNoMoreFiles = 18;
+inline constexpr int kErrRead = 100;
+inline constexpr int kErrWrite = 101;
+
+// Maps an errno value to the DOS number: ENOENT 2 (3 when a directory on the
+// way to path is missing; pass path to decide), ENOTDIR 3, EMFILE/ENFILE 4,
+// EACCES/EPERM/EROFS/EISDIR/ETXTBSY/EBUSY 5, EBADF 6, ENOMEM 8, EIO 100 when
+// reading and 101 when writing, ENOSPC/EDQUOT/EFBIG 101, any other 5.
+int DosErrorFromErrno(int errnoValue, bool writing, std::string_view path = {});
+
+// "\" becomes "/".
+std::string NormalizeSeparators(std::string_view path);
+// Absolute path against the current directory, "." and ".." resolved, case
+// untouched, separators normalised.
+std::string FullPath(std::string_view path);
+// The directory part of a path including its final "/" ("" when none).
+std::string DirectoryPart(std::string_view path);
+// The name after the last "/".
+std::string NamePart(std::string_view path);
+// directory + the existing entry whose name equals name ignoring case, or
+// directory + name as given when there is none. directory ends in "/" or is
+// empty (the current directory).
+std::string FindNameIgnoringCase(std::string_view directory, std::string_view name);
+// QUENLIX_DIR when set and not empty, else the directory of the executable;
+// always ends in "/".
+std::string ProgramDirectory();
+std::string CurrentDirectory();  // ends in "/"
+std::string GetEnvironment(const char* name);  // "" when unset
+
+// DOS wildcard match ("*", "?"), ignoring case; "*.*" also matches names
+// without a dot.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+struct DirEntry {
+  std::string name;
+  bool isRegularFile = false;  // after following a symlink
+};
+// Lists the entries of directory (ending in "/" or empty) whose names match
+// pattern, in byte order of their names. Returns 0, kErrNoMoreFiles when
+// nothing matches, or the error of opening the directory.
+int FindMatchingFiles(std::string_view directory, std::string_view pattern,
+                      std::vector<DirEntry>& found);
+
+bool FileExists(const std::string& path);     // any kind of entry
+bool IsDirectory(const std::string& path);
+int DeleteFile(const std::string& path);      // 0 or DOS error
+int RenameFile(const std::string& from, const std::string& to);  // 0 or DOS error
+int MakeDirectory(const std::string& path);   // 0 or DOS error; 0 when it exists
+
+// A raw byte file. Every call returns 0 or a DOS error number. Closing is
+// checked; the destructor closes silently what is still open.
+class File {
+ public:
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  ~File();
+
+  int openRead(const std::string& path);
+  int create(const std::string& path);      // created anew, empty
+  int openAppend(const std::string& path);  // must exist
+  int read(void* buffer, std::size_t size, std::size_t& got);  // got < size only at the end
+  int write(const void* buffer, std::size_t size);  // all or an error
+  int seek(std::uint64_t offset);
+  int size(std::uint64_t& bytes) const;
+  int position(std::uint64_t& offset) const;
+  int close();
+  bool isOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// A buffered output file. The first error is sticky: later writes do
+// nothing and flush/close report it, so a caller may check once at the end.
+class OutputFile {
+ public:
+  explicit OutputFile(std::size_t bufferSize = 32768);
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  int create(const std::string& path);
+  int openAppend(const std::string& path);  // creates when missing
+  void write(std::string_view bytes);
+  void write(const void* bytes, std::size_t size);
+  void put(char c);
+  int flush();
+  int close();  // flushes; 0 or the first error
+  int error() const { return error_; }
+  bool isOpen() const { return file_.isOpen(); }
+  std::uint64_t bytesWritten() const { return written_; }  // since open, buffered bytes included
+  const std::string& path() const { return path_; }
+
+ private:
+  File file_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  int error_ = 0;
+  std::uint64_t written_ = 0;
+  std::string path_;
+};
+
+// A text file read line by line: LF or CR LF end a line (the CR before an LF
+// is dropped), a byte 0x1A ends the file, a last line without line end
+// counts. Lines longer than maxLine are cut; the rest of the line is skipped.
+class TextReader {
+ public:
+  int open(const std::string& path);  // 0 or DOS error
+  // Next line into line; false at the end of the file.
+  bool readLine(std::string& line, std::size_t maxLine = 255);
+  void close();
+  bool isOpen() const { return file_.isOpen(); }
+
+ private:
+  bool fill();
+  File file_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0, end_ = 0;
+  bool eof_ = false;
+};
+
+}  // namespace quenlix::platform

@@ -1,0 +1,97 @@
+// Fixed-capacity byte texts.
+//
+// Every text field of the system has a capacity; a longer value assigned to
+// it is cut to the capacity without a message. The capacity is part of the
+// type, so nobody can forget the cut. Texts are bytes (code page 437), never
+// characters, and may hold any byte value, zero included.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace quenlix {
+
+template <std::size_t Capacity>
+class Text {
+  static_assert(Capacity > 0 && Capacity <= 65535, "text capacity out of range");
+
+ public:
+  static constexpr std::size_t capacity = Capacity;
+
+  Text() = default;
+  Text(std::string_view value) { assign(value); }  // NOLINT: implicit on purpose, cuts like an assignment
+  template <std::size_t Other>
+  Text(const Text<Other>& other) { assign(other.view()); }  // NOLINT
+
+  Text& operator=(std::string_view value) {
+    assign(value);
+    return *this;
+  }
+  template <std::size_t Other>
+  Text& operator=(const Text<Other>& other) {
+    assign(other.view());
+    return *this;
+  }
+
+  // Replaces the content with value, cut to the capacity.
+  void assign(std::string_view value) {
+    length_ = static_cast<std::uint16_t>(value.size() < Capacity ? value.size() : Capacity);
+    if (length_ > 0) std::memmove(bytes_.data(), value.data(), length_);
+  }
+  // Appends value; what does not fit is cut.
+  Text& append(std::string_view value) {
+    std::size_t room = Capacity - length_;
+    std::size_t n = value.size() < room ? value.size() : room;
+    if (n > 0) std::memmove(bytes_.data() + length_, value.data(), n);
+    length_ = static_cast<std::uint16_t>(length_ + n);
+    return *this;
+  }
+  Text& append(char c) {
+    if (length_ < Capacity) bytes_[length_++] = c;
+    return *this;
+  }
+  Text& operator+=(std::string_view value) { return append(value); }
+  Text& operator+=(char c) { return append(c); }
+
+  // Cuts the text to at most n bytes.
+  void truncate(std::size_t n) {
+    if (n < length_) length_ = static_cast<std::uint16_t>(n);
+  }
+  void clear() { length_ = 0; }
+
+  std::size_t size() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  bool full() const { return length_ == Capacity; }
+  const char* data() const { return bytes_.data(); }
+  char* data() { return bytes_.data(); }
+  std::string_view view() const { return std::string_view(bytes_.data(), length_); }
+  operator std::string_view() const { return view(); }  // NOLINT
+  std::string str() const { return std::string(view()); }
+
+  // Byte access, 0-based. Out of range reads give 0, never touch memory
+  // beyond the text.
+  char operator[](std::size_t i) const { return i < length_ ? bytes_[i] : '\0'; }
+  char& at(std::size_t i) { return bytes_[i]; }
+  char front() const { return length_ ? bytes_[0] : '\0'; }
+  char back() const { return length_ ? bytes_[length_ - 1] : '\0'; }
+
+  bool starts_with(std::string_view prefix) const { return view().starts_with(prefix); }
+  bool ends_with(std::string_view suffix) const { return view().ends_with(suffix); }
+
+  friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+  template <std::size_t Other>
+  friend bool operator==(const Text& a, const Text<Other>& b) { return a.view() == b.view(); }
+
+ private:
+  std::array<char, Capacity> bytes_{};
+  std::uint16_t length_ = 0;
+};
+
+// The general text of the system: at most 255 bytes.
+using Text255 = Text<255>;
+
+}  // namespace quenlix

@@ -1,0 +1,18 @@
+// The buffer conversion run of direction -zf.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quenlix {
+struct Run;
+
+struct BufferRunCounts {
+  std::uint32_t messagesRead = 0;     // ZConnect messages read
+  std::uint32_t messagesCreated = 0;  // packed messages created
+};
+
+// Converts the ZConnect buffer inFile into the new packet outFile (both full
+// paths). Ends the program itself on address and file errors.
+BufferRunCounts ConvertBuffer(Run& run, const std::string& inFile, const std::string& outFile);
+}  // namespace quenlix
