@@ -1,0 +1,93 @@
+#include "packet/fido_address.h"
+
+#include <cstdint>
+
+#include "run/text_utils.h"
+
+namespace quenlix {
+
+bool ReadTextNumber(std::string_view text, std::int32_t& value) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i >= text.size()) return false;
+  std::int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return false;
+    }
+    magnitude = magnitude * base + digit;
+    // A magnitude beyond the signed 32-bit range does not fit either way.
+    if (magnitude > (negative ? 2147483648LL : 2147483647LL)) return false;
+  }
+  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+namespace {
+
+bool ReadPart(std::string_view part, std::uint16_t& word) {
+  std::int32_t value = 0;
+  if (!ReadTextNumber(part, value)) return false;
+  word = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
+  return true;
+}
+
+}  // namespace
+
+bool ParseFidoAddress(std::string_view text, FidoAddress& address) {
+  address = FidoAddress{};
+  std::string_view rest = text;
+  if (std::size_t colon = rest.find(':'); colon != std::string_view::npos) {
+    if (!ReadPart(rest.substr(0, colon), address.zone)) return false;
+    rest.remove_prefix(colon + 1);
+  }
+  if (std::size_t slash = rest.find('/'); slash != std::string_view::npos) {
+    if (!ReadPart(rest.substr(0, slash), address.net)) return false;
+    rest.remove_prefix(slash + 1);
+  }
+  std::size_t dot = rest.find('.');
+  std::size_t nodeEnd = dot == std::string_view::npos ? rest.size() : dot;
+  if (!ReadPart(rest.substr(0, nodeEnd), address.node)) return false;
+  rest.remove_prefix(dot == std::string_view::npos ? rest.size() : dot + 1);
+  if (!rest.empty() && !ReadPart(rest, address.point)) return false;
+  return true;
+}
+
+Text<64> FormatFidoAddress3D(const FidoAddress& address) {
+  Text<64> text;
+  text += IntToText(address.zone);
+  text += ':';
+  text += IntToText(address.net);
+  text += '/';
+  text += IntToText(address.node);
+  return text;
+}
+
+Text<64> FormatFidoAddress4D(const FidoAddress& address) {
+  Text<64> text = FormatFidoAddress3D(address);
+  if (address.point != 0) {
+    text += '.';
+    text += IntToText(address.point);
+  }
+  return text;
+}
+
+}  // namespace quenlix

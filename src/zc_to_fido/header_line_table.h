@@ -1,0 +1,34 @@
+// The header lines of the ZConnect message being converted, in file order.
+//
+// Each entry is a whole line (name, colon, blank, value) without CR LF, at
+// most 255 bytes. The table grows past the 64 lines a header usually has, so
+// that no receiver of a long EMP list is ever lost; it keeps its storage from
+// message to message, so a run does not allocate per message.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "run/text.h"
+
+namespace quenlix {
+
+// The second character of an EMP line whose receiver has been handled.
+inline constexpr char kConsumedReceiverMark = '\xFC';
+
+struct HeaderLineTable {
+  std::vector<Text255> lines;  // lines[0] is line 1
+  std::size_t used = 0;        // lines in the current message
+
+  std::size_t count() const { return used; }
+  Text255& line(std::size_t index) { return lines[index]; }  // 0-based
+  const Text255& line(std::size_t index) const { return lines[index]; }
+  void clear() { used = 0; }
+  // Appends a line, reusing storage left by earlier messages.
+  void add(std::string_view text) {
+    if (used == lines.size()) lines.emplace_back();
+    lines[used++] = text;
+  }
+};
+
+}  // namespace quenlix
