@@ -1,0 +1,27 @@
+// Reading the current input file through the one InputBlock, for the packet
+// run, the buffer run and the message converters that read a long text a
+// second time straight from the file.
+#pragma once
+
+#include <cstdint>
+
+#include "packet/input_block.h"
+#include "platform/files.h"
+
+namespace quenlix {
+
+// Makes file the current input: nothing is in the block yet, and the first
+// AdvanceInput at position kInputBlockSize reads the first block.
+void StartInput(InputBlock& input, platform::File& file);
+
+// When position is kInputBlockSize or more, reads the next block of at most
+// kInputBlockSize bytes from the file's current position, stores the number
+// of bytes read in count, sets position to 0 and sets refilled. Otherwise
+// does nothing. A read error counts as the end of the file (count 0) and is
+// kept in readError.
+void AdvanceInput(InputBlock& input, std::uint32_t& position);
+
+// The file offset of the first byte of the block now in the buffer.
+std::uint64_t BlockFileOffset(const InputBlock& input);
+
+}  // namespace quenlix
