@@ -36,6 +36,9 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;
   // Bytes on the program's standard input (not a terminal either way).
   std::string stdinBytes;
+  // When not 0, the largest file the program may write (RLIMIT_FSIZE), with
+  // SIGXFSZ ignored: writes beyond it fail as on a full disk.
+  unsigned long fileSizeLimit = 0;
 };
 
 struct RunResult {
