@@ -31,6 +31,12 @@ std::string Crlf(std::initializer_list<std::string_view> lines) {
   return out;
 }
 
+std::string EmptyBoxTable() {
+  std::string bytes(64 + 32, '\0');
+  bytes.replace(0, 4, "DB1\x1A");
+  return bytes;
+}
+
 namespace {
 
 // Finds a program on PATH; "" when absent.
@@ -85,6 +91,7 @@ E2eEnv::E2eEnv() {
   makeDir("prog");
   makeDir("xp");
   makeDir("work");
+  writeFile("xp/BOXEN.DB1", EmptyBoxTable());
 }
 
 E2eEnv::~E2eEnv() {

@@ -3,7 +3,9 @@
 //
 // The tree (removed again by the destructor):
 //   root/prog/   the program directory (QUENLIX_DIR): QUENLIX.CFG, .ERR, .TMP
-//   root/xp/     the host directory (XPDIR): XPOINT.CFG, ZFIDO.CFG, AUTOEXEC
+//   root/xp/     the host directory (XPDIR): XPOINT.CFG, ZFIDO.CFG, AUTOEXEC;
+//                it starts with an empty box table BOXEN.DB1 (EmptyBoxTable),
+//                since the host always has one; remove it to test without
 //   root/work/   the default working directory of a run
 //
 // Paths given to the helpers are relative to root unless they begin with "/".
@@ -21,6 +23,10 @@ namespace quenlix::test {
 
 // Joins lines, each followed by CR LF.
 std::string Crlf(std::initializer_list<std::string_view> lines);
+
+// A well-formed BOXEN.DB1 without records: the 64-byte header with its
+// signature and one all-zero field descriptor.
+std::string EmptyBoxTable();
 
 struct RunOptions {
   // Working directory of the program; empty means root/work.

@@ -15,7 +15,8 @@ TEST(E2eHarness, FilesKeepTheirBytesAndTreeGoesAway) {
     env.writeFile("xp/AUTOEXEC/x.bin", bytes);
     EXPECT_EQ(env.readFile("xp/AUTOEXEC/x.bin"), bytes);
     EXPECT_TRUE(env.exists("xp/AUTOEXEC"));
-    EXPECT_EQ(env.list("xp"), (std::vector<std::string>{"AUTOEXEC", }));
+    EXPECT_EQ(env.list("xp"), (std::vector<std::string>{"AUTOEXEC", "BOXEN.DB1"}));
+    EXPECT_EQ(env.readFile("xp/BOXEN.DB1").substr(0, 5), std::string("DB1\x1A\0", 5));
     EXPECT_EQ(Crlf({"a", "", "b"}), "a\r\n\r\nb\r\n");
     env.writeMainConfig({"LOG=ALL"});
     EXPECT_EQ(env.readFile("prog/QUENLIX.CFG"), "XPDIR=" + env.hostDir() + "\r\nLOG=ALL\r\n");
