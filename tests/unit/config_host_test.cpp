@@ -6,7 +6,7 @@
 #include "config/host_config.h"
 #include "config/host_config_rules.h"
 #include "run/run.h"
-#include "tests/unit/config_test_files.h"
+#include "unit/config_test_files.h"
 
 namespace quenlix {
 namespace {
@@ -64,7 +64,7 @@ class HostFiles : public ::testing::Test {
     run.settings.TIMEZONE = "W+1";
   }
   TempDir host;
-  Run run;
+  quenlix::Run run;
 };
 
 TEST_F(HostFiles, XpointLogDirAndTimeZone) {

@@ -5,7 +5,7 @@
 #include "config/config_rules.h"
 #include "config/main_config.h"
 #include "run/run.h"
-#include "tests/unit/config_test_files.h"
+#include "unit/config_test_files.h"
 
 namespace quenlix {
 namespace {
@@ -159,7 +159,7 @@ class MainConfigFile : public ::testing::Test {
   TempDir program;
   TempDir host;
   StdinFromNull noKeyboard;
-  Run run;
+  quenlix::Run run;
 };
 
 TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
