@@ -2,10 +2,15 @@
 // conversion behind it (distribution lists, file requests, control and end
 // lines). The first three bytes of an input choose settings; the rest is
 // the ZConnect buffer. A header line without a colon legitimately stops the
-// run with exit status 10; StopGuard turns that stop into a return.
+// run with exit status 10: such inputs run in a forked child (InChild), all
+// others in-process under StopGuard.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "run/run_log.h"
@@ -22,6 +27,76 @@ PathDefinition MakePath(std::string_view pattern, std::string_view boardPath, bo
   definition.forcePath = forcePath;
   definition.forceSeenBy = forceSeenBy;
   return definition;
+}
+
+// The system's rule for numbers in text: blanks, a sign, "$" for hex, then
+// digits only, within 32 bits; value unchanged when the text is none.
+void ReadNumber(std::string_view text, long long& value) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i >= text.size()) return;
+  long long magnitude = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    int digit = c >= '0' && c <= '9' ? c - '0'
+                : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                : -1;
+    if (digit < 0) return;
+    magnitude = magnitude * base + digit;
+    if (magnitude > (negative ? 2147483648LL : 2147483647LL)) return;
+  }
+  value = negative ? -magnitude : magnitude;
+}
+
+// Whether the buffer run will end in its fatal stop: some header that ends
+// with an empty line holds a line without colon, or more lines than a
+// header may have. Follows the reading rules of the buffer format: NUL
+// counts as a byte, LF is ignored in a header, lines are cut at 255 bytes,
+// empty lines before a header are skipped, and a body of LEN bytes follows
+// the LF of the empty line. A wrong guess costs nothing but speed or
+// memory: an unforeseen stop jumps out in-process, a foreseen one that does
+// not come merely runs in a child.
+bool WillStop(std::string_view bytes) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool ended = false;
+    while (pos < bytes.size() && !ended) {
+      char b = bytes[pos++];
+      if (b == '\n') continue;
+      if (b != '\r') {
+        if (line.size() < 255) line += b == '\0' ? '\x14' : b;
+        continue;
+      }
+      if (!line.empty()) {
+        lines.push_back(line);
+        line.clear();
+      } else if (!lines.empty()) {
+        ended = true;
+      }
+    }
+    if (!ended) return false;  // a header without its empty line is not converted
+    if (lines.size() > 8192) return true;
+    long long length = 0;
+    for (const std::string& l : lines) {
+      std::size_t colon = l.find(':');
+      if (colon == std::string::npos) return true;
+      std::string name = l.substr(0, colon);
+      for (char& ch : name) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+      if (name == "LEN") ReadNumber(l.size() > colon + 2 ? std::string_view(l).substr(colon + 2) : "", length);
+    }
+    if (length > 0) pos += static_cast<std::size_t>(length) + 1;
+  }
+  return false;
 }
 
 }  // namespace
@@ -76,10 +151,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   s.fullOutFile = out;
   s.inputDir = fuzz::ScratchRoot() + "/work/";
 
-  fuzz::StopGuard([&] {
+  auto convert = [&] {
     CreateErrorList(*run);
     ConvertBuffer(*run, in, out);
     CloseErrorList(*run);
-  });
+  };
+  if (WillStop(std::string_view(reinterpret_cast<const char*>(data), size))) {
+    fuzz::InChild(convert);
+  } else if (int status = fuzz::StopGuard(convert); status >= 0) {
+    // The guess missed a stop: harmless, but say so, since it either shows
+    // a gap in WillStop or a stop the buffer format does not call for.
+    static int reported = 0;
+    if (reported++ < 5) std::fprintf(stderr, "unforeseen stop with status %d\n", status);
+  }
   return 0;
 }

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <setjmp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +127,28 @@ int RunGuarded(void (*call)(void*), void* context) {
   }
   if (fchdir(startDirectory) != 0) std::abort();
   return status;
+}
+
+int RunInChild(void (*call)(void*), void* context) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child < 0) {
+    std::perror("fork");
+    std::abort();
+  }
+  if (child == 0) {
+    RunGuarded(call, context);
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) std::abort();
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "the conversion crashed in the child (status %d)\n", status);
+    std::abort();
+  }
+  return 0;
 }
 
 std::uint8_t TakeByte(const std::uint8_t*& data, std::size_t& size) {

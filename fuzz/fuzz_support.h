@@ -10,8 +10,8 @@
 // destructors of the frames in between, so the guard closes the files those
 // frames left open (anything not open before the input began). The memory
 // they held is not freed; the buffer harness, the only one with a stop that
-// legitimate input reaches, therefore runs with -detect_leaks=0 (see
-// fuzz/run-all). A file descriptor left open by a run that ended normally
+// legitimate input reaches, runs the inputs that will stop in a forked child
+// (InChild) and only the others in-process. A file descriptor left open by a run that ended normally
 // is a real leak and aborts, which libFuzzer reports with its input.
 #pragma once
 
@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "run/run.h"
 
@@ -49,7 +50,22 @@ int RunGuarded(void (*call)(void*), void* context);
 
 template <typename Body>
 int StopGuard(Body&& body) {
-  return RunGuarded([](void* c) { (*static_cast<Body*>(c))(); }, &body);
+  return RunGuarded([](void* c) { (*static_cast<std::remove_reference_t<Body>*>(c))(); }, &body);
+}
+
+// Runs body under StopGuard in a forked child and waits for it. For inputs
+// that are known to end in the fatal stop: the child's leaked frames die
+// with it (the child's coverage does not reach the fuzzer, which is the
+// price). A crash or sanitizer report in the child aborts the harness, so
+// that libFuzzer keeps the input.
+template <typename Body>
+void InChild(Body&& body);
+
+int RunInChild(void (*call)(void*), void* context);
+
+template <typename Body>
+void InChild(Body&& body) {
+  RunInChild([](void* c) { (*static_cast<std::remove_reference_t<Body>*>(c))(); }, &body);
 }
 
 // Reads the next byte of a fuzz input as a choice of settings (0 when the

@@ -175,21 +175,21 @@ TEST_F(FailureTest, ReadOnlyOutputDirectoryStopsBeforeAnythingIsConverted) {
   ProcessOptions readOnly;
   readOnly.childSetup = [outDir] { return MountReadOnly(outDir); };
 
-  // -fz creates its buffer itself (the run driver), -zf in the buffer run:
-  // the two name the failure differently, both with the access error 5.
-  const std::string zer = outDir + "/FZ.ZER";
+  // The output is always made anew, so the run first deletes an old one; a
+  // read-only file system refuses even that (EROFS, though no file is
+  // there), which stops both directions at that step, before anything is
+  // converted.
+  const std::string zer = outDir + "/FZ.ZER", pkt = outDir + "/ZF.PKT";
   ProcessResult fz = RunProcess(env, FidoToZc(zer), readOnly);
   ASSERT_NE(fz.status, 125);
   EXPECT_EQ(fz.status, 5);
   EXPECT_NE(fz.out.find(TwoLines("Kann " + zer + " nicht erstellen", 5)), std::string::npos) << fz.out;
-
-  const std::string pkt = outDir + "/ZF.PKT";
   ProcessResult zf = RunProcess(env, ZcToFido(pkt), readOnly);
   EXPECT_EQ(zf.status, 5);
-  EXPECT_NE(zf.out.find(TwoLines("Kann " + pkt + " nicht schreiben", 5)), std::string::npos) << zf.out;
+  EXPECT_NE(zf.out.find(TwoLines("Kann " + pkt + " nicht erstellen", 5)), std::string::npos) << zf.out;
 
   EXPECT_NE(Log().find(TwoLines("Kann " + zer + " nicht erstellen", 5)), std::string::npos);
-  EXPECT_NE(Log().find(TwoLines("Kann " + pkt + " nicht schreiben", 5)), std::string::npos);
+  EXPECT_NE(Log().find(TwoLines("Kann " + pkt + " nicht erstellen", 5)), std::string::npos);
   EXPECT_TRUE(env.list("work/out").empty());
   ExpectInputUntouched();
 }
