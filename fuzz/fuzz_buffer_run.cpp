@@ -61,7 +61,7 @@ void ReadNumber(std::string_view text, long long& value) {
 // header may have. Follows the reading rules of the buffer format: NUL
 // counts as a byte, LF is ignored in a header, lines are cut at 255 bytes,
 // empty lines before a header are skipped, and a body of LEN bytes follows
-// the LF of the empty line. A wrong guess costs nothing but speed or
+// the LF of the empty line (or the CR, when a header ends with CR alone). A wrong guess costs nothing but speed or
 // memory: an unforeseen stop jumps out in-process, a foreseen one that does
 // not come merely runs in a child.
 bool WillStop(std::string_view bytes) {
@@ -94,7 +94,13 @@ bool WillStop(std::string_view bytes) {
       for (char& ch : name) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
       if (name == "LEN") ReadNumber(l.size() > colon + 2 ? std::string_view(l).substr(colon + 2) : "", length);
     }
-    if (length > 0) pos += static_cast<std::size_t>(length) + 1;
+    if (length > 0) {
+      // The LF behind the header's last CR, when there is one, comes first;
+      // a header ended by CR alone is followed by its body at once.
+      std::size_t toRead = static_cast<std::size_t>(length);
+      if (pos < bytes.size() && bytes[pos] == '\n') ++toRead;
+      pos += toRead;
+    }
   }
   return false;
 }
