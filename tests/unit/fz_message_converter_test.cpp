@@ -296,3 +296,33 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
 
 }  // namespace
 }  // namespace quenlix
+
+namespace quenlix {
+namespace {
+
+// When the packet cannot be read a second time, the body is still as long
+// as its LEN line says, so the host can read the messages behind it.
+TEST(FzMessageConverter, OverflowedTextThatCannotBeReadAgainKeepsItsLength) {
+  ConverterBench bench;
+  OutputCapture capture;
+  FidoMessageSpec m;
+  m.text = "Hallo\r";
+  const std::uint32_t bufferBytes = bench.load(m);
+  bench.run->input.file = nullptr;
+  EXPECT_TRUE(ConvertFidoMessage(*bench.run, capture.out, *bench.lines, bufferBytes, 100, true));
+  EXPECT_EQ(capture.bytes(),
+            "EMP: Eva Muster@2:241/6\r\n"
+            "ABS: Hans Muster@2:240/5\r\n"
+            "BET: Hallo\r\n"
+            "EDA: 19970415110500W+1\r\n"
+            "MID: \r\n"
+            "ROT: \r\n"
+            "X_C:\r\n"
+            "X-XP-NTP: 30\r\n"
+            "LEN: 101\r\n"
+            "\r\n" + std::string(100, ' ') + "\n");
+  EXPECT_NE(bench.run->input.readError, 0);
+}
+
+}  // namespace
+}  // namespace quenlix
