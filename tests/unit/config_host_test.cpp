@@ -149,10 +149,12 @@ TEST_F(HostFiles, MissingZfidoChangesNothing) {
 using HostFilesDeathTest = HostFiles;
 
 TEST_F(HostFilesDeathTest, UnreadableZfidoStopsWithTheSystemErrorCode) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  std::string path = host.write("ZFIDO.CFG", "BRETTER=2: /A/\r\n");
-  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  // Forked in place, so that the child writes into this fixture's directory.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  // A directory in the way exists but cannot be read as a file, whoever
+  // runs the test (root reads every file, so a chmod would not do).
+  const std::string path = host.path() + "ZFIDO.CFG";
+  ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
   const std::string console = host.path() + "console.txt";
   EXPECT_EXIT(
       {
