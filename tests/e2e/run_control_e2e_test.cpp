@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -333,6 +334,30 @@ TEST_F(RunControl, OptionDAndTWinOverTheConfiguration) {
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(env.readFile("prog/QUENLIX.TMP").find("Pfaddefinitionen:"), std::string::npos);
   EXPECT_EQ(env.list("logs"), std::vector<std::string>{});
+}
+
+// The bundled example set-up, copied the way the README runs it: program
+// directory and host directory are one, and the run starts there.
+TEST_F(RunControl, BundledExampleConfigurationIsReadWithoutComplaint) {
+  namespace fs = std::filesystem;
+  const fs::path examples = fs::path(QUENLIX_SOURCE_DIR) / "examples";
+  for (const auto& entry : fs::directory_iterator(examples)) {
+    fs::copy_file(entry.path(), env.path("prog/" + entry.path().filename().string()),
+                  fs::copy_options::overwrite_existing);
+  }
+  RunOptions here;
+  here.workDir = env.programDir();
+  RunResult result = env.run({"-t", "IN", "OUT"}, here);
+  EXPECT_EQ(result.status, 0);
+  ExpectBanner(result.out);  // no syntax error, no box table error before it
+  EXPECT_NE(env.readFile("prog/QUENLIX.TMP").find("\r\nPfaddefinitionen:\r\n2:2426/ -> /FIDO/\r\n2: -> /FIDO/\r\n\r\n"),
+            std::string::npos);
+
+  if (env.exists("prog/EXAMPLE.PKT")) {
+    RunResult example = env.run({"-fz", "-t", "EXAMPLE.PKT", "EXAMPLE.ZER"}, here);
+    EXPECT_EQ(example.status, 0) << example.out;
+    EXPECT_TRUE(env.exists("prog/EXAMPLE.ZER"));
+  }
 }
 
 }  // namespace

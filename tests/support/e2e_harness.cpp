@@ -82,7 +82,30 @@ bool FaketimeAvailable() {
   return available;
 }
 
+namespace {
+
+// A test run started without standard input (or output) would hand out
+// descriptors 0 to 2 for its pipes and terminals, and the program would then
+// lose them on the way; /dev/null fills the gaps once.
+void EnsureStandardDescriptors() {
+  static const bool done = [] {
+    for (;;) {
+      int fd = open("/dev/null", O_RDWR);
+      if (fd < 0) break;
+      if (fd > 2) {
+        close(fd);
+        break;
+      }
+    }
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
 E2eEnv::E2eEnv() {
+  EnsureStandardDescriptors();
   std::string pattern = (fs::temp_directory_path() / "quenlix-e2e-XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
