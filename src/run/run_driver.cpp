@@ -106,6 +106,8 @@ void RunFidoToZConnect(Run& run) {
   if (code != 0) StopWithFileError(run, "Kann " + settings.fullOutFile + " nicht erstellen", code);
 
   for (const platform::DirEntry& entry : found) {
+    // The search finds directories and other non-files too (so a name that
+    // matches only a directory is not "not found"); they are no packets.
     if (!entry.isRegularFile) continue;
     total += ConvertPacket(run, output, settings.inputDir + entry.name);
     // Stop at the first failed write rather than convert on into a buffer
