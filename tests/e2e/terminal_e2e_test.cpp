@@ -30,7 +30,12 @@ class TerminalRun {
   TerminalRun(const E2eEnv& env, const std::vector<std::string>& args, unsigned short rows,
               const char* locale = "C") {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    if (master_ < 0) return;
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      close(master_);
+      master_ = -1;
+      return;
+    }
     std::string slaveName = ptsname(master_);
     winsize size{};
     size.ws_row = rows;
@@ -80,6 +85,8 @@ class TerminalRun {
   TerminalRun& operator=(const TerminalRun&) = delete;
 
   bool started() const { return master_ >= 0 && child_ > 0; }
+  // A machine without pseudo-terminals cannot run these tests at all.
+  bool terminalsAvailable() const { return master_ >= 0; }
 
   // Reads until text has appeared or the program's side is closed; false
   // after 20 seconds without it.
@@ -142,7 +149,9 @@ TEST_F(Terminal, EndingSignalsShowTheCursorAndEndWithTheSignal) {
   env.remove("xp/BOXEN.DB1");
   for (int number : {SIGINT, SIGTERM, SIGHUP}) {
     TerminalRun run(env, {"-fz", "IN.PKT", "OUT.ZER"}, 25);
-    ASSERT_TRUE(run.started());
+    if (!run.terminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+    if (!run.terminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  ASSERT_TRUE(run.started());
     const std::string line = "2: Fehler beim \x99" "ffnen von " + env.hostDir() + "BOXEN.DB1\r\n";
     ASSERT_TRUE(run.readUntil(line)) << run.out;
     run.signal(number);
@@ -165,6 +174,7 @@ TEST_F(Terminal, EnterContinuesAndTheScreenIsSetUpForTheWindow) {
   // A 30-row window: rows 4 to 28 are cleared, the banner stands on row 5,
   // and after -fz the cursor goes to row 26. Code page 437 is shown in UTF-8.
   TerminalRun run(env, {"-fz", "*.PKT", "OUT.ZER"}, 30, "C.UTF-8");
+  if (!run.terminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.readUntil("BOXEN.DB1\r\n")) << run.out;
   EXPECT_NE(run.out.find("2: Fehler beim \xC3\x96" "ffnen von "), std::string::npos) << run.out;
@@ -187,6 +197,7 @@ TEST_F(Terminal, EnterContinuesAndTheScreenIsSetUpForTheWindow) {
 TEST_F(Terminal, FatalStopShowsTheCursorToo) {
   env.makeDir("work/OUT.ZER.d");  // a directory is no output to replace
   TerminalRun run(env, {"-fz", "IN.PKT", "OUT.ZER.d"}, 25);
+  if (!run.terminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
   ASSERT_TRUE(run.started());
   int status = run.finish();
   ASSERT_TRUE(WIFEXITED(status));
