@@ -150,8 +150,7 @@ TEST_F(Terminal, EndingSignalsShowTheCursorAndEndWithTheSignal) {
   for (int number : {SIGINT, SIGTERM, SIGHUP}) {
     TerminalRun run(env, {"-fz", "IN.PKT", "OUT.ZER"}, 25);
     if (!run.terminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
-    if (!run.terminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
-  ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.started());
     const std::string line = "2: Fehler beim \x99" "ffnen von " + env.hostDir() + "BOXEN.DB1\r\n";
     ASSERT_TRUE(run.readUntil(line)) << run.out;
     run.signal(number);
