@@ -190,6 +190,10 @@ RunResult E2eEnv::run(const std::vector<std::string>& args, const RunOptions& op
     std::string faketime = FindOnPath("faketime");
     if (faketime.empty()) throw std::runtime_error("faketime is not installed");
     argvText.push_back(faketime);
+    // -f hands the time over as it stands, which stops the clock there;
+    // without it faketime lets the clock run on from that time, and a run
+    // that crosses a second would see another one.
+    argvText.push_back("-f");
     argvText.push_back(options.fakeTime);
   }
   argvText.push_back(QUENLIX_BINARY);
