@@ -259,9 +259,11 @@ int FindMatchingFiles(std::string_view directory, std::string_view pattern,
     if (!WildcardMatch(pattern, name)) continue;
     std::string full = prefix + std::string(name);
     struct stat st {};
-    // Directories, devices, sockets and dangling links are not packets.
-    if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    found.push_back(DirEntry{std::string(name), true});
+    // Directories, devices, sockets and dangling links are found like a
+    // DOS search with all attributes finds them; they are no packets, and
+    // the caller skips them.
+    bool regular = stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    found.push_back(DirEntry{std::string(name), regular});
   }
   closedir(dir);
   // Byte order of the names (std::string compares as unsigned char), so
@@ -282,6 +284,13 @@ bool IsDirectory(const std::string& path) {
 }
 
 int DeleteFile(const std::string& path) {
+  // POSIX lets anyone who may write the directory remove a read-only file;
+  // DOS refuses, and the host relies on a write-protected output surviving.
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return kErrAccessDenied;
+  }
   if (unlink(path.c_str()) == 0) return 0;
   return DosErrorFromErrno(errno, true, path);
 }

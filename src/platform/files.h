@@ -59,14 +59,19 @@ struct DirEntry {
   bool isRegularFile = false;  // after following a symlink
 };
 // Lists the entries of directory (ending in "/" or empty) whose names match
-// pattern, in byte order of their names. Returns 0, kErrNoMoreFiles when
-// nothing matches, or the error of opening the directory.
+// pattern, in byte order of their names, with every attribute: directories,
+// devices and dangling links are listed too, marked by isRegularFile off, for
+// the caller to skip ("." and ".." are never listed). Returns 0,
+// kErrNoMoreFiles when no entry matches, or the error of opening the
+// directory (kErrPathNotFound when it is missing).
 int FindMatchingFiles(std::string_view directory, std::string_view pattern,
                       std::vector<DirEntry>& found);
 
 bool FileExists(const std::string& path);     // any kind of entry
 bool IsDirectory(const std::string& path);
-int DeleteFile(const std::string& path);      // 0 or DOS error
+// 0 or DOS error. A file without any write permission bit is read-only as on
+// DOS and is not deleted (kErrAccessDenied), whoever runs the program.
+int DeleteFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);  // 0 or DOS error
 int MakeDirectory(const std::string& path);   // 0 or DOS error; 0 when it exists
 
