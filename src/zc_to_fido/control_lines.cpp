@@ -1,6 +1,7 @@
 #include "zc_to_fido/control_lines.h"
 
 #include "run/text_utils.h"
+#include "zc_to_fido/message_attributes.h"
 #include "zc_to_fido/zconnect_reader.h"
 
 namespace quenlix {
@@ -115,10 +116,10 @@ void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields
   const Settings& settings = context.settings;
   Text<160> outgoingId = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal,
                                            settings.NEWMSGID, context.packedMessages);
-  if (fields.fileAttach) fields.flagText.append("KFS ");
+  if (fields.fileAttach) AppendFlagName(fields.flagText, "KFS");
   if (settings.PGPKLUDGE) {
-    if (fields.pgpEncrypted) fields.flagText.append("PGPC ");
-    if (fields.pgpSigned) fields.flagText.append("PGPS ");
+    if (fields.pgpEncrypted) AppendFlagName(fields.flagText, "PGPC");
+    if (fields.pgpSigned) AppendFlagName(fields.flagText, "PGPS");
   }
   if (fields.flagText.back() == ' ') fields.flagText.truncate(fields.flagText.size() - 1);
 

@@ -50,12 +50,17 @@ SubjectMarkers TakeSubjectMarkers(Text<160>& subject, Text<160>& flagText) {
     } else {
       Text<160> upper(tag);
       UpperCaseInPlace(upper.data(), upper.size());
-      flagText.append(upper.view());
-      flagText.append(' ');
+      AppendFlagName(flagText, upper.view());
     }
     DeleteChars(subject, 1, close + 1);
   }
   return markers;
+}
+
+void AppendFlagName(Text<160>& flagText, std::string_view name) {
+  if (!flagText.empty() && flagText.back() != ' ') flagText.append(' ');
+  flagText.append(name);
+  flagText.append(' ');
 }
 
 void TurnSerialBack(Text<160>& messageId) {

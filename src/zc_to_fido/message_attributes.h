@@ -28,6 +28,11 @@ struct SubjectMarkers {
 // one (or closed at once) is dropped alone.
 SubjectMarkers TakeSubjectMarkers(Text<160>& subject, Text<160>& flagText);
 
+// Appends a flag name and a blank to flagText, with a blank in front when
+// flagText does not end in one: names taken from an X-FIDO-FLAGS value (which
+// ends without a blank) must not run into the next name.
+void AppendFlagName(Text<160>& flagText, std::string_view name);
+
 // Turns the serial of a message identifier back by one step: the part up to
 // and including the first blank stays, the rest, when it reads as a 32-bit
 // hexadecimal number, is rotated right by 4 bits and written as 8 lower-case

@@ -31,6 +31,12 @@ TEST(SubjectMarkers, TakenFromTheFrontInTheirOrder) {
       {"Hallo \xF8" "CRA\xF8", "Hallo \xF8" "CRA\xF8", " ", false, 0},
       {"", "", " ", false, 0},
   };
+  // Names from an X-FIDO-FLAGS value end without a blank; a marker name
+  // behind them stays a word of its own.
+  Text<160> markedSubject("\xF8" "cra\xF8x");
+  Text<160> joinedFlags("  DIR");
+  TakeSubjectMarkers(markedSubject, joinedFlags);
+  EXPECT_EQ(joinedFlags.str(), "  DIR CRA ");
   for (const Case& c : cases) {
     Text<160> subject(c.subject);
     Text<160> flags(" ");
