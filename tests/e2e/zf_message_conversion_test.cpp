@@ -1,0 +1,167 @@
+// ZConnect mails through the program into packed messages, compared byte
+// for byte with messages written by hand from the conversion rules: the
+// fixed part, names, control lines, the text and the end lines.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "support/e2e_harness.h"
+
+namespace quenlix::test {
+namespace {
+
+constexpr std::size_t kPacketHeaderSize = 58;
+const std::string kEndMarker("\0\0", 2);
+const std::string kZero("\0", 1);
+
+// One packed message from readable values; body is everything from the
+// first control line to the end lines, without the final zero byte.
+struct Packed {
+  std::uint16_t origNode = 0, destNode = 0, origNet = 0, destNet = 0, attribute = 0;
+  std::string dateTime;  // 19 characters
+  std::string to, from, subject, body;
+
+  std::string Bytes() const {
+    std::string b;
+    auto word = [&b](std::uint16_t v) {
+      b += static_cast<char>(v & 0xFF);
+      b += static_cast<char>(v >> 8);
+    };
+    word(2);
+    word(origNode);
+    word(destNode);
+    word(origNet);
+    word(destNet);
+    word(attribute);
+    word(0);
+    b += dateTime;
+    b.append(20 - dateTime.size(), '\0');
+    b += to + kZero + from + kZero + subject + kZero + body + kZero;
+    return b;
+  }
+};
+
+std::size_t CountOf(const std::string& haystack, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + needle.size())) {
+    ++n;
+  }
+  return n;
+}
+
+class MessageConversion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.writeMainConfig({"LOG=ALL"});
+    env.writeHostConfig({"TIMEZONE=W+1"});
+  }
+  // -zf IN.ZER OUT.PKT 2:2480/5.1 2:2480/5 -t at 18:30:00 on 24 Dec 1997 (UTC).
+  RunResult Run(const std::string& buffer, std::vector<std::string> options = {}) {
+    env.writeFile("work/IN.ZER", buffer);
+    std::vector<std::string> args = {"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5", "-t"};
+    args.insert(args.end(), options.begin(), options.end());
+    RunOptions clock;
+    clock.fakeTime = "1997-12-24 18:30:00";
+    RunResult result = env.run(args, clock);
+    EXPECT_EQ(result.status, 0) << result.out;
+    return result;
+  }
+  // The packed messages and the end marker behind the 58 header bytes.
+  std::string Messages() const {
+    std::string packet = env.readFile("work/OUT.PKT");
+    return packet.size() < kPacketHeaderSize ? std::string() : packet.substr(kPacketHeaderSize);
+  }
+  std::string Log() const { return env.readFile("prog/QUENLIX.TMP"); }
+
+  E2eEnv env;
+};
+
+const std::string kVia = "\x01Via 2:2480/5.1 @19971224.173000.UTC QUENLIX 2.73\r";
+const std::string kBoardEnd =
+    "---\r * Origin: QUENLIX Version 2.73 (2:2480/5.1)\rSEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
+
+Packed NetmailToSysop() {
+  Packed p;
+  p.origNode = 5, p.destNode = 5, p.origNet = 2480, p.destNet = 2480;
+  p.attribute = 0x0001;  // PVT
+  p.dateTime = "24 Dec 97  18:30:00";
+  p.to = "Sysop", p.from = "Hans Muster", p.subject = "Hallo";
+  return p;
+}
+
+TEST_F(MessageConversion, NetmailFromAPoint) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: 2:2480/5.1 0000abcd", "MAILER: CrossPoint v3.11 R",
+            "LEN: 21", ""}) +
+      "Erste Zeile\r\nZweite\r\n");
+  Packed p = NetmailToSysop();
+  p.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 0000abcd\r\x01PID: XP+3.11\r"
+           "Erste Zeile\rZweite\r" + kVia;
+  EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
+  EXPECT_NE(Log().find("1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n"),
+            std::string::npos) << Log();
+}
+
+TEST_F(MessageConversion, EchomailWithJoinedLinesAndTheTrailer) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  env.writeMainConfig({"LOG=ALL", "PATH=2:2480/ /FIDO/"});
+  Run(Crlf({"EMP: /FIDO/GERMAN.PROG", "ABS: Hans Muster@2:2480/5.1", "BET: Test",
+            "EDA: 19970101003000W+1", "MID: 2:2480/5.1 00000001", "LEN: 25", ""}) +
+      "Text mit \r\nLeerzeichen\r\n");
+  Packed p;
+  p.origNode = 5, p.destNode = 5, p.origNet = 2480, p.destNet = 2480;
+  p.dateTime = "01 Jan 97  01:30:00";
+  p.to = "Alle", p.from = "Hans Muster", p.subject = "Test";
+  // The blank at the end of the first line and its line end go.
+  p.body = "AREA:GERMAN.PROG\r\x01MSGID: 2:2480/5.1 00000001\rText mitLeerzeichen\r" + kBoardEnd;
+  EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
+}
+
+TEST_F(MessageConversion, OneCopyPerReceiverWithNewSerialsAndCarbonCopies) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  env.writeMainConfig({"LOG=ALL", "CARBONCOPY=JA", "PATH=2:2480/ /FIDO/"});
+  Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7.2", "EMP: /FIDO/TEST",
+            "ABS: Hans Muster", "BET: Hallo", "EDA: 19971224173000W+1",
+            "MID: 2:2480/5.1 00000001", "LEN: 4", ""}) +
+      "Text" + Crlf({"EMP: /FIDO/NEXT", "ABS: X", "LEN: 0", ""}));
+  Packed first = NetmailToSysop();
+  first.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\rcc: Otto, TEST\rText\r" + kVia;
+  // The second copy: counter 2, 1 -> 80000001 -> c0000001.
+  Packed second = NetmailToSysop();
+  second.destNode = 7, second.to = "Otto";
+  second.body = "\x01TOPT 2\r\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\rcc: Sysop, TEST\rText\r" + kVia;
+  // Board mail keeps the serial of the message.
+  Packed third = NetmailToSysop();
+  third.attribute = 0, third.to = "Alle";
+  third.body = "AREA:TEST\r\x01MSGID: 2:2480/5.1 00000001\rcc: Sysop, Otto\rText\r" + kBoardEnd;
+  Packed fourth;
+  fourth.origNode = 5, fourth.destNode = 5, fourth.origNet = 2480, fourth.destNet = 2480;
+  fourth.dateTime = "01 Jan 90  00:00:00";  // no EDA: the default date, without a zone
+  fourth.to = "Alle", fourth.from = "X", fourth.subject = "";
+  fourth.body = "AREA:NEXT\r\x01MSGID: \r" + kBoardEnd;
+  EXPECT_EQ(Messages(), first.Bytes() + second.Bytes() + third.Bytes() + fourth.Bytes() + kEndMarker);
+  EXPECT_NE(Log().find("2 Nachrichten konvertiert\r\nEs wurden 4 Nachrichten erstellt\r\n"),
+            std::string::npos) << Log();
+}
+
+TEST_F(MessageConversion, AThousandReceiversGiveAThousandMessages) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  std::string header;
+  for (int i = 1; i <= 1000; ++i) header += "EMP: User " + std::to_string(i) + "@2:2480/5\r\n";
+  Run(header + Crlf({"ABS: A@2:2480/5.1", "BET: Rundschreiben", "MID: 2:2480/5.1 00000001",
+                     "LEN: 6", ""}) + "Hallo\n" + Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
+  std::string messages = Messages();
+  EXPECT_EQ(CountOf(messages, "\x01MSGID: "), 1001u);
+  EXPECT_EQ(CountOf(messages, "\rHallo\r" + kVia), 1000u);
+  EXPECT_NE(messages.find("User 1000" + kZero), std::string::npos);
+  // No path definition: the board name stays whole.
+  EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r"), std::string::npos);
+  EXPECT_NE(Log().find("2 Nachrichten konvertiert\r\nEs wurden 1001 Nachrichten erstellt\r\n"),
+            std::string::npos) << Log();
+}
+
+}  // namespace
+}  // namespace quenlix::test
