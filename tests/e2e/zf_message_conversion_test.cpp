@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "support/e2e_harness.h"
@@ -42,6 +43,19 @@ struct Packed {
   }
 };
 
+// libfaketime, preloaded directly: the faketime command lets the clock run.
+std::string FrozenClockLibrary() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (std::FILE* f = std::fopen(path, "rb")) {
+      std::fclose(f);
+      return path;
+    }
+  }
+  return "";
+}
+
 std::size_t CountOf(const std::string& haystack, const std::string& needle) {
   std::size_t n = 0;
   for (std::size_t at = haystack.find(needle); at != std::string::npos;
@@ -58,12 +72,16 @@ class MessageConversion : public ::testing::Test {
     env.writeHostConfig({"TIMEZONE=W+1"});
   }
   // -zf IN.ZER OUT.PKT 2:2480/5.1 2:2480/5 -t at 18:30:00 on 24 Dec 1997 (UTC).
+  // The clock stands still there: the Via lines carry the seconds, and a
+  // clock that runs on could tick over between the start and the first read.
   RunResult Run(const std::string& buffer, std::vector<std::string> options = {}) {
     env.writeFile("work/IN.ZER", buffer);
     std::vector<std::string> args = {"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5", "-t"};
     args.insert(args.end(), options.begin(), options.end());
     RunOptions clock;
-    clock.fakeTime = "1997-12-24 18:30:00";
+    clock.env = {{"LD_PRELOAD", FrozenClockLibrary()},
+                 {"FAKETIME", "1997-12-24 18:30:00"},
+                 {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
     RunResult result = env.run(args, clock);
     EXPECT_EQ(result.status, 0) << result.out;
     return result;
@@ -92,7 +110,7 @@ Packed NetmailToSysop() {
 }
 
 TEST_F(MessageConversion, NetmailFromAPoint) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
             "EDA: 19971224173000W+1", "MID: 2:2480/5.1 0000abcd", "MAILER: CrossPoint v3.11 R",
             "LEN: 21", ""}) +
@@ -106,7 +124,7 @@ TEST_F(MessageConversion, NetmailFromAPoint) {
 }
 
 TEST_F(MessageConversion, EchomailWithJoinedLinesAndTheTrailer) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   env.writeMainConfig({"LOG=ALL", "PATH=2:2480/ /FIDO/"});
   Run(Crlf({"EMP: /FIDO/GERMAN.PROG", "ABS: Hans Muster@2:2480/5.1", "BET: Test",
             "EDA: 19970101003000W+1", "MID: 2:2480/5.1 00000001", "LEN: 25", ""}) +
@@ -121,7 +139,7 @@ TEST_F(MessageConversion, EchomailWithJoinedLinesAndTheTrailer) {
 }
 
 TEST_F(MessageConversion, OneCopyPerReceiverWithNewSerialsAndCarbonCopies) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   env.writeMainConfig({"LOG=ALL", "CARBONCOPY=JA", "PATH=2:2480/ /FIDO/"});
   Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7.2", "EMP: /FIDO/TEST",
             "ABS: Hans Muster", "BET: Hallo", "EDA: 19971224173000W+1",
@@ -148,7 +166,7 @@ TEST_F(MessageConversion, OneCopyPerReceiverWithNewSerialsAndCarbonCopies) {
 }
 
 TEST_F(MessageConversion, AThousandReceiversGiveAThousandMessages) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   std::string header;
   for (int i = 1; i <= 1000; ++i) header += "EMP: User " + std::to_string(i) + "@2:2480/5\r\n";
   Run(header + Crlf({"ABS: A@2:2480/5.1", "BET: Rundschreiben", "MID: 2:2480/5.1 00000001",
@@ -161,6 +179,101 @@ TEST_F(MessageConversion, AThousandReceiversGiveAThousandMessages) {
   EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r"), std::string::npos);
   EXPECT_NE(Log().find("2 Nachrichten konvertiert\r\nEs wurden 1001 Nachrichten erstellt\r\n"),
             std::string::npos) << Log();
+}
+
+TEST_F(MessageConversion, MarkersFlagsAndTheCrashLog) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1",
+            "BET: \x9B\xF8" "CRA\xF8\xF8HLD\xF8Hallo", "EDA: 19971224173000W+1", "MID: m",
+            "X-Fido-Flags: DIR", "x-fido-flags: IMM", "EB: ", "SIGNED: PGPCLEAR", "LEN: 0", ""}));
+  Packed p = NetmailToSysop();
+  p.attribute = 0x0001 | 0x0002 | 0x0200 | 0x1000;  // PVT, CRA, HLD, RRQ
+  p.body = "\x01" "FMPT 1\r\x01MSGID: m\r\x01" "FLAGS  DIR IMM PGPS\r" + kVia;
+  EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
+  EXPECT_NE(Log().find("Sende Crash an Sysop@2:2480/5\r\nBetreff: Hallo\r\n\r\n"), std::string::npos)
+      << Log();
+}
+
+TEST_F(MessageConversion, GatewayMailAndFileAttach) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  env.writeMainConfig({"LOG=ALL", "TRANSFORMGATE=JA", "GATEHEADER=X-Comment: via Fido"});
+  Run(Crlf({"EMP: box#domain.de@2:246/1000", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: m", "LEN: 0", "",
+            "EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: C:\\FILES\\test.zip",
+            "X-XP-ATT: 001", "EDA: 19971224173000W+1", "MID: n", "LEN: 0", ""}));
+  Packed gate = NetmailToSysop();
+  gate.destNet = 246, gate.destNode = 1000, gate.to = "UUCP";
+  // A zone crossing is none here: both packet zones are 2.
+  gate.body = "\x01" "FMPT 1\r\x01MSGID: m\rTo: box@domain.de\rX-Comment: via Fido\r\r" + kVia;
+  Packed attach = NetmailToSysop();
+  attach.attribute = 0x0011;  // PVT, FIL
+  attach.subject = "TEST.ZIP";
+  attach.body = "\x01" "FMPT 1\r\x01MSGID: n\r\x01" "FLAGS KFS\r" + kVia;
+  EXPECT_EQ(Messages(), gate.Bytes() + attach.Bytes() + kEndMarker);
+}
+
+TEST_F(MessageConversion, RefusedMailsLeaveNothingInThePacket) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  Run(Crlf({"EMP: Otto@240/5.7", "EMP: [Liste]", "EMP: FILE REQUEST@2:2480/5",
+            "EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "LEN: 4", ""}) + "Text",
+      {"-r"});
+  Packed p = NetmailToSysop();
+  // Fourth call, the request mail took its count back: counter 3.
+  // 1 -> 80000001 -> c0000001 -> e0000001
+  p.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 e0000001\rText\r" + kVia;
+  EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
+  EXPECT_EQ(env.readFile("prog/QUENLIX.ERR"),
+            Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Otto @ 240/5.7",
+                  "Betreff  : Hallo", "MsgID    : 2:2480/5.1 00000001", "Server   : 2:2480/5", ""}));
+  // The refused and the skipped mail count as created, the request mail not.
+  EXPECT_NE(Log().find("Es wurden 3 Nachrichten erstellt\r\n"), std::string::npos) << Log();
+}
+
+TEST_F(MessageConversion, ALongTextIsCopiedWholeForEveryReceiver) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  // Three megabytes in lines of 16 bytes, bytes 0 (taken as a blank) and
+  // 0xFF among them: the text spans many blocks and is written in pieces,
+  // and the second receiver's copy is read again from the start.
+  std::string body;
+  std::string text;
+  for (int i = 0; body.size() < 3 * 1024 * 1024; ++i) {
+    std::string line = std::to_string(100000 + i) + std::string("\0\xFF" "abcdefg", 9);
+    line.resize(14, '.');
+    body += line + "\r\n";
+    line[6] = ' ';
+    text += line + "\r";
+  }
+  Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1",
+            "BET: Hallo", "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001",
+            "LEN: " + std::to_string(body.size()), ""}) +
+      body + Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
+  Packed first = NetmailToSysop();
+  first.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" + text + kVia;
+  Packed second = NetmailToSysop();
+  second.destNode = 7, second.to = "Otto";
+  second.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" + text + kVia;
+  std::string messages = Messages();
+  std::string expected = first.Bytes() + second.Bytes();
+  ASSERT_GE(messages.size(), expected.size());
+  EXPECT_TRUE(messages.compare(0, expected.size(), expected) == 0);
+  EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r", expected.size()), std::string::npos);
+}
+
+TEST_F(MessageConversion, OriginLineOfNetmailGoesAndHeadersWithoutLenHaveNoText) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  const std::string text = "Hallo\r\n\r\n * Origin: Irgendwo (2:2480/5.1)\r\n\r\n";
+  Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: m", "LEN: " + std::to_string(text.size()), ""}) +
+      text +
+      Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: n", ""}));
+  Packed first = NetmailToSysop();
+  // The empty lines left at the end become one line end.
+  first.body = "\x01" "FMPT 1\r\x01MSGID: m\rHallo\r" + kVia;
+  Packed second = NetmailToSysop();
+  second.body = "\x01" "FMPT 1\r\x01MSGID: n\r" + kVia;
+  EXPECT_EQ(Messages(), first.Bytes() + second.Bytes() + kEndMarker);
 }
 
 }  // namespace
