@@ -276,5 +276,43 @@ TEST_F(MessageConversion, OriginLineOfNetmailGoesAndHeadersWithoutLenHaveNoText)
   EXPECT_EQ(Messages(), first.Bytes() + second.Bytes() + kEndMarker);
 }
 
+TEST_F(MessageConversion, DamagedBuffersNeverCrashTheRun) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  const std::string good =
+      Crlf({"EMP: Sysop@2:2480/5", "EMP: /FIDO/TEST", "EMP: box#dom@2:246/1", "ABS: A B@2:2480/5.1",
+            "BET: \xF8" "CRA\xF8" "Hallo", "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001",
+            "X-XP-ATT: 001", "LEN: 40", ""}) +
+      "Zeile \r\n--- x\r\n * Origin: y (2:2480/5.1)\r\n\r\n" +
+      Crlf({"EMP: Otto@2:2480/7", "ABS: X", "LEN: 3", ""}) + "abc";
+  env.writeMainConfig({"LOG=ALL", "CARBONCOPY=JA", "TRANSFORMGATE=JA", "TEARLINE=NONE"});
+  // Byte surgery at every seventh position: the byte replaced by NUL, by a
+  // byte of the upper half, by CR, or the buffer cut off there.
+  for (std::size_t at = 0; at < good.size(); at += 7) {
+    for (int kind = 0; kind < 4; ++kind) {
+      std::string damaged = good;
+      if (kind == 0) damaged[at] = '\0';
+      if (kind == 1) damaged[at] = '\xFE';
+      if (kind == 2) damaged[at] = '\r';
+      if (kind == 3) damaged.resize(at);
+      env.remove("work/OUT.PKT");
+      env.writeFile("work/IN.ZER", damaged);
+      RunOptions clock;
+      clock.env = {{"LD_PRELOAD", FrozenClockLibrary()},
+                   {"FAKETIME", "1997-12-24 18:30:00"},
+                   {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+      RunResult result =
+          env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5", "-t"}, clock);
+      // Either converted to a complete packet or refused as a faulty buffer.
+      ASSERT_TRUE(result.status == 0 || result.status == 10)
+          << "status " << result.status << " at " << at << " kind " << kind << "\n" << result.err;
+      std::string packet = env.readFile("work/OUT.PKT");
+      ASSERT_GE(packet.size(), kPacketHeaderSize) << at << " " << kind;
+      if (result.status == 0) {
+        EXPECT_EQ(packet.substr(packet.size() - 2), kEndMarker) << at << " " << kind;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quenlix::test
