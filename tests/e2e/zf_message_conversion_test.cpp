@@ -314,5 +314,29 @@ TEST_F(MessageConversion, DamagedBuffersNeverCrashTheRun) {
   }
 }
 
+TEST_F(MessageConversion, CarbonCopiesLongerThanTheMessageBufferAreAllWritten) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  env.writeMainConfig({"LOG=ALL", "CARBONCOPY=JA"});
+  // 450 receivers of 150 characters: each copy lists the other 449 on a
+  // line each, about 70 KB of control lines, more than the message buffer.
+  std::string header;
+  for (int i = 0; i < 450; ++i) {
+    header += "EMP: " + std::to_string(1000 + i) + std::string(146, 'n') + "@2:2480/5\r\n";
+  }
+  Run(header + Crlf({"ABS: A@2:2480/5.1", "MID: m", "LEN: 7", ""}) + "Hallo\r\n" +
+      Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
+  std::string messages = Messages();
+  EXPECT_EQ(CountOf(messages, "\rcc: "), 450u * 449u);
+  EXPECT_EQ(CountOf(messages, "\rHallo\r" + kVia), 450u);
+  // The copy to the last receiver lists the first one and ends its list
+  // with the one before it.
+  std::string last = std::to_string(1449) + std::string(146, 'n') + kZero;
+  std::size_t at = messages.find(last);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(messages.find("\rcc: 1000" + std::string(146, 'n') + "\r", at), std::string::npos);
+  EXPECT_NE(messages.find("\rcc: 1448" + std::string(146, 'n') + "\rHallo\r", at), std::string::npos);
+  EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r", at), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quenlix::test
