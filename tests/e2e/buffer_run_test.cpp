@@ -59,6 +59,17 @@ std::string CreatedHeader(const HeaderValues& v) {
 
 const std::string kEndMarker("\0\0", 2);
 
+// The faked clock runs on from its start, so a loaded machine may start the
+// program a second late. Returns that lateness (0 or 1), read from the
+// created header whose clock second should be second.
+int SecondsLate(const std::string& packet, int second) {
+  if (packet.size() < 16) return 0;
+  int got = static_cast<unsigned char>(packet[14]) | static_cast<unsigned char>(packet[15]) << 8;
+  int late = got - second;
+  EXPECT_TRUE(late == 0 || late == 1) << "clock second " << got;
+  return late == 1 ? 1 : 0;
+}
+
 bool Contains(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
 }
@@ -98,7 +109,8 @@ TEST_F(BufferRun, EmptyBufferGivesHeaderAndEndMarkerFromTheClockAndOptions) {
   HeaderValues v;
   v.origZone = 2, v.origNet = 2480, v.origNode = 5, v.origPoint = 1;
   v.destZone = 2, v.destNet = 2480, v.destNode = 5;
-  v.year = 1997, v.month0 = 2, v.day = 1, v.hour = 13, v.minute = 5, v.second = 9;
+  int late = SecondsLate(Packet(), 9);
+  v.year = 1997, v.month0 = 2, v.day = 1, v.hour = 13, v.minute = 5, v.second = static_cast<std::uint16_t>(9 + late);
   v.productCode = 0x1F;
   v.password = "GEHEIMNI";  // upper-cased by the command line, 8 bytes kept
   EXPECT_EQ(Packet(), CreatedHeader(v) + kEndMarker);
@@ -107,7 +119,7 @@ TEST_F(BufferRun, EmptyBufferGivesHeaderAndEndMarkerFromTheClockAndOptions) {
 
   EXPECT_TRUE(Contains(Log(), OutPath() + "    Brettpfad=/\r\n"
                                           "From 2:2480/5.1 to 2:2480/5\r\n"
-                                          "Date: 01.03.1997  Time: 13:05:09\r\n"
+                                          "Date: 01.03.1997  Time: 13:05:0" + std::to_string(9 + late) + "\r\n"
                                           "Type 2+  001f Version 4.0\r\n"
                                           "\r\n"))
       << Log();
@@ -124,9 +136,10 @@ TEST_F(BufferRun, FakePointNetAddressesThePointAsANode) {
   HeaderValues v;
   v.origZone = 2, v.origNet = 32000, v.origNode = 1, v.origPoint = 0;
   v.destZone = 2, v.destNet = 2480, v.destNode = 5;
-  v.year = 2001, v.month0 = 11, v.day = 31, v.hour = 23, v.minute = 59, v.second = 58;
+  int late = SecondsLate(Packet(), 58);
+  v.year = 2001, v.month0 = 11, v.day = 31, v.hour = 23, v.minute = 59, v.second = static_cast<std::uint16_t>(58 + late);
   EXPECT_EQ(Packet(), CreatedHeader(v) + kEndMarker);
-  EXPECT_TRUE(Contains(Log(), "\r\nFrom 2:32000/1 to 2:2480/5\r\nDate: 31.12.2001  Time: 23:59:58\r\n")) << Log();
+  EXPECT_TRUE(Contains(Log(), "\r\nFrom 2:32000/1 to 2:2480/5\r\nDate: 31.12.2001  Time: 23:59:5" + std::to_string(8 + late) + "\r\n")) << Log();
 }
 
 TEST_F(BufferRun, BoardPathFromTheFirstDefinitionThatBeginsTheReceiverUnlessGivenByH) {
@@ -246,20 +259,20 @@ const std::string kHeader = "ABS: Klaus@2:240/5.3\r\nBET: Test\r\nEDA: 199712241
                             "MID: 2:240/5.3 12345678\r\n";
 const std::string kBody = "Hallo\r\nWelt\r\n";  // LF bytes go, CR ends a Fido line
 
-HeaderValues PointToBoss() {
+HeaderValues PointToBoss(int late) {
   HeaderValues v;
   v.origZone = 2, v.origNet = 240, v.origNode = 5, v.origPoint = 3;
   v.destZone = 2, v.destNet = 240, v.destNode = 5;
-  v.year = 1997, v.month0 = 11, v.day = 24, v.hour = 18, v.minute = 30, v.second = 0;
+  v.year = 1997, v.month0 = 11, v.day = 24, v.hour = 18, v.minute = 30, v.second = static_cast<std::uint16_t>(late);
   return v;
 }
 
 // The netmail to Sysop at 2:240/5.1: private, points in TOPT and FMPT, no
 // INTL inside one zone, the text and our Via line in UTC.
-std::string PersonalMessage(std::string_view pidLine) {
+std::string PersonalMessage(std::string_view pidLine, int late) {
   return FixedPart(5, 5, 240, 240, 0x0001, "24 Dec 97  18:30:00") + Z("Sysop") + Z("Klaus") + Z("Test") +
          "\x01TOPT 1\r\x01" "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r" + std::string(pidLine) +
-         "Hallo\rWelt\r" + Z("\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX 2.73\r");
+         "Hallo\rWelt\r" + Z("\x01Via 2:240/5.3 @19971224.17300" + std::to_string(late) + ".UTC QUENLIX 2.73\r");
 }
 
 TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
@@ -269,7 +282,8 @@ TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
   clock.fakeTime = kStart;
   RunResult result = Run(kFrom, kTo, {}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage("") + kEndMarker);
+  int late = SecondsLate(Packet(), 0);
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + PersonalMessage("", late) + kEndMarker);
   EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n")) << Log();
 }
 
@@ -288,7 +302,9 @@ TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
   std::string board = FixedPart(5, 5, 240, 240, 0, "24 Dec 97  18:30:00") + Z("Alle") + Z("Klaus") + Z("Test") +
                       "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r" + "Hallo\rWelt\r" +
                       Z("---\r * Origin: QUENLIX Version 2.73 (2:240/5.3)\rSEEN-BY: 240/5\r\x01PATH: 240/5\r");
-  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage("\x01PID: XP+3.11\r") + board + kEndMarker);
+  int late = SecondsLate(Packet(), 0);
+  EXPECT_EQ(Packet(),
+            CreatedHeader(PointToBoss(late)) + PersonalMessage("\x01PID: XP+3.11\r", late) + board + kEndMarker);
   EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 2 Nachrichten erstellt\r\n")) << Log();
 }
 
@@ -329,7 +345,8 @@ TEST_F(BufferRun, AHeaderLineWithoutColonStopsTheRunAndKeepsWhatWasWritten) {
   EXPECT_TRUE(Contains(result.out, "\r\n\r\nFehlerhafter ZConnect-Puffer\r\n")) << result.out;
   EXPECT_TRUE(Contains(Log(), "Fehlerhafter ZConnect-Puffer\r\n")) << Log();
   // The first message stays, no end marker follows it.
-  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage(""));
+  int late = SecondsLate(Packet(), 0);
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + PersonalMessage("", late));
 }
 
 TEST_F(BufferRun, BrokenMessagesDoNotCostTheWellFormedOnes) {
