@@ -382,5 +382,61 @@ TEST_F(BufferRun, BrokenMessagesDoNotCostTheWellFormedOnes) {
   EXPECT_EQ(packet.substr(packet.size() - 2), kEndMarker);
 }
 
+std::size_t Occurrences(const std::string& haystack, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(BufferRun, EveryReceiverGetsTheWholeTextWhereverTheBlockBoundaryFalls) {
+  // The second receiver's copy reads the text again; the empty line that
+  // ends the header is put around the end of the second 64,512-byte block.
+  const std::string target = "EMP: erster@2:240/5\r\nEMP: zweiter@2:240/5\r\nLEN: 18\r\n\r\n";
+  const std::string body = "Zeile eins\r\nZwei\r\n";
+  for (int shift : {-3, -2, -1, 0, 1, 2}) {
+    std::size_t closingCr = static_cast<std::size_t>(2 * 64512 - 1 + shift);
+    // filler header + filler body + target header: the target's last CR at closingCr
+    std::size_t fillerBody = 0;
+    std::string fillerHeader;
+    for (int round = 0; round < 3; ++round) {
+      fillerHeader = "EMP: /FIDO/TEST\r\nLEN: " + std::to_string(fillerBody) + "\r\n\r\n";
+      fillerBody = closingCr + 2 - target.size() - fillerHeader.size();
+    }
+    std::string buffer = fillerHeader + std::string(fillerBody, 'f') + target + body;
+    ASSERT_EQ(buffer[closingCr], '\r');
+    ASSERT_EQ(buffer[closingCr + 1], '\n');
+    ASSERT_EQ(buffer.substr(closingCr - 1, 2), "\n\r");
+    env.writeFile("work/IN.ZER", buffer);
+    env.remove("prog/QUENLIX.TMP");
+    RunResult result = Run(kFrom, kTo);
+    ASSERT_EQ(result.status, 0) << result.out;
+    std::string packet = Packet();
+    EXPECT_EQ(Occurrences(packet, "Zeile eins\rZwei\r"), 2u) << "shift " << shift;
+    EXPECT_NE(packet.find(Z("zweiter")), std::string::npos) << "shift " << shift;
+    EXPECT_TRUE(Contains(Log(), "\r\n2 Nachrichten konvertiert\r\nEs wurden 3 Nachrichten erstellt\r\n"))
+        << "shift " << shift << Log();
+  }
+}
+
+TEST_F(BufferRun, ALongTextGoesWholeToEachReceiver) {
+  // Longer than one block: written in chunks, and read a second time from
+  // the file for the second receiver.
+  std::string body, text;
+  for (int i = 0; text.size() < 200000; ++i) {
+    std::string line = "Zeile " + std::to_string(i);
+    body += line + "\r\n";
+    text += line + "\r";
+  }
+  env.writeFile("work/IN.ZER", "EMP: erster@2:240/5\r\nEMP: zweiter@2:240/5\r\nLEN: " + std::to_string(body.size()) +
+                                   "\r\n\r\n" + body + "EMP: danach@2:240/5\r\nLEN: 4\r\n\r\nEnde");
+  RunResult result = Run(kFrom, kTo);
+  ASSERT_EQ(result.status, 0) << result.out;
+  std::string packet = Packet();
+  EXPECT_EQ(Occurrences(packet, text), 2u);
+  EXPECT_NE(packet.find(Z("danach")), std::string::npos);
+  EXPECT_NE(packet.find("Ende"), std::string::npos);
+  EXPECT_TRUE(Contains(Log(), "\r\n2 Nachrichten konvertiert\r\nEs wurden 3 Nachrichten erstellt\r\n")) << Log();
+}
+
 }  // namespace
 }  // namespace quenlix::test
