@@ -59,6 +59,17 @@ std::string CreatedHeader(const HeaderValues& v) {
 
 const std::string kEndMarker("\0\0", 2);
 
+// The faked clock runs on from its start, so a loaded machine may start the
+// program a second late. Returns that lateness (0 or 1), read from the
+// created header whose clock second should be second.
+int SecondsLate(const std::string& packet, int second) {
+  if (packet.size() < 16) return 0;
+  int got = static_cast<unsigned char>(packet[14]) | static_cast<unsigned char>(packet[15]) << 8;
+  int late = got - second;
+  EXPECT_TRUE(late == 0 || late == 1) << "clock second " << got;
+  return late == 1 ? 1 : 0;
+}
+
 bool Contains(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
 }
@@ -98,7 +109,8 @@ TEST_F(BufferRun, EmptyBufferGivesHeaderAndEndMarkerFromTheClockAndOptions) {
   HeaderValues v;
   v.origZone = 2, v.origNet = 2480, v.origNode = 5, v.origPoint = 1;
   v.destZone = 2, v.destNet = 2480, v.destNode = 5;
-  v.year = 1997, v.month0 = 2, v.day = 1, v.hour = 13, v.minute = 5, v.second = 9;
+  int late = SecondsLate(Packet(), 9);
+  v.year = 1997, v.month0 = 2, v.day = 1, v.hour = 13, v.minute = 5, v.second = static_cast<std::uint16_t>(9 + late);
   v.productCode = 0x1F;
   v.password = "GEHEIMNI";  // upper-cased by the command line, 8 bytes kept
   EXPECT_EQ(Packet(), CreatedHeader(v) + kEndMarker);
@@ -107,7 +119,7 @@ TEST_F(BufferRun, EmptyBufferGivesHeaderAndEndMarkerFromTheClockAndOptions) {
 
   EXPECT_TRUE(Contains(Log(), OutPath() + "    Brettpfad=/\r\n"
                                           "From 2:2480/5.1 to 2:2480/5\r\n"
-                                          "Date: 01.03.1997  Time: 13:05:09\r\n"
+                                          "Date: 01.03.1997  Time: 13:05:0" + std::to_string(9 + late) + "\r\n"
                                           "Type 2+  001f Version 4.0\r\n"
                                           "\r\n"))
       << Log();
@@ -124,9 +136,10 @@ TEST_F(BufferRun, FakePointNetAddressesThePointAsANode) {
   HeaderValues v;
   v.origZone = 2, v.origNet = 32000, v.origNode = 1, v.origPoint = 0;
   v.destZone = 2, v.destNet = 2480, v.destNode = 5;
-  v.year = 2001, v.month0 = 11, v.day = 31, v.hour = 23, v.minute = 59, v.second = 58;
+  int late = SecondsLate(Packet(), 58);
+  v.year = 2001, v.month0 = 11, v.day = 31, v.hour = 23, v.minute = 59, v.second = static_cast<std::uint16_t>(58 + late);
   EXPECT_EQ(Packet(), CreatedHeader(v) + kEndMarker);
-  EXPECT_TRUE(Contains(Log(), "\r\nFrom 2:32000/1 to 2:2480/5\r\nDate: 31.12.2001  Time: 23:59:58\r\n")) << Log();
+  EXPECT_TRUE(Contains(Log(), "\r\nFrom 2:32000/1 to 2:2480/5\r\nDate: 31.12.2001  Time: 23:59:5" + std::to_string(8 + late) + "\r\n")) << Log();
 }
 
 TEST_F(BufferRun, BoardPathFromTheFirstDefinitionThatBeginsTheReceiverUnlessGivenByH) {
@@ -246,20 +259,20 @@ const std::string kHeader = "ABS: Klaus@2:240/5.3\r\nBET: Test\r\nEDA: 199712241
                             "MID: 2:240/5.3 12345678\r\n";
 const std::string kBody = "Hallo\r\nWelt\r\n";  // LF bytes go, CR ends a Fido line
 
-HeaderValues PointToBoss() {
+HeaderValues PointToBoss(int late) {
   HeaderValues v;
   v.origZone = 2, v.origNet = 240, v.origNode = 5, v.origPoint = 3;
   v.destZone = 2, v.destNet = 240, v.destNode = 5;
-  v.year = 1997, v.month0 = 11, v.day = 24, v.hour = 18, v.minute = 30, v.second = 0;
+  v.year = 1997, v.month0 = 11, v.day = 24, v.hour = 18, v.minute = 30, v.second = static_cast<std::uint16_t>(late);
   return v;
 }
 
 // The netmail to Sysop at 2:240/5.1: private, points in TOPT and FMPT, no
 // INTL inside one zone, the text and our Via line in UTC.
-std::string PersonalMessage(std::string_view pidLine) {
+std::string PersonalMessage(std::string_view pidLine, int late) {
   return FixedPart(5, 5, 240, 240, 0x0001, "24 Dec 97  18:30:00") + Z("Sysop") + Z("Klaus") + Z("Test") +
          "\x01TOPT 1\r\x01" "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r" + std::string(pidLine) +
-         "Hallo\rWelt\r" + Z("\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX 2.73\r");
+         "Hallo\rWelt\r" + Z("\x01Via 2:240/5.3 @19971224.17300" + std::to_string(late) + ".UTC QUENLIX 2.73\r");
 }
 
 TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
@@ -269,7 +282,8 @@ TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
   clock.fakeTime = kStart;
   RunResult result = Run(kFrom, kTo, {}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage("") + kEndMarker);
+  int late = SecondsLate(Packet(), 0);
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + PersonalMessage("", late) + kEndMarker);
   EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n")) << Log();
 }
 
@@ -288,7 +302,9 @@ TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
   std::string board = FixedPart(5, 5, 240, 240, 0, "24 Dec 97  18:30:00") + Z("Alle") + Z("Klaus") + Z("Test") +
                       "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r" + "Hallo\rWelt\r" +
                       Z("---\r * Origin: QUENLIX Version 2.73 (2:240/5.3)\rSEEN-BY: 240/5\r\x01PATH: 240/5\r");
-  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage("\x01PID: XP+3.11\r") + board + kEndMarker);
+  int late = SecondsLate(Packet(), 0);
+  EXPECT_EQ(Packet(),
+            CreatedHeader(PointToBoss(late)) + PersonalMessage("\x01PID: XP+3.11\r", late) + board + kEndMarker);
   EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 2 Nachrichten erstellt\r\n")) << Log();
 }
 
@@ -329,7 +345,8 @@ TEST_F(BufferRun, AHeaderLineWithoutColonStopsTheRunAndKeepsWhatWasWritten) {
   EXPECT_TRUE(Contains(result.out, "\r\n\r\nFehlerhafter ZConnect-Puffer\r\n")) << result.out;
   EXPECT_TRUE(Contains(Log(), "Fehlerhafter ZConnect-Puffer\r\n")) << Log();
   // The first message stays, no end marker follows it.
-  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage(""));
+  int late = SecondsLate(Packet(), 0);
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + PersonalMessage("", late));
 }
 
 TEST_F(BufferRun, BrokenMessagesDoNotCostTheWellFormedOnes) {
@@ -363,6 +380,62 @@ TEST_F(BufferRun, BrokenMessagesDoNotCostTheWellFormedOnes) {
   ASSERT_NE(start, std::string::npos);
   EXPECT_EQ(packet.compare(start, big.size(), big), 0);
   EXPECT_EQ(packet.substr(packet.size() - 2), kEndMarker);
+}
+
+std::size_t Occurrences(const std::string& haystack, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(BufferRun, EveryReceiverGetsTheWholeTextWhereverTheBlockBoundaryFalls) {
+  // The second receiver's copy reads the text again; the empty line that
+  // ends the header is put around the end of the second 64,512-byte block.
+  const std::string target = "EMP: erster@2:240/5\r\nEMP: zweiter@2:240/5\r\nLEN: 18\r\n\r\n";
+  const std::string body = "Zeile eins\r\nZwei\r\n";
+  for (int shift : {-3, -2, -1, 0, 1, 2}) {
+    std::size_t closingCr = static_cast<std::size_t>(2 * 64512 - 1 + shift);
+    // filler header + filler body + target header: the target's last CR at closingCr
+    std::size_t fillerBody = 0;
+    std::string fillerHeader;
+    for (int round = 0; round < 3; ++round) {
+      fillerHeader = "EMP: /FIDO/TEST\r\nLEN: " + std::to_string(fillerBody) + "\r\n\r\n";
+      fillerBody = closingCr + 2 - target.size() - fillerHeader.size();
+    }
+    std::string buffer = fillerHeader + std::string(fillerBody, 'f') + target + body;
+    ASSERT_EQ(buffer[closingCr], '\r');
+    ASSERT_EQ(buffer[closingCr + 1], '\n');
+    ASSERT_EQ(buffer.substr(closingCr - 1, 2), "\n\r");
+    env.writeFile("work/IN.ZER", buffer);
+    env.remove("prog/QUENLIX.TMP");
+    RunResult result = Run(kFrom, kTo);
+    ASSERT_EQ(result.status, 0) << result.out;
+    std::string packet = Packet();
+    EXPECT_EQ(Occurrences(packet, "Zeile eins\rZwei\r"), 2u) << "shift " << shift;
+    EXPECT_NE(packet.find(Z("zweiter")), std::string::npos) << "shift " << shift;
+    EXPECT_TRUE(Contains(Log(), "\r\n2 Nachrichten konvertiert\r\nEs wurden 3 Nachrichten erstellt\r\n"))
+        << "shift " << shift << Log();
+  }
+}
+
+TEST_F(BufferRun, ALongTextGoesWholeToEachReceiver) {
+  // Longer than one block: written in chunks, and read a second time from
+  // the file for the second receiver.
+  std::string body, text;
+  for (int i = 0; text.size() < 200000; ++i) {
+    std::string line = "Zeile " + std::to_string(i);
+    body += line + "\r\n";
+    text += line + "\r";
+  }
+  env.writeFile("work/IN.ZER", "EMP: erster@2:240/5\r\nEMP: zweiter@2:240/5\r\nLEN: " + std::to_string(body.size()) +
+                                   "\r\n\r\n" + body + "EMP: danach@2:240/5\r\nLEN: 4\r\n\r\nEnde");
+  RunResult result = Run(kFrom, kTo);
+  ASSERT_EQ(result.status, 0) << result.out;
+  std::string packet = Packet();
+  EXPECT_EQ(Occurrences(packet, text), 2u);
+  EXPECT_NE(packet.find(Z("danach")), std::string::npos);
+  EXPECT_NE(packet.find("Ende"), std::string::npos);
+  EXPECT_TRUE(Contains(Log(), "\r\n2 Nachrichten konvertiert\r\nEs wurden 3 Nachrichten erstellt\r\n")) << Log();
 }
 
 }  // namespace
