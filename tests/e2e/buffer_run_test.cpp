@@ -186,6 +186,19 @@ TEST_F(BufferRun, MissingBufferLeavesNoPacketAndTheRunEnds) {
   EXPECT_FALSE(env.exists("work/OUT.PKT"));
 }
 
+TEST_F(BufferRun, APacketThatCannotBeCreatedStopsWithTheSystemErrorCode) {
+  // Nothing can be created in /proc, not even by root; deleting an old file
+  // of that name finds none, so the run gets as far as creating the packet.
+  if (!env.exists("/proc/self")) GTEST_SKIP() << "no /proc";
+  env.writeFile("work/IN.ZER", "EMP: a@2:240/5\r\nLEN: 0\r\n\r\n");
+  RunResult result = env.run({"-zf", "IN.ZER", "/proc/QUENLIX.PKT", "2:240/5.3", "2:240/5", "-t"});
+  ASSERT_GT(result.status, 0);
+  std::string lines = "Kann /proc/QUENLIX.PKT nicht schreiben\r\nFehlercode: " + std::to_string(result.status) + "\r\n";
+  EXPECT_TRUE(Contains(result.out, lines)) << result.out;
+  EXPECT_TRUE(Contains(Log(), lines)) << Log();
+  EXPECT_FALSE(Contains(Log(), "Nachrichten konvertiert")) << Log();
+}
+
 TEST_F(BufferRun, APacketThatCannotBeWrittenIsNeverASuccess) {
   // No log and no error list in the way of the file-size limit: only the
   // packet outgrows it.
