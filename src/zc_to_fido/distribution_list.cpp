@@ -26,12 +26,12 @@ void RemoveLine(HeaderLineTable& table, std::size_t index) {
   --table.used;
 }
 
-// Inserts text as line index (0-based); the lines behind it move down.
-void InsertLine(HeaderLineTable& table, std::size_t index, std::string_view text) {
-  table.add(text);
-  auto first = table.lines.begin() + static_cast<std::ptrdiff_t>(index);
-  std::rotate(first, table.lines.begin() + static_cast<std::ptrdiff_t>(table.used - 1),
-              table.lines.begin() + static_cast<std::ptrdiff_t>(table.used));
+// Moves the lines from index from up to the end of the table to index; the
+// lines that stood there follow them. One pass, however long the list.
+void BringToPlace(HeaderLineTable& table, std::size_t index, std::size_t from) {
+  auto begin = table.lines.begin();
+  std::rotate(begin + static_cast<std::ptrdiff_t>(index), begin + static_cast<std::ptrdiff_t>(from),
+              begin + static_cast<std::ptrdiff_t>(table.used));
 }
 
 // The list's name from the receiver "[name]@box": without the "[", cut at
@@ -111,15 +111,19 @@ bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded
 
   listExpanded = true;
   RemoveLine(table, index);
+  // The members are gathered at the end of the table and then brought to
+  // the list's place in one move, in file order.
+  const std::size_t firstMember = table.count();
   Text255 member;
   while (reader.readLine(line, kListLine) && !line.empty()) {
     MakeHeaderSafe(line);
     LogLine(run.log, LogClass::Normal, line);
     member = "EMP: ";
     member.append(line);
-    InsertLine(table, index++, member.view());
+    table.add(member.view());
   }
   reader.close();
+  BringToPlace(table, index, firstMember);
   LogLine(run.log, LogClass::Normal, "");
   return true;
 }
