@@ -1,9 +1,221 @@
 #include "zc_run/buffer_run.h"
 
+#include <string>
+
+#include "packet/fido_address.h"
+#include "packet/input_reader.h"
+#include "packet/new_packet_header.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "run/run.h"
+#include "run/run_log.h"
+#include "run/text_utils.h"
+#include "zc_to_fido/buffer_conversion.h"
+#include "zc_to_fido/distribution_list.h"
+#include "zc_to_fido/zconnect_message_converter.h"
+#include "zc_to_fido/zconnect_reader.h"
 
 namespace quenlix {
 
-BufferRunCounts ConvertBuffer(Run&, const std::string&, const std::string&) { return {}; }
+namespace {
+
+constexpr int kUnclearAddressStatus = 10;
+constexpr int kFaultyBufferStatus = 10;
+
+// An address or net the packet cannot be made from: the host gets the
+// reason on the console and in the log, and no packet at all.
+[[noreturn]] void StopUnclear(Run& run, std::string_view text, std::string_view reason) {
+  std::string line(text);
+  line += reason;
+  ConsoleLine(line);
+  LogLine(run.log, LogClass::Normal, line);
+  StopProgram(run, kUnclearAddressStatus);
+}
+
+// The log lines of the type 2+ header this run creates (the same lines the
+// -fz direction writes for a packet it reads).
+void LogCreatedPacketHeader(Run& run, const PacketHeader& header, std::string_view name) {
+  namespace o = packet_offset;
+  std::string line;
+  if (name.size() < 12) line.assign(12 - name.size(), ' ');
+  line += name;
+  line += "    Brettpfad=";
+  line += run.settings.boardPath.view();
+  LogLine(run.log, LogClass::Normal, line);
+
+  line = "From ";
+  line += FormatFidoAddress4D(HeaderSender(header)).view();
+  if (header.word(o::auxNet) != 0) {
+    line += " (AuxNet ";
+    line += ZeroPadded(header.word(o::auxNet), 1).view();
+    line += ")";
+  }
+  line += " to ";
+  line += FormatFidoAddress4D(HeaderReceiver(header)).view();
+  LogLine(run.log, LogClass::Normal, line);
+
+  line = "Date: ";
+  line += ZeroPadded(header.word(o::day), 2).view();
+  line += ".";
+  line += ZeroPadded(header.word(o::month) + 1u, 2).view();
+  line += ".";
+  line += ZeroPadded(header.word(o::year), 4).view();
+  line += "  Time: ";
+  line += ZeroPadded(header.word(o::hour), 2).view();
+  line += ":";
+  line += ZeroPadded(header.word(o::minute), 2).view();
+  line += ":";
+  line += ZeroPadded(header.word(o::second), 2).view();
+  LogLine(run.log, LogClass::Normal, line);
+
+  std::uint16_t product =
+      static_cast<std::uint16_t>(header.bytes[o::productCodeHigh] * 256 + header.bytes[o::productCodeLow]);
+  line = "Type 2+  ";
+  line += HexWord(product).view();
+  if (product < run.productNames.names.size() && run.productNames.present[product]) {
+    line += "=";
+    line += run.productNames.names[product].view();
+  }
+  line += " Version ";
+  line += ZeroPadded(header.bytes[o::revisionMajor], 1).view();
+  line += ".";
+  line += ZeroPadded(header.bytes[o::revisionMinor], 1).view();
+  LogLine(run.log, LogClass::Normal, line);
+}
+
+// Without -h the first path definition whose pattern begins the receiver's
+// address as typed chooses the board path; with none it stays as it is.
+void ChooseBoardPath(Settings& settings) {
+  if (settings.boardPathGiven && !settings.IGNORE_H) return;
+  for (const PathDefinition& definition : settings.paths) {
+    if (definition.pattern.empty()) continue;
+    if (settings.ToAdr.starts_with(definition.pattern.view())) {
+      settings.boardPath = definition.boardPath;
+      return;
+    }
+  }
+}
+
+// nnnnmmmm.REQ from the receiver's net and node, in the current directory.
+// A request file left from an earlier run would be sent again beside this
+// packet, so it goes now, whether this run sends requests or not.
+void PrepareRequestFile(Run& run) {
+  namespace o = packet_offset;
+  Text<12>& name = run.addresses.requestFileName;
+  name = HexWord(run.packetHeader.word(o::destNet));
+  name.append(HexWord(run.packetHeader.word(o::destNode)).view());
+  name.append(".REQ");
+  platform::DeleteFile(platform::FindNameIgnoringCase("", name.view()));
+}
+
+void ShowMessageCount(std::uint32_t count) {
+  std::string text(ZeroPadded(count, 1).view());
+  text += '\r';
+  platform::ScreenWrite(text);
+}
+
+}  // namespace
+
+BufferRunCounts ConvertBuffer(Run& run, const std::string& inFile, const std::string& outFile) {
+  namespace o = packet_offset;
+  Settings& settings = run.settings;
+  PacketHeader& header = run.packetHeader;
+  header.bytes.fill(0);
+
+  FidoAddress sender;
+  if (!ParseFidoAddress(settings.FromAdr.view(), sender)) {
+    StopUnclear(run, settings.FromAdr.view(), ": Absenderadresse unklar");
+  }
+  FidoAddress receiver;
+  if (!ParseFidoAddress(settings.ToAdr.view(), receiver)) {
+    StopUnclear(run, settings.ToAdr.view(), ": Empf\x84ngeradresse unklar");
+  }
+  FillNewPacketHeader(header, sender, receiver, settings.start, settings.productCode.view(),
+                      settings.packetPassword.view());
+  PacketAddresses& addresses = run.addresses;
+  addresses.zoneCrossing = sender.zone != receiver.zone || settings.FORCEINTL;
+  if (!settings.pointNet.empty() && !ApplyFakePointNet(header, settings.pointNet.view())) {
+    StopUnclear(run, settings.pointNet.view(), ": Pointnetz unklar");
+  }
+  addresses.receiver3D = FormatFidoAddress3D(HeaderReceiver(header));
+  addresses.receiver4D = FormatFidoAddress4D(HeaderReceiver(header));
+  addresses.sender3D = FormatFidoAddress3D(HeaderSender(header));
+  addresses.sender4D = FormatFidoAddress4D(HeaderSender(header));
+
+  ChooseBoardPath(settings);
+  LogCreatedPacketHeader(run, header, outFile);
+  LogLine(run.log, LogClass::Normal, "");
+  PrepareRequestFile(run);
+
+  BufferConversion conversion;
+  conversion.packetPath = outFile;
+  conversion.inputPath = inFile;
+  int code = conversion.packet.create(outFile);
+  if (code != 0) StopWithFileError(run, "Kann " + outFile + " nicht schreiben", code);
+  WritePacket(run, conversion, header.bytes.data(), header.bytes.size());
+
+  platform::File input;
+  code = input.openRead(inFile);
+  if (code != 0) {
+    // No packet is better than a packet without the buffer's mail in it.
+    conversion.packet.close();
+    platform::DeleteFile(outFile);
+    ReportFileError(run, "Fehler beim Lesen von " + inFile, code);
+    return {};
+  }
+  std::uint64_t inputSize = 0;
+  code = input.size(inputSize);
+  if (code == 0 && inputSize == 0) {
+    FinishPacket(run, conversion);
+    input.close();
+    return {};
+  }
+
+  InputBlock& block = run.input;
+  StartInput(block, input);
+  AdvanceInput(block, block.position);
+  block.textBlockOffset = 0;
+  block.position = 0;
+  HeaderLineTable table;
+
+  while (block.position < block.count) {
+    table.clear();
+    HeaderRead read = ReadHeaderLines(block, table);
+    if (read == HeaderRead::tooLong) StopFaultyBuffer(run, conversion, kFaultyBufferStatus);
+    if (read != HeaderRead::complete) break;
+
+    conversion.message.reset();
+    ExpandDistributionList(run, table, conversion.message.listExpanded);
+    block.refilled = false;
+    ++conversion.messagesRead;
+    ShowMessageCount(conversion.messagesRead);
+    block.textBlockOffset = static_cast<std::uint32_t>(BlockFileOffset(block));
+
+    // Each call handles one receiver; a header cannot ask for more calls
+    // than it has lines, however the converter counts them.
+    std::size_t callsLeft = table.count() + 1;
+    bool done = false;
+    while (!done && callsLeft-- > 0) {
+      ++conversion.packedMessages;
+      done = ConvertZConnectMessage(run, conversion, table);
+    }
+  }
+
+  // A buffer that could not be read to its end must not give a packet that
+  // looks complete: the mail behind the fault would be lost unnoticed.
+  if (block.readError != 0) {
+    int readError = block.readError;
+    conversion.packet.close();
+    platform::DeleteFile(outFile);
+    input.close();
+    StopWithFileError(run, "Fehler beim Lesen von " + inFile, readError);
+  }
+
+  FinishPacket(run, conversion);
+  input.close();
+  block.file = nullptr;
+  ConsoleLine("");
+  return BufferRunCounts{conversion.messagesRead, conversion.packedMessages};
+}
 
 }  // namespace quenlix

@@ -8,7 +8,7 @@
 
 namespace quenlix {
 
-bool ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
+HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
   Text255 line;
   while (input.position < input.count) {
     std::uint8_t byte = input.buffer[input.position];
@@ -16,10 +16,10 @@ bool ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
     AdvanceInput(input, input.position);
     if (byte == 13) {
       if (!line.empty()) {
-        table.add(line.view());
+        if (!table.add(line.view())) return HeaderRead::tooLong;
         line.clear();
       } else if (table.count() > 0) {
-        return true;
+        return HeaderRead::complete;
       }
       continue;
     }
@@ -29,7 +29,7 @@ bool ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
     if (byte == 0) byte = 0x14;
     line.append(static_cast<char>(byte));
   }
-  return false;
+  return HeaderRead::endOfInput;
 }
 
 bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& value) {

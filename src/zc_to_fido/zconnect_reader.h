@@ -17,14 +17,18 @@ namespace quenlix {
 struct Run;
 struct BufferConversion;
 
+enum class HeaderRead {
+  complete,    // an empty line ended a header of at least one line
+  endOfInput,  // the buffer ended; lines gathered since the last header are dropped
+  tooLong,     // the header holds more than kHeaderLineLimit lines
+};
+
 // Reads header lines from input.position on into table (which the caller
 // has emptied), advancing through the input blocks byte by byte: a NUL is
-// taken as 0x14, LF is ignored, a line keeps its first 255 bytes, empty
-// lines before the first stored line are skipped. Returns true when an
-// empty line ended a header of at least one line; position then stands on
-// the byte behind that CR. Returns false at the end of the input (lines
-// gathered without a closing empty line stay unconverted).
-bool ReadHeaderLines(InputBlock& input, HeaderLineTable& table);
+// taken as 0x14, LF is ignored, a line keeps its first 255 bytes (the rest
+// of it is dropped), empty lines before the first stored line are skipped.
+// On complete, position stands on the byte behind the CR of the empty line.
+HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table);
 
 // Splits a header line: name = the text before the first colon, upper-cased;
 // value = the text from the second character behind the colon on (the blank

@@ -1,0 +1,218 @@
+// Direction -zf through the program, as the host calls it: the packet header
+// built from the command line, the request file, the fatal stops with their
+// exit statuses, and buffers that are broken in the ways a disk or a peer
+// breaks them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "support/e2e_harness.h"
+
+namespace quenlix::test {
+namespace {
+
+// The 58 header bytes of a created type 2+ packet, from readable values.
+struct HeaderValues {
+  std::uint16_t origZone = 0, origNet = 0, origNode = 0, origPoint = 0;
+  std::uint16_t destZone = 0, destNet = 0, destNode = 0, destPoint = 0;
+  std::uint16_t year = 0, month0 = 0, day = 0, hour = 0, minute = 0, second = 0;
+  std::uint8_t productCode = 0xE9;
+  std::string password;
+};
+
+void Put(std::string& bytes, std::size_t offset, std::uint16_t value) {
+  bytes[offset] = static_cast<char>(value & 0xFF);
+  bytes[offset + 1] = static_cast<char>(value >> 8);
+}
+
+std::string CreatedHeader(const HeaderValues& v) {
+  std::string h(58, '\0');
+  Put(h, 0, v.origNode);
+  Put(h, 2, v.destNode);
+  Put(h, 4, v.year);
+  Put(h, 6, v.month0);
+  Put(h, 8, v.day);
+  Put(h, 10, v.hour);
+  Put(h, 12, v.minute);
+  Put(h, 14, v.second);
+  Put(h, 18, 2);  // packet version
+  Put(h, 20, v.origNet);
+  Put(h, 22, v.destNet);
+  h[24] = static_cast<char>(v.productCode);
+  h[25] = 4;  // revision 4.0
+  h.replace(26, v.password.size(), v.password);
+  Put(h, 34, v.origZone);
+  Put(h, 36, v.destZone);
+  Put(h, 40, 0x0100);  // capability word, bytes swapped
+  Put(h, 44, 0x0001);
+  Put(h, 46, v.origZone);
+  Put(h, 48, v.destZone);
+  Put(h, 50, v.origPoint);
+  Put(h, 52, v.destPoint);
+  h.replace(54, 4, "QLNX");
+  return h;
+}
+
+const std::string kEndMarker("\0\0", 2);
+
+bool Contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+class BufferRun : public ::testing::Test {
+ protected:
+  void SetUp() override { env.writeMainConfig({"LOG=ALL"}); }
+
+  // -zf IN.ZER OUT.PKT from to, extra options, in root/work; -t keeps the run
+  // log in the program directory.
+  RunResult Run(const std::string& from, const std::string& to, std::vector<std::string> options = {},
+                RunOptions runOptions = {}) {
+    std::vector<std::string> args = {"-zf", "IN.ZER", "OUT.PKT", from, to, "-t"};
+    args.insert(args.end(), options.begin(), options.end());
+    return env.run(args, runOptions);
+  }
+  std::string Log() const { return env.readFile("prog/QUENLIX.TMP"); }
+  std::string Packet() const { return env.readFile("work/OUT.PKT"); }
+  std::string OutPath() const { return env.workDir() + "OUT.PKT"; }
+
+  E2eEnv env;
+};
+
+TEST_F(BufferRun, EmptyBufferGivesHeaderAndEndMarkerFromTheClockAndOptions) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  env.writeFile("work/IN.ZER", "");
+  // A request file of an earlier run goes, whatever the case of its name.
+  env.writeFile("work/09B00005.req", "OLD.ZIP\r\n");
+  RunOptions clock;
+  clock.fakeTime = "1997-03-01 13:05:09";
+  RunResult result = Run("2:2480/5.1", "2:2480/5", {"-p:geheimnis", "-pc:1f"}, clock);
+  ASSERT_EQ(result.status, 0) << result.out;
+
+  HeaderValues v;
+  v.origZone = 2, v.origNet = 2480, v.origNode = 5, v.origPoint = 1;
+  v.destZone = 2, v.destNet = 2480, v.destNode = 5;
+  v.year = 1997, v.month0 = 2, v.day = 1, v.hour = 13, v.minute = 5, v.second = 9;
+  v.productCode = 0x1F;
+  v.password = "GEHEIMNI";  // upper-cased by the command line, 8 bytes kept
+  EXPECT_EQ(Packet(), CreatedHeader(v) + kEndMarker);
+  EXPECT_FALSE(env.exists("work/09B00005.req"));
+  EXPECT_FALSE(env.exists("work/09b00005.REQ"));
+
+  EXPECT_TRUE(Contains(Log(), OutPath() + "    Brettpfad=/\r\n"
+                                          "From 2:2480/5.1 to 2:2480/5\r\n"
+                                          "Date: 01.03.1997  Time: 13:05:09\r\n"
+                                          "Type 2+  001f Version 4.0\r\n"
+                                          "\r\n"))
+      << Log();
+  EXPECT_TRUE(Contains(Log(), "0 Nachrichten konvertiert\r\nEs wurden 0 Nachrichten erstellt\r\n")) << Log();
+}
+
+TEST_F(BufferRun, FakePointNetAddressesThePointAsANode) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  env.writeFile("work/IN.ZER", "");
+  RunOptions clock;
+  clock.fakeTime = "2001-12-31 23:59:58";
+  RunResult result = Run("2:2480/5.1", "2:2480/5", {"-2d:32000"}, clock);
+  ASSERT_EQ(result.status, 0) << result.out;
+  HeaderValues v;
+  v.origZone = 2, v.origNet = 32000, v.origNode = 1, v.origPoint = 0;
+  v.destZone = 2, v.destNet = 2480, v.destNode = 5;
+  v.year = 2001, v.month0 = 11, v.day = 31, v.hour = 23, v.minute = 59, v.second = 58;
+  EXPECT_EQ(Packet(), CreatedHeader(v) + kEndMarker);
+  EXPECT_TRUE(Contains(Log(), "\r\nFrom 2:32000/1 to 2:2480/5\r\nDate: 31.12.2001  Time: 23:59:58\r\n")) << Log();
+}
+
+TEST_F(BufferRun, BoardPathFromTheFirstDefinitionThatBeginsTheReceiverUnlessGivenByH) {
+  env.writeMainConfig({"LOG=ALL", "PATH=2:24/ /WRONG/", "PATH=2:2480/ /FIDO/", "PATH=2: /ZONE2/"});
+  env.writeFile("work/IN.ZER", "");
+  ASSERT_EQ(Run("2:2480/5.1", "2:2480/5").status, 0);
+  EXPECT_TRUE(Contains(Log(), "OUT.PKT    Brettpfad=/FIDO/\r\n")) << Log();
+
+  env.remove("prog/QUENLIX.TMP");
+  ASSERT_EQ(Run("2:2480/5.1", "2:2480/5", {"-h/eigen/"}).status, 0);
+  EXPECT_TRUE(Contains(Log(), "OUT.PKT    Brettpfad=/EIGEN/\r\n")) << Log();
+}
+
+TEST_F(BufferRun, UnclearAddressesStopWithStatusTenAndNoPacket) {
+  struct Case {
+    std::string from, to, option, line;
+  };
+  const Case cases[] = {
+      {"2:2480/x", "2:2480/5", "", "2:2480/X: Absenderadresse unklar"},
+      {"2:2480/5.1", "2:2480/5@fidonet", "", "2:2480/5@FIDONET: Empf\x84ngeradresse unklar"},
+      {"2:2480/5.1", ":2480/5", "", ":2480/5: Empf\x84ngeradresse unklar"},
+      {"2:2480/5.1", "2:2480/5", "-2d:3x", "3X: Pointnetz unklar"},
+  };
+  env.writeFile("work/IN.ZER", "EMP: a@2:2480/5\r\nLEN: 0\r\n\r\n");
+  for (const Case& c : cases) {
+    env.remove("prog/QUENLIX.TMP");
+    std::vector<std::string> options;
+    if (!c.option.empty()) options.push_back(c.option);
+    RunResult result = Run(c.from, c.to, options);
+    EXPECT_EQ(result.status, 10) << c.line;
+    EXPECT_TRUE(Contains(result.out, c.line + "\r\n")) << result.out;
+    EXPECT_TRUE(Contains(Log(), c.line + "\r\n")) << Log();
+    EXPECT_FALSE(env.exists("work/OUT.PKT")) << c.line;
+  }
+}
+
+TEST_F(BufferRun, MissingBufferLeavesNoPacketAndTheRunEnds) {
+  env.writeFile("work/OUT.PKT", "old packet");
+  RunResult result = Run("2:2480/5.1", "2:2480/5");
+  EXPECT_EQ(result.status, 0);
+  std::string lines = "Fehler beim Lesen von " + env.workDir() + "IN.ZER\r\nFehlercode: 2\r\n";
+  EXPECT_TRUE(Contains(result.out, lines)) << result.out;
+  EXPECT_TRUE(Contains(Log(), lines)) << Log();
+  EXPECT_FALSE(env.exists("work/OUT.PKT"));
+}
+
+TEST_F(BufferRun, APacketThatCannotBeWrittenIsNeverASuccess) {
+  // No log and no error list in the way of the file-size limit: only the
+  // packet outgrows it.
+  env.writeMainConfig({"LOG=OFF"});
+  env.writeFile("work/IN.ZER", "");
+  RunOptions limit;
+  limit.fileSizeLimit = 59;  // one byte short of header and end marker
+  RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5"}, limit);
+  EXPECT_EQ(result.status, 101) << result.out;
+  EXPECT_TRUE(Contains(result.out, "Kann " + OutPath() + " nicht schreiben\r\nFehlercode: 101\r\n")) << result.out;
+  // A cut packet would be taken for a whole one by the mailer.
+  EXPECT_FALSE(env.exists("work/OUT.PKT"));
+}
+
+TEST_F(BufferRun, AHeaderOfMoreLinesThanAnyMailIsAFaultyBuffer) {
+  std::string header;
+  for (int i = 0; i < 9000; ++i) header += "X-Junk: y\r\n";
+  env.writeFile("work/IN.ZER", header + "\r\n");
+  RunResult result = Run("2:2480/5.1", "2:2480/5");
+  EXPECT_EQ(result.status, 10);
+  EXPECT_TRUE(Contains(result.out, "\r\n\r\nFehlerhafter ZConnect-Puffer\r\n")) << result.out;
+  EXPECT_TRUE(Contains(Log(), "Fehlerhafter ZConnect-Puffer\r\n")) << Log();
+  // The packet keeps what was written before, without an end marker.
+  EXPECT_EQ(Packet().size(), 58u);
+}
+
+TEST_F(BufferRun, CountsEveryCompleteHeaderAndStepsOverBrokenEnds) {
+  // Two messages with empty lines between them, then a header that the
+  // buffer's end cuts off before its empty line: two messages read.
+  std::string buffer = "EMP: /FIDO/TEST\r\nABS: A@2:2480/5.1\r\nLEN: 3\r\n\r\nabc";
+  buffer += "\r\n\r\nEMP: /FIDO/TEST\r\nABS: A@2:2480/5.1\r\nLEN: 2\r\n\r\nde";
+  buffer += "EMP: /FIDO/TEST\r\nLEN: 0\r\n";
+  env.writeFile("work/IN.ZER", buffer);
+  RunResult result = Run("2:2480/5.1", "2:2480/5");
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_TRUE(Contains(Log(), "\r\n2 Nachrichten konvertiert\r\n")) << Log();
+  EXPECT_EQ(Packet().substr(Packet().size() - 2), kEndMarker);
+
+  // A LEN beyond the end of the file: the last message takes what is there.
+  env.remove("prog/QUENLIX.TMP");
+  env.writeFile("work/IN.ZER", "EMP: /FIDO/TEST\r\nABS: A@2:2480/5.1\r\nLEN: 999999\r\n\r\nshort");
+  result = Run("2:2480/5.1", "2:2480/5");
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\n")) << Log();
+}
+
+}  // namespace
+}  // namespace quenlix::test
