@@ -116,6 +116,18 @@ bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded
   const std::size_t firstMember = table.count();
   Text255 member;
   while (reader.readLine(line, kListLine) && !line.empty()) {
+    // A header holds only so many lines; the members beyond them are named
+    // as not sent rather than dropped without a word.
+    if (table.full()) {
+      std::string tooMany = "Zu viele Empf\x84nger im Verteiler [";
+      tooMany += name.view();
+      tooMany += "]: ab ";
+      tooMany += line;
+      tooMany += " nicht gesendet";
+      LogLine(run.log, LogClass::Normal, tooMany);
+      ConsoleLine(tooMany);
+      break;
+    }
     MakeHeaderSafe(line);
     LogLine(run.log, LogClass::Normal, line);
     member = "EMP: ";

@@ -167,6 +167,27 @@ TEST(DistributionList, OddListFiles) {
   }
 }
 
+TEST(DistributionList, MembersBeyondTheHeaderLimitAreNamed) {
+  ReportRun fixture;
+  quenlix::Run& run = fixture.run();
+  std::string verteiler = "[L]\r\n";
+  for (int i = 0; i < 8200; ++i) verteiler += "M" + std::to_string(i) + "\r\n";
+  fixture.write(fixture.host("VERTEIL.DAT"), verteiler);
+  HeaderLineTable table = Table({"BET: x", "EMP: [L]", "LEN: 0"});
+  bool listExpanded = false;
+
+  std::string console = ConsoleOutputOf([&] { ExpandDistributionList(run, table, listExpanded); });
+
+  // 8192 lines: BET, the members M0 to M8189, LEN.
+  ASSERT_EQ(table.count(), kHeaderLineLimit);
+  EXPECT_EQ(table.line(1).view(), "EMP: M0");
+  EXPECT_EQ(table.line(8190).view(), "EMP: M8189");
+  EXPECT_EQ(table.line(8191).view(), "LEN: 0");
+  const std::string note = "Zu viele Empf\x84nger im Verteiler [L]: ab M8190 nicht gesendet\r\n";
+  EXPECT_EQ(console, note);
+  EXPECT_NE(fixture.logText().find("M8189\r\n" + note), std::string::npos);
+}
+
 TEST(DistributionList, CopyThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   ReportRun fixture;
   quenlix::Run& run = fixture.run();
