@@ -75,7 +75,9 @@ bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded
   std::size_t index = 0;
   while (index < table.count() && !table.line(index).starts_with("EMP:")) ++index;
   if (index == table.count()) return true;
-  Text<80> value(table.line(index).view().substr(5 < table.line(index).size() ? 5 : table.line(index).size()));
+  // The receiver behind "EMP: ".
+  std::string_view receiverLine = table.line(index).view();
+  Text<80> value(receiverLine.substr(std::min<std::size_t>(5, receiverLine.size())));
   if (value.front() != '[') return true;
 
   Text<80> name = ListName(value.view());
@@ -181,8 +183,8 @@ int AppendDistributionMail(Run& run, const HeaderLineTable& table, std::string_v
     }
     mail.write("\r\n");
   }
-  // The host's own copy of a personal mail is marked as archived; a board
-  // copy gets the to-name every board mail of the host carries.
+  // X-XP-ARC marks the host's own copy of a personal mail; a board copy
+  // gets the to-name that the host's board mails carry.
   mail.write(receiverLine.view().find('@') != std::string_view::npos ? "X-XP-ARC:\r\n" : "X-XP-FTO: Alle\r\n");
   mail.write("\r\n");
 
