@@ -13,6 +13,8 @@
 namespace quenlix::test {
 namespace {
 
+using namespace std::string_literals;
+
 // The 58 header bytes of a created type 2+ packet, from readable values.
 struct HeaderValues {
   std::uint16_t origZone = 0, origNet = 0, origNode = 0, origPoint = 0;
@@ -63,7 +65,10 @@ bool Contains(const std::string& haystack, const std::string& needle) {
 
 class BufferRun : public ::testing::Test {
  protected:
-  void SetUp() override { env.writeMainConfig({"LOG=ALL"}); }
+  void SetUp() override {
+    env.writeMainConfig({"LOG=ALL"});
+    env.writeHostConfig({"TIMEZONE=W+1"});
+  }
 
   // -zf IN.ZER OUT.PKT from to, extra options, in root/work; -t keeps the run
   // log in the program directory.
@@ -212,6 +217,152 @@ TEST_F(BufferRun, CountsEveryCompleteHeaderAndStepsOverBrokenEnds) {
   result = Run("2:2480/5.1", "2:2480/5");
   EXPECT_EQ(result.status, 0) << result.out;
   EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\n")) << Log();
+}
+
+// ---- whole packed messages, worked out by hand from the conversion rules ----
+
+// The fixed part of a packed message: type 2, the four address words, the
+// attribute word, cost 0 and the 20-byte date text.
+std::string FixedPart(std::uint16_t origNode, std::uint16_t destNode, std::uint16_t origNet,
+                      std::uint16_t destNet, std::uint16_t attribute, const std::string& dateTime) {
+  std::string m(14, '\0');
+  Put(m, 0, 2);
+  Put(m, 2, origNode);
+  Put(m, 4, destNode);
+  Put(m, 6, origNet);
+  Put(m, 8, destNet);
+  Put(m, 10, attribute);
+  return m + dateTime + std::string(1, '\0');
+}
+
+std::string Z(std::string_view text) { return std::string(text) + std::string(1, '\0'); }
+
+// Sent from point 2:240/5.3 to its boss 2:240/5, the run started at
+// 18:30:00 on 24 December 1997 (zone W+1, so 17:30 UTC).
+const char* const kFrom = "2:240/5.3";
+const char* const kTo = "2:240/5";
+const char* const kStart = "1997-12-24 18:30:00";
+const std::string kHeader = "ABS: Klaus@2:240/5.3\r\nBET: Test\r\nEDA: 19971224173000W+1\r\n"
+                            "MID: 2:240/5.3 12345678\r\n";
+const std::string kBody = "Hallo\r\nWelt\r\n";  // LF bytes go, CR ends a Fido line
+
+HeaderValues PointToBoss() {
+  HeaderValues v;
+  v.origZone = 2, v.origNet = 240, v.origNode = 5, v.origPoint = 3;
+  v.destZone = 2, v.destNet = 240, v.destNode = 5;
+  v.year = 1997, v.month0 = 11, v.day = 24, v.hour = 18, v.minute = 30, v.second = 0;
+  return v;
+}
+
+// The netmail to Sysop at 2:240/5.1: private, points in TOPT and FMPT, no
+// INTL inside one zone, the text and our Via line in UTC.
+std::string PersonalMessage(std::string_view pidLine) {
+  return FixedPart(5, 5, 240, 240, 0x0001, "24 Dec 97  18:30:00") + Z("Sysop") + Z("Klaus") + Z("Test") +
+         "\x01TOPT 1\r\x01" "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r" + std::string(pidLine) +
+         "Hallo\rWelt\r" + Z("\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX 2.73\r");
+}
+
+TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody);
+  RunOptions clock;
+  clock.fakeTime = kStart;
+  RunResult result = Run(kFrom, kTo, {}, clock);
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage("") + kEndMarker);
+  EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n")) << Log();
+}
+
+TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  env.writeMainConfig({"LOG=ALL", "PATH=2:240/ /FIDO/"});
+  env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\nEMP: /FIDO/GERMAN.TALK\r\n" + kHeader +
+                                   "MAILER: CrossPoint v3.11 R\r\nLEN: 13\r\n\r\n" + kBody);
+  RunOptions clock;
+  clock.fakeTime = kStart;
+  RunResult result = Run(kFrom, kTo, {}, clock);
+  ASSERT_EQ(result.status, 0) << result.out;
+  // The echomail copy: to "Alle", the area without its board path, the same
+  // MSGID (board mail keeps it), tearline, origin, SEEN-BY and PATH with the
+  // packet's sender.
+  std::string board = FixedPart(5, 5, 240, 240, 0, "24 Dec 97  18:30:00") + Z("Alle") + Z("Klaus") + Z("Test") +
+                      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r" + "Hallo\rWelt\r" +
+                      Z("---\r * Origin: QUENLIX Version 2.73 (2:240/5.3)\rSEEN-BY: 240/5\r\x01PATH: 240/5\r");
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage("\x01PID: XP+3.11\r") + board + kEndMarker);
+  EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 2 Nachrichten erstellt\r\n")) << Log();
+}
+
+TEST_F(BufferRun, AThousandReceiversGiveAThousandPackedMessages) {
+  std::string header;
+  for (int i = 1; i <= 1000; ++i) header += "EMP: r" + std::to_string(i) + "@2:240/5\r\n";
+  env.writeFile("work/IN.ZER", header + "ABS: Klaus@2:240/5.3\r\nLEN: 2\r\n\r\nhi" +
+                                   "EMP: last@2:240/5\r\nABS: Klaus@2:240/5.3\r\nLEN: 0\r\n\r\n");
+  RunResult result = Run(kFrom, kTo);
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_TRUE(Contains(Log(), "\r\n2 Nachrichten konvertiert\r\nEs wurden 1001 Nachrichten erstellt\r\n")) << Log();
+  std::string packet = Packet();
+  std::size_t copies = 0;
+  for (std::size_t at = packet.find("\x01MSGID: "); at != std::string::npos; at = packet.find("\x01MSGID: ", at + 1)) {
+    ++copies;
+  }
+  EXPECT_EQ(copies, 1001u);
+  // Every receiver in its order, each copy with the text.
+  std::size_t at = 0;
+  for (int i = 1; i <= 1000; ++i) {
+    at = packet.find(Z("r" + std::to_string(i)) + Z("Klaus"), at);
+    ASSERT_NE(at, std::string::npos) << "receiver " << i;
+    ASSERT_NE(packet.find("hi", at), std::string::npos);
+  }
+  EXPECT_NE(packet.find(Z("last") + Z("Klaus"), at), std::string::npos);
+  EXPECT_EQ(packet.substr(packet.size() - 2), kEndMarker);
+}
+
+TEST_F(BufferRun, AHeaderLineWithoutColonStopsTheRunAndKeepsWhatWasWritten) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody +
+                                   "EMP: Sysop@2:240/5.1\r\nthis line has none\r\nLEN: 0\r\n\r\n" +
+                                   "EMP: Sysop@2:240/5.1\r\nLEN: 0\r\n\r\n");
+  RunOptions clock;
+  clock.fakeTime = kStart;
+  RunResult result = Run(kFrom, kTo, {}, clock);
+  EXPECT_EQ(result.status, 10);
+  EXPECT_TRUE(Contains(result.out, "\r\n\r\nFehlerhafter ZConnect-Puffer\r\n")) << result.out;
+  EXPECT_TRUE(Contains(Log(), "Fehlerhafter ZConnect-Puffer\r\n")) << Log();
+  // The first message stays, no end marker follows it.
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage(""));
+}
+
+TEST_F(BufferRun, BrokenMessagesDoNotCostTheWellFormedOnes) {
+  std::string big(5 * 1024 * 1024, 'b');
+  for (std::size_t i = 0; i < big.size(); i += 1000) big[i] = '\r';
+  std::string buffer;
+  buffer += "EMP: one@2:240/5\r\nABS: K@2:240/5.3\r\nLEN: 4\r\n\r\nONE!";
+  buffer += "EMP: neg@2:240/5\r\nLEN: -5\r\n\r\n";             // negative length: no text
+  buffer += "EMP: word@2:240/5\r\nLEN: zwölf\r\n\r\n";          // no number: no text
+  buffer += "EMP: nolen@2:240/5\r\nBET: ohne LEN\r\n\r\n";      // no LEN: an empty body
+  buffer += "ABS: K@2:240/5.3\r\nLEN: 3\r\n\r\nTWO";            // no receiver at all
+  buffer += "X-Bin: \x01\x02\x00\x7F\xFF\x1A\r\nEMP: bin@2:240/5\r\nLEN: 5\r\n\r\n"s;
+  buffer += "\x00\x01\xFE\x1A!"s;  // binary bytes in header and body
+  buffer += "EMP: long@2:240/5\r\nBET: " + std::string(10000, 'L') + "\r\nLEN: 5\r\n\r\nLONG!";
+  buffer += "EMP: big@2:240/5\r\nLEN: " + std::to_string(big.size()) + "\r\n\r\n" + big;
+  buffer += "EMP: three@2:240/5\r\nABS: K@2:240/5.3\r\nLEN: 6\r\n\r\nTHREE!";
+  buffer += "EMP: cut@2:240/5\r\nLEN: 999999\r\n\r\nCUT";    // LEN beyond the end of the file
+  env.writeFile("work/IN.ZER", buffer);
+  RunResult result = Run(kFrom, kTo);
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_TRUE(Contains(Log(), "\r\n10 Nachrichten konvertiert\r\n")) << Log();
+  std::string packet = Packet();
+  for (std::string_view name : {"one", "neg", "word", "nolen", "bin", "long", "big", "three", "cut"}) {
+    EXPECT_NE(packet.find(Z(std::string(name))), std::string::npos) << name;
+  }
+  for (std::string_view text : {"ONE!", "TWO", "LONG!", "THREE!", "CUT"}) {
+    EXPECT_NE(packet.find(text), std::string::npos) << text;
+  }
+  // The big text arrives whole, byte for byte, in spite of its chunks.
+  std::size_t start = packet.find("\r" + std::string(999, 'b'));
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(packet.compare(start, big.size(), big), 0);
+  EXPECT_EQ(packet.substr(packet.size() - 2), kEndMarker);
 }
 
 }  // namespace
