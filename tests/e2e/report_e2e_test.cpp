@@ -75,6 +75,22 @@ TEST_F(ReportE2e, ReportMailThatCannotBeWrittenKeepsTheList) {
   EXPECT_TRUE(Contains(env.readFile("prog/QUENLIX.ER1"), "Betreff  : Treffen\r\n"));
 }
 
+TEST_F(ReportE2e, FatalStopMakesNoReport) {
+  env.writeMainConfig({"LOG=NORMAL"});
+  env.writeFile("xp/AUTOEXEC/QUENLIX.ZER", kEarlierMail);
+  // A refused mail, then a header line without a colon: a faulty buffer.
+  env.writeFile("work/IN.ZER", Crlf({"EMP: Hans@240/7.1", "ABS: Sysop", "BET: Treffen", "LEN: 0", "",
+                                     "EMP: Hans@2:240/7", "kein Doppelpunkt", "LEN: 0", ""}));
+
+  RunResult result = RunZf();
+
+  EXPECT_EQ(result.status, 10);
+  EXPECT_EQ(env.readFile("xp/AUTOEXEC/QUENLIX.ZER"), kEarlierMail);
+  EXPECT_FALSE(env.exists("xp/AUTOEXEC/EDATUM.CTD"));
+  // The list stays on disk until the next run creates it anew.
+  EXPECT_TRUE(Contains(env.readFile("prog/QUENLIX.ERR"), "Betreff  : Treffen\r\n"));
+}
+
 TEST_F(ReportE2e, RequestMailBecomesRequestLine) {
   env.writeMainConfig({"LOG=NORMAL"});
   env.writeFile("work/IN.ZER", Crlf({"EMP: FILE REQUEST@2:240/5", "ABS: Sysop", "BET: NODELIST/geheim/+24.12.97",
