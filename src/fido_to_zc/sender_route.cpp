@@ -1,0 +1,154 @@
+#include "fido_to_zc/sender_route.h"
+
+#include "run/text_utils.h"
+
+namespace quenlix {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Everything behind the first c; the whole text when it has none.
+std::string_view BehindFirst(std::string_view text, char c) {
+  std::size_t p = text.find(c);
+  return p == std::string_view::npos ? text : text.substr(p + 1);
+}
+
+// The text in front of the first c; the whole text when it has none.
+std::string_view InFrontOfFirst(std::string_view text, char c) {
+  return text.substr(0, text.find(c));
+}
+
+}  // namespace
+
+std::string_view UpToFirstAt(std::string_view text) {
+  std::size_t p = text.find('@');
+  // Without an "@" there is no name part to keep (a user name so long that
+  // the address was cut off); the caller's address then stands alone.
+  return p == std::string_view::npos ? std::string_view() : text.substr(0, p + 1);
+}
+
+Text<255> RouteWithBase(std::string_view route, std::string_view senderText,
+                        std::string_view receiver3D) {
+  std::string_view base;
+  if (route.empty()) {
+    base = BehindFirst(BehindFirst(senderText, '@'), ':');
+  } else {
+    base = route;
+    if (base.back() == ' ') base.remove_suffix(1);
+  }
+  Text<255> result(receiver3D);
+  result += '!';
+  result += base;
+  return result;
+}
+
+Text<255> OriginAddress(std::string_view fromLastParenthesis) {
+  std::string_view t = fromLastParenthesis.substr(0, 255);
+  while (!t.empty() && t.back() != ')') t.remove_suffix(1);
+  if (!t.empty() && t.front() == '(') t.remove_prefix(1);
+  if (!t.empty() && t.back() == ')') t.remove_suffix(1);
+  while (!t.empty() && !IsDigit(t.front())) t.remove_prefix(1);
+  return Text<255>(InFrontOfFirst(t, '@'));
+}
+
+std::string_view WithoutPointZero(std::string_view address) {
+  if (address.ends_with(".0")) address.remove_suffix(2);
+  return address;
+}
+
+void SplitIntl(std::string_view intl, std::string_view toPoint, std::string_view fromPoint,
+               Text<32>& receiverAddress, Text<32>& senderAddress) {
+  std::size_t blank = intl.find(' ');
+  std::string_view receiverPart = blank == std::string_view::npos ? std::string_view() : intl.substr(0, blank);
+  std::string_view senderPart = blank == std::string_view::npos ? intl : intl.substr(blank + 1);
+  receiverAddress = receiverPart;
+  if (!toPoint.empty() && receiverPart.find('.') == std::string_view::npos) receiverAddress += toPoint;
+  senderAddress = senderPart;
+  if (!fromPoint.empty() && senderPart.find('.') == std::string_view::npos) senderAddress += fromPoint;
+}
+
+Text<160> AttachFileName(std::string_view subject) {
+  std::size_t p = subject.rfind('\\');
+  return Text<160>(p == std::string_view::npos ? subject : subject.substr(p + 1));
+}
+
+Text<80> GatewayFullName(Text<255>& fromText, std::string_view senderText) {
+  Text<80> fullName;
+  std::size_t open = fromText.view().find('<');
+  std::size_t close = fromText.view().find('>');
+  if (open != std::string_view::npos && close != std::string_view::npos) {
+    Text<255> old = fromText;
+    std::string_view o = old.view();
+    if (close > open) {
+      fromText = o.substr(open + 1, close - open - 1);
+      Text<255> rest(o.substr(0, open));
+      rest += o.substr(close + 1);
+      fullName = TrimBlanksView(rest.view());
+    } else {
+      // ">" in front of "<": no address between them, the whole text names.
+      fromText.clear();
+      fullName = TrimBlanksView(o);
+    }
+  }
+  std::string_view from = fromText.view();
+  if (std::size_t quote = from.find('"'); quote != std::string_view::npos) {
+    std::size_t next = from.find('"', quote + 1);
+    fullName = next == std::string_view::npos ? std::string_view()
+                                              : from.substr(quote + 1, next - quote - 1);
+  }
+  if (std::size_t open2 = from.find('('); open2 != std::string_view::npos) {
+    std::size_t close2 = from.find(')', open2 + 1);
+    fullName = close2 == std::string_view::npos ? std::string_view()
+                                                : from.substr(open2 + 1, close2 - open2 - 1);
+  }
+  if (fullName.empty()) fullName = InFrontOfFirst(senderText, '@');
+  if (fullName.front() == '"' || fullName.front() == '(') {
+    DeleteChars(fullName, 1, 1);
+    fullName.truncate(fullName.size() == 0 ? 0 : fullName.size() - 1);
+  }
+  return fullName;
+}
+
+Text<160> GatewaySenderText(std::string_view fromText, std::string_view senderAddress,
+                            Text<80>& fullName) {
+  Text<255> address(InFrontOfFirst(fromText, ' '));
+  if (std::size_t at = address.view().find('@'); at != std::string_view::npos) {
+    Text<255> marked(address.view().substr(0, at));
+    marked += " # ";
+    marked += address.view().substr(at + 1);
+    address = marked;
+  }
+  if (address.empty()) return Text<160>();
+  Text<160> sender(address);
+  sender += '@';
+  sender += senderAddress;
+  if (fullName.empty()) {
+    std::size_t hash = address.view().find('#');
+    fullName = hash == std::string_view::npos || hash == 0 ? std::string_view()
+                                                           : address.view().substr(0, hash - 1);
+  }
+  fullName = InFrontOfFirst(fullName.view(), '%');
+  sender += " (";
+  sender += fullName;
+  sender += ')';
+  return sender;
+}
+
+bool MarkInternetSender(Text<160>& senderText, std::string_view fullName) {
+  std::string_view s = senderText.view();
+  std::size_t first = s.find('@');
+  if (first == std::string_view::npos || s.find('@', first + 1) == std::string_view::npos) return false;
+  Text<160> marked(s.substr(0, first));
+  marked += " # ";
+  marked += s.substr(first + 1);
+  if (!fullName.empty()) {
+    marked += " (";
+    marked += fullName;
+    marked += ')';
+  }
+  senderText = marked;
+  return true;
+}
+
+}  // namespace quenlix
