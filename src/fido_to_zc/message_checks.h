@@ -1,49 +1,20 @@
-// Fault recording of the Fido-to-ZConnect direction.
+// Message checks and fault marking of the Fido-to-ZConnect direction.
 //
 // A message from the wild is never refused: every fault becomes an error
-// text (for the ERR line) or a keyword (a Stichwort line), and the MARKERROR
-// pattern decides which kinds make the message faulty. A faulty message
-// keeps its whole text in the body, so that nothing of it is lost.
+// text (for the ERR line) or a keyword (a Stichwort line), recorded with
+// RecordError / RecordKeyword, and the MARKERROR pattern decides which kinds
+// make the message faulty. A faulty message keeps its whole text in the body
+// and gets no F-Kludge, F-SeenBy or F-Via lines, so that nothing of it is
+// lost.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
+#include "fido_to_zc/message_fields.h"
 #include "run/text.h"
 
 namespace quenlix {
-
-// Which MARKERROR position, if any, lets a fault mark the message faulty.
-enum class MarkRule : std::uint8_t {
-  Never,
-  Always,
-  Length,             // position 1
-  MissingField,       // position 2
-  ControlCharacters,  // position 3
-  Kludge,             // position 4
-};
-
-// MARKERROR mask bits (position 1..4 and 8 of the pattern).
-namespace mark_bit {
-inline constexpr std::uint8_t length = 0x01;
-inline constexpr std::uint8_t missingField = 0x02;
-inline constexpr std::uint8_t controlCharacters = 0x04;
-inline constexpr std::uint8_t kludge = 0x08;
-inline constexpr std::uint8_t noEffect = 0x80;  // position 8: a faulty message is written as usual
-}  // namespace mark_bit
-
-// True when a fault under rule marks the message faulty with this mask.
-bool RuleMarksFaulty(MarkRule rule, std::uint8_t markError);
-
-// Appends text to errorText (cut at 255) and sets faulty when the rule says
-// so. Never clears faulty.
-void RecordError(Text<255>& errorText, bool& faulty, std::uint8_t markError,
-                 std::string_view text, MarkRule rule);
-
-// Appends a CR and keyword to keywordText (cut at 255) and sets faulty when
-// the rule says so. Never clears faulty.
-void RecordKeyword(Text<255>& keywordText, bool& faulty, std::uint8_t markError,
-                   std::string_view keyword, MarkRule rule);
+struct Run;
 
 // Removes the separator behind the last error (", ", or " ," of
 // "Falsche Adresse ,") when the list is longer than 2 bytes.
@@ -52,5 +23,15 @@ void CloseErrorText(Text<255>& errorText);
 // The keywords as one run-log text: the leading CR dropped, every further
 // CR written as ", ". Empty for an empty list.
 Text<255> KeywordLineText(std::string_view keywordText);
+
+// The checks that need the finished sender, receiver and route, in their
+// fixed order (crash, origin, lengths, message ID, address, missing fields,
+// kludge count). An echomail whose origin is missing or wrong takes its
+// sender address from the message ID. Then, when anything was recorded:
+// the error list loses its last separator, the message is described in the
+// run log at LOG ALL, and a faulty message gets every line back into the
+// body (bodyLength summed anew) unless MARKERROR position 8 takes marking's
+// effect away, in which case faulty is cleared.
+void CheckMessage(Run& run, MessageFields& fields, MessageLines& lines);
 
 }  // namespace quenlix

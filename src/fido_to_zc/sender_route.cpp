@@ -152,3 +152,8 @@ bool MarkInternetSender(Text<160>& senderText, std::string_view fullName) {
 }
 
 }  // namespace quenlix
+
+// ---- the two stages ----
+
+#include "fido_to_zc/charset_translation.h"
+#include "run/run.h"

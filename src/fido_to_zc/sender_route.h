@@ -12,9 +12,26 @@
 #include <cstddef>
 #include <string_view>
 
+#include "fido_to_zc/message_fields.h"
 #include "run/text.h"
 
 namespace quenlix {
+struct Run;
+
+// Stage 8, after the Fido flags: the route base of ROT (the packet's
+// receiver, "!", the PATH/Via route or the sender's net/node), the FMPT and
+// TOPT points, the echomail sender's address from the origin line (an
+// origin without a usable address is set to none, so the checks count it as
+// missing), the file attach flag, and the INTL kludge, which has the last
+// word on both addresses.
+void SetRouteAndAddresses(const Run& run, MessageFields& fields, const MessageLines& lines);
+
+// Stage 10, after the date: the FILE name, the echomail receiver under the
+// board path, the gateway sender (with the gateway translation pass when
+// GATEXLAT is on), a user name holding an Internet address, TRANSFORMGATE,
+// the route trim, and crash mail by Via. Sets fields.discard for an empty
+// file attach under DELETE_EMPTY: the message is then dropped unwritten.
+void FinishSenderAndReceiver(const Run& run, MessageFields& fields, MessageLines& lines);
 
 // The part of a "name@address" text up to and including its first "@" (the
 // whole text when it has none).

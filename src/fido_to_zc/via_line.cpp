@@ -49,22 +49,22 @@ bool ReadViaAddress(std::string_view line, std::string_view& netNode, std::uint1
   return true;
 }
 
-void ParseViaLine(std::string_view line, ViaTrail& via, Text<255>& route) {
+void ParseViaLine(MessageFields& fields, std::string_view line) {
   std::string_view netNode;
   std::uint16_t net = 0;
   std::uint16_t node = 0;
   if (!ReadViaAddress(line, netNode, net, node)) return;
-  ++via.viaCount;
-  if (via.viaCount <= 4) via.viaAddresses[static_cast<std::size_t>(via.viaCount - 1)] = netNode;
-  if (net != via.lastViaNet) {
-    route += netNode;
-    route += ' ';
-  } else if (node != via.lastViaNode) {
-    route += IntToText(node);
-    route += ' ';
+  ++fields.viaCount;
+  if (fields.viaCount <= fields.viaAddresses.size()) fields.viaAddresses[fields.viaCount - 1] = netNode;
+  if (net != fields.lastViaNet) {
+    fields.route += netNode;
+    fields.route += ' ';
+  } else if (node != fields.lastViaNode) {
+    fields.route += IntToText(node);
+    fields.route += ' ';
   }
-  via.lastViaNet = net;
-  via.lastViaNode = node;
+  fields.lastViaNet = net;
+  fields.lastViaNode = node;
 }
 
 }  // namespace quenlix
