@@ -7,6 +7,7 @@
 // lines alone.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace quenlix::platform {
@@ -36,5 +37,15 @@ void SetCursorVisible(bool visible);
 // Reads one line from the keyboard; does nothing unless standard input is a
 // terminal.
 void WaitForEnter();
+
+// The UTF-8 form (2 or 3 bytes) of a code page 437 byte from 0x80 on; a
+// byte below 0x80 gives itself. Pure; the views point to constant storage.
+std::string_view Utf8OfCp437(unsigned char c);
+// Appends bytes to out, each byte from 0x80 on as its UTF-8 form and every
+// other byte (control characters included) unchanged.
+void AppendCp437AsUtf8(std::string_view bytes, std::string& out);
+// Whether a locale name (the value of LC_ALL, LC_CTYPE or LANG) names the
+// UTF-8 character set ("de_DE.UTF-8", "C.utf8").
+bool LocaleNameIsUtf8(std::string_view name);
 
 }  // namespace quenlix::platform

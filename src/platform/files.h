@@ -95,6 +95,7 @@ class File {
  private:
   int fd_ = -1;
   std::string path_;
+  bool writing_ = false;  // decides the DOS number of an EIO
 };
 
 // A buffered output file. The first error is sticky: later writes do
@@ -137,6 +138,8 @@ class TextReader {
   bool readLine(std::string& line, std::size_t maxLine = 255);
   void close();
   bool isOpen() const { return file_.isOpen(); }
+  // 0, or the DOS error of a failed read; readLine then reports the end.
+  int error() const { return error_; }
 
  private:
   bool fill();
@@ -144,6 +147,7 @@ class TextReader {
   std::vector<char> buffer_;
   std::size_t pos_ = 0, end_ = 0;
   bool eof_ = false;
+  int error_ = 0;
 };
 
 }  // namespace quenlix::platform

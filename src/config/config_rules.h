@@ -1,0 +1,68 @@
+// The line rules of the keyword files QUENLIX.CFG and ZFIDO.CFG, kept apart
+// from the file reading so that each rule can be checked on its own.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "config/settings.h"
+#include "run/text.h"
+
+namespace quenlix {
+
+enum class KeywordLineKind : std::uint8_t {
+  Skip,      // empty or a comment (";")
+  NoEquals,  // neither empty nor a comment, but without "=": a syntax error
+  Entry,     // keyword and value
+};
+
+// One line of QUENLIX.CFG after the split: the keyword upper-cased, the value
+// as written and upper-cased, all three without blanks at either end.
+struct KeywordLine {
+  KeywordLineKind kind = KeywordLineKind::Skip;
+  Text255 keyword;
+  Text255 value;
+  Text255 upperValue;
+};
+
+// Splits one line (already cut to 255 bytes by the reader) at its first "=".
+KeywordLine SplitKeywordLine(std::string_view line);
+
+// A flag is on exactly for the upper-cased values "JA" and "YES".
+bool FlagValue(std::string_view upperValue);
+
+// KLUDGE, VIA, SEEN-BY: "HEADER" gives on with header lines, a flag value on,
+// anything else off.
+ThreeState ThreeStateValue(std::string_view upperValue);
+
+// MARKERROR: characters 1-4 and 8 that are not "." set bits 0-3 and 7.
+// Positions past the end of a short value set no bit.
+std::uint8_t MarkErrorMask(std::string_view upperValue);
+
+// Puts "/" in front and at the end of a board path when missing, within 64
+// bytes: a board path always begins and ends with "/", so when the text is
+// full the last byte gives way to the closing "/".
+Text<64> CompleteBoardPath(std::string_view path);
+
+// PATH=pattern boardpath [letters], from the upper-cased value: "P" among the
+// letters sets forcePath, "S" forceSeenBy.
+PathDefinition ParsePathValue(std::string_view upperValue);
+
+// BRETTER=pattern boardpath from ZFIDO.CFG (value upper-cased): no letters,
+// no force flags.
+PathDefinition ParseBretterValue(std::string_view upperValue);
+
+// Applies one keyword line to the settings. Unknown keywords are ignored.
+void ApplyKeyword(Settings& settings, const KeywordLine& line);
+
+// One line of the PCFILE list: "code,name[,...]" with a hexadecimal code.
+// True and code/name set for a line that names a code from 0 to 511.
+bool ParseProductLine(std::string_view line, std::uint32_t& code, std::string_view& name);
+
+// The value of up to maxDigits hexadecimal digits (0-9, A-F, a-f) at the
+// start of text; false when there is none or a non-digit comes first.
+// Only the first maxDigits bytes are looked at, and all of them that exist
+// must be digits.
+bool ReadHexDigits(std::string_view text, std::size_t maxDigits, std::uint32_t& value);
+
+}  // namespace quenlix

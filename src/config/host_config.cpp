@@ -1,0 +1,69 @@
+#include "config/host_config.h"
+
+#include <string>
+
+#include "config/config_rules.h"
+#include "config/host_config_rules.h"
+#include "platform/files.h"
+#include "run/run.h"
+#include "run/run_log.h"
+#include "run/text_utils.h"
+
+namespace quenlix {
+
+bool SplitHostLine(std::string_view line, std::string_view& key, std::string_view& value) {
+  std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  key = line.substr(0, equals);
+  value = line.substr(equals + 1);
+  return true;
+}
+
+void ReadHostConfig(Run& run) {
+  Settings& s = run.settings;
+  // The time zone of QUENLIX.CFG never reaches a conversion: the host's own
+  // setting is the one its other converters use too.
+  s.logDir.clear();
+  s.TIMEZONE.clear();
+
+  platform::TextReader reader;
+  if (reader.open(platform::FindNameIgnoringCase(s.XPDIR.view(), "XPOINT.CFG")) != 0) return;
+  std::string line;
+  while (reader.readLine(line, 255)) {
+    std::string_view key, value;
+    if (!SplitHostLine(line, key, value)) continue;
+    Text255 upperKey = UpperCase(key);
+    if (upperKey == "LOGDIR") {
+      s.logDir = value;
+    } else if (upperKey == "TIMEZONE") {
+      s.TIMEZONE = value;
+    }
+  }
+  reader.close();
+}
+
+void ReadZfidoConfig(Run& run) {
+  Settings& s = run.settings;
+  const std::string path = platform::FindNameIgnoringCase(s.XPDIR.view(), "ZFIDO.CFG");
+  if (!platform::FileExists(path)) return;
+
+  // The host's own converter configuration wins over everything read so far.
+  s.IGNORE_H = true;
+  s.boardPathGiven = false;
+  s.paths.clear();
+
+  platform::TextReader reader;
+  OpenTextOrStop(run, reader, path);
+  std::string line;
+  while (reader.readLine(line, 255)) {
+    Text255 upper = UpperCase(TrimBlanksView(line));
+    std::string_view text = upper.view();
+    if (text.empty() || text.front() == ';') continue;
+    std::size_t equals = text.find('=');
+    if (text.substr(0, equals) != "BRETTER" || equals == std::string_view::npos) continue;
+    s.paths.push_back(ParseBretterValue(text.substr(equals + 1)));
+  }
+  reader.close();
+}
+
+}  // namespace quenlix

@@ -1,0 +1,289 @@
+#include "platform/console.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace quenlix::platform {
+
+namespace {
+
+// Unicode code points of the code page 437 characters 0x80 to 0xFF.
+constexpr std::array<std::uint16_t, 128> kCp437Upper = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+struct Utf8Form {
+  char bytes[3];
+  unsigned char length;
+};
+
+constexpr std::array<Utf8Form, 256> MakeUtf8Forms() {
+  std::array<Utf8Form, 256> forms{};
+  for (std::size_t c = 0; c < 0x80; ++c) forms[c] = Utf8Form{{static_cast<char>(c), 0, 0}, 1};
+  for (std::size_t i = 0; i < 128; ++i) {
+    unsigned cp = kCp437Upper[i];
+    Utf8Form& f = forms[0x80 + i];
+    if (cp < 0x800) {
+      f.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+      f.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+      f.length = 2;
+    } else {
+      f.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+      f.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      f.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+      f.length = 3;
+    }
+  }
+  return forms;
+}
+
+constexpr std::array<Utf8Form, 256> kUtf8Forms = MakeUtf8Forms();
+
+// Process-wide terminal state. Console lines and screen writes share this
+// one buffer so that they reach the terminal in the order they were made.
+// The signal handler reads only the two sig_atomic_t flags.
+constexpr std::size_t kConsoleBufferSize = 8192;
+struct ConsoleState {
+  bool detected;
+  bool stdoutTerminal;
+  bool stdinTerminal;
+  bool convertToUtf8;
+  bool handlersInstalled;
+  bool exitFlushRegistered;
+  std::size_t used;
+  char buffer[kConsoleBufferSize];
+};
+ConsoleState console{};
+volatile sig_atomic_t cursorHidden = 0;
+volatile sig_atomic_t cursorOnTerminal = 0;
+
+constexpr char kShowCursor[] = "\x1b[?25h";
+constexpr char kHideCursor[] = "\x1b[?25l";
+
+void WriteAll(const char* bytes, std::size_t size) {
+  // The console never fails: what the terminal or the reading host does
+  // not take is dropped.
+  while (size > 0) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void FlushAtExit() {
+  if (cursorHidden && cursorOnTerminal) {
+    SetCursorVisible(true);
+  }
+  ConsoleFlush();
+}
+
+void Detect() {
+  if (console.detected) return;
+  console.detected = true;
+  console.stdoutTerminal = isatty(STDOUT_FILENO) == 1;
+  console.stdinTerminal = isatty(STDIN_FILENO) == 1;
+  cursorOnTerminal = console.stdoutTerminal ? 1 : 0;
+  if (console.stdoutTerminal) {
+    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (const char* name : names) {
+      const char* value = std::getenv(name);
+      if (value != nullptr && *value != '\0') {
+        console.convertToUtf8 = LocaleNameIsUtf8(value);
+        break;
+      }
+    }
+  }
+  if (!console.exitFlushRegistered) {
+    console.exitFlushRegistered = true;
+    std::atexit(FlushAtExit);
+  }
+}
+
+void Append(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    std::size_t room = kConsoleBufferSize - console.used;
+    if (room == 0) {
+      ConsoleFlush();
+      room = kConsoleBufferSize;
+    }
+    std::size_t n = size < room ? size : room;
+    std::memcpy(console.buffer + console.used, bytes, n);
+    console.used += n;
+    bytes += n;
+    size -= n;
+  }
+}
+
+void AppendConverted(std::string_view bytes) {
+  if (!console.convertToUtf8) {
+    Append(bytes.data(), bytes.size());
+    return;
+  }
+  for (char c : bytes) {
+    const Utf8Form& f = kUtf8Forms[static_cast<unsigned char>(c)];
+    Append(f.bytes, f.length);
+  }
+}
+
+// On a terminal the output is flushed at the end of every call, so that the
+// progress display moves while the run works; redirected output is
+// collected and written in large pieces.
+void FlushIfTerminal() {
+  if (console.stdoutTerminal) ConsoleFlush();
+}
+
+extern "C" void OnEndingSignal(int signalNumber) {
+  // Only async-signal-safe calls here. The handler was installed with
+  // SA_RESETHAND, so the raise ends the program with the signal's usual
+  // status once this handler returns.
+  if (cursorHidden && cursorOnTerminal) {
+    ssize_t ignored = ::write(STDOUT_FILENO, kShowCursor, sizeof kShowCursor - 1);
+    (void)ignored;
+  }
+  raise(signalNumber);
+}
+
+}  // namespace
+
+std::string_view Utf8OfCp437(unsigned char c) {
+  const Utf8Form& f = kUtf8Forms[c];
+  return std::string_view(f.bytes, f.length);
+}
+
+void AppendCp437AsUtf8(std::string_view bytes, std::string& out) {
+  for (char c : bytes) out.append(Utf8OfCp437(static_cast<unsigned char>(c)));
+}
+
+bool LocaleNameIsUtf8(std::string_view name) {
+  // The character set is the part after the dot, before any "@modifier".
+  std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view charset = name.substr(dot + 1);
+  charset = charset.substr(0, charset.find('@'));
+  std::string folded;
+  for (char c : charset) {
+    if (c == '-' || c == '_') continue;
+    folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return folded == "utf8";
+}
+
+void InitConsole() {
+  Detect();
+  if (console.handlersInstalled) return;
+  console.handlersInstalled = true;
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  // A host that stops reading our output must not kill the run half-way
+  // through a packet: console writes are then dropped, and file writes
+  // report their errors as usual.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+bool StdoutIsTerminal() {
+  Detect();
+  return console.stdoutTerminal;
+}
+
+bool StdinIsTerminal() {
+  Detect();
+  return console.stdinTerminal;
+}
+
+void ConsoleWrite(std::string_view bytes) {
+  Detect();
+  AppendConverted(bytes);
+  FlushIfTerminal();
+}
+
+void ConsoleFlush() {
+  if (console.used == 0) return;
+  std::size_t used = console.used;
+  console.used = 0;
+  WriteAll(console.buffer, used);
+}
+
+void ScreenGoto(int column, int row) {
+  Detect();
+  if (!console.stdoutTerminal) return;
+  if (column < 1) column = 1;
+  if (row < 1) row = 1;
+  // "ESC [ row ; column H"
+  char sequence[32] = "\x1b[";
+  char* end = sequence + sizeof sequence;
+  char* p = std::to_chars(sequence + 2, end, row).ptr;
+  *p++ = ';';
+  p = std::to_chars(p, end, column).ptr;
+  *p++ = 'H';
+  Append(sequence, static_cast<std::size_t>(p - sequence));
+  FlushIfTerminal();
+}
+
+void ScreenClearToEndOfLine() {
+  Detect();
+  if (!console.stdoutTerminal) return;
+  Append("\x1b[K", 3);
+  FlushIfTerminal();
+}
+
+void ScreenWrite(std::string_view bytes) {
+  Detect();
+  if (!console.stdoutTerminal) return;
+  AppendConverted(bytes);
+  FlushIfTerminal();
+}
+
+int WindowHeight() {
+  Detect();
+  if (!console.stdoutTerminal) return 25;
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return 25;
+  return size.ws_row;
+}
+
+void SetCursorVisible(bool visible) {
+  Detect();
+  if (!console.stdoutTerminal) return;
+  cursorHidden = visible ? 0 : 1;
+  if (visible) Append(kShowCursor, sizeof kShowCursor - 1);
+  else Append(kHideCursor, sizeof kHideCursor - 1);
+  FlushIfTerminal();
+}
+
+void WaitForEnter() {
+  Detect();
+  if (!console.stdinTerminal) return;
+  ConsoleFlush();
+  char c = 0;
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n') return;
+  }
+}
+
+}  // namespace quenlix::platform

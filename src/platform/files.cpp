@@ -1,0 +1,585 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace quenlix::platform {
+
+namespace {
+
+char FoldCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+// "" stands for the current directory in directory arguments.
+std::string DirectoryToOpen(std::string_view directory) {
+  return directory.empty() ? std::string(".") : std::string(directory);
+}
+
+// A file opened with O_RDONLY may be a directory on POSIX; DOS never hands
+// out a handle for one, so a directory counts as "access denied".
+int RejectDirectory(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return kErrAccessDenied;
+  return 0;
+}
+
+// One part of a name split at its last dot, matched the DOS way: "*" takes
+// any run of characters, "?" one character or nothing at the end of the part
+// (DOS pads short names with blanks, which "?" matches).
+bool MatchPart(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?')) ++p;
+  return p == pattern.size();
+}
+
+}  // namespace
+
+int DosErrorFromErrno(int errnoValue, bool writing, std::string_view path) {
+  switch (errnoValue) {
+    case ENOENT: {
+      std::string dir = DirectoryPart(path);
+      if (!dir.empty() && !IsDirectory(dir)) return kErrPathNotFound;
+      return kErrFileNotFound;
+    }
+    case ENOTDIR:
+      return kErrPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kErrTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+      return kErrAccessDenied;
+    case EBADF:
+      return kErrBadHandle;
+    case ENOMEM:
+      return kErrNoMemory;
+    case EIO:
+      return writing ? kErrWrite : kErrRead;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kErrWrite;
+    default:
+      return kErrAccessDenied;
+  }
+}
+
+std::string NormalizeSeparators(std::string_view path) {
+  std::string result(path);
+  std::replace(result.begin(), result.end(), '\\', '/');
+  return result;
+}
+
+std::string FullPath(std::string_view path) {
+  std::string input = NormalizeSeparators(path);
+  if (input.empty() || input.front() != '/') {
+    std::string cwd = CurrentDirectory();
+    input.insert(0, cwd);
+  }
+  bool trailingSlash = input.size() > 1 && input.back() == '/';
+
+  // Resolve "." and ".." by name alone: the host's paths are taken as
+  // written, without following symlinks and without touching case.
+  std::string result;
+  std::size_t i = 0;
+  while (i < input.size()) {
+    while (i < input.size() && input[i] == '/') ++i;
+    std::size_t start = i;
+    while (i < input.size() && input[i] != '/') ++i;
+    std::string_view part(input.data() + start, i - start);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      std::size_t cut = result.rfind('/');
+      result.resize(cut == std::string::npos ? 0 : cut);
+      continue;
+    }
+    result += '/';
+    result += part;
+  }
+  if (result.empty()) return "/";
+  if (trailingSlash) result += '/';
+  return result;
+}
+
+std::string DirectoryPart(std::string_view path) {
+  std::size_t cut = path.find_last_of("/\\");
+  if (cut == std::string_view::npos) return {};
+  return NormalizeSeparators(path.substr(0, cut + 1));
+}
+
+std::string NamePart(std::string_view path) {
+  std::size_t cut = path.find_last_of("/\\");
+  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+std::string FindNameIgnoringCase(std::string_view directory, std::string_view name) {
+  // The directory prefix is used as given (a log directory may be a bare
+  // prefix such as "/var/log/xp" + "QUENLIX.LOG"); everything from its last
+  // separator on, and every part of name, is looked up ignoring case, so
+  // "AUTOEXEC/QUENLIX.ZER" finds an existing "autoexec/quenlix.zer".
+  std::string whole = NormalizeSeparators(directory);
+  whole += NormalizeSeparators(name);
+  std::size_t fixed = whole.find_last_of('/', directory.empty() ? 0 : directory.size() - 1);
+  if (directory.empty() || fixed == std::string::npos) fixed = 0;
+  else fixed += 1;
+
+  std::string result = whole.substr(0, fixed);
+  std::size_t i = fixed;
+  while (i <= whole.size()) {
+    std::size_t end = whole.find('/', i);
+    if (end == std::string::npos) end = whole.size();
+    std::string_view part(whole.data() + i, end - i);
+    std::string chosen(part);
+    if (!part.empty() && part != "." && part != "..") {
+      std::string dirToOpen = DirectoryToOpen(result);
+      struct stat st {};
+      std::string exact = result + std::string(part);
+      if (lstat(exact.c_str(), &st) != 0) {
+        if (DIR* dir = opendir(dirToOpen.c_str())) {
+          // The smallest matching name in byte order, so that the choice
+          // is the same on every run when several spellings exist.
+          bool found = false;
+          while (dirent* entry = readdir(dir)) {
+            std::string_view candidate(entry->d_name);
+            if (EqualIgnoringCase(candidate, part) && (!found || candidate < chosen)) {
+              chosen.assign(candidate);
+              found = true;
+            }
+          }
+          closedir(dir);
+        }
+      }
+    }
+    result += chosen;
+    if (end == whole.size()) break;
+    result += '/';
+    i = end + 1;
+  }
+  return result;
+}
+
+std::string ProgramDirectory() {
+  std::string dir = GetEnvironment("QUENLIX_DIR");
+  if (!dir.empty()) {
+    dir = FullPath(dir);
+  } else {
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return CurrentDirectory();
+    dir = DirectoryPart(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (dir.empty()) return CurrentDirectory();
+  }
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string CurrentDirectory() {
+  std::string dir;
+  std::vector<char> buffer(PATH_MAX);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return "./";
+    buffer.resize(buffer.size() * 2);
+  }
+  dir = buffer.data();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string GetEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  // Name and extension are matched apart, as DOS does: "*.PKT" wants the
+  // extension PKT, "*" alone wants a name without extension, and "*.*"
+  // matches everything because "*" also matches the empty extension.
+  std::size_t patternDot = pattern.rfind('.');
+  std::size_t nameDot = name.rfind('.');
+  std::string_view nameBase = nameDot == std::string_view::npos ? name : name.substr(0, nameDot);
+  std::string_view nameExt = nameDot == std::string_view::npos ? std::string_view() : name.substr(nameDot + 1);
+  if (patternDot == std::string_view::npos) {
+    return nameDot == std::string_view::npos && MatchPart(pattern, name);
+  }
+  return MatchPart(pattern.substr(0, patternDot), nameBase) &&
+         MatchPart(pattern.substr(patternDot + 1), nameExt);
+}
+
+int FindMatchingFiles(std::string_view directory, std::string_view pattern,
+                      std::vector<DirEntry>& found) {
+  found.clear();
+  std::string prefix = NormalizeSeparators(directory);
+  std::string dirToOpen = DirectoryToOpen(prefix);
+  DIR* dir = opendir(dirToOpen.c_str());
+  if (dir == nullptr) {
+    int err = errno;
+    if (err == ENOENT) return kErrPathNotFound;  // the search directory itself is missing
+    return DosErrorFromErrno(err, false, prefix);
+  }
+  while (dirent* entry = readdir(dir)) {
+    std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    if (!WildcardMatch(pattern, name)) continue;
+    std::string full = prefix + std::string(name);
+    struct stat st {};
+    // Directories, devices, sockets and dangling links are not packets.
+    if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    found.push_back(DirEntry{std::string(name), true});
+  }
+  closedir(dir);
+  // Byte order of the names (std::string compares as unsigned char), so
+  // that a run over several packets is repeatable.
+  std::sort(found.begin(), found.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return found.empty() ? kErrNoMoreFiles : 0;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int DeleteFile(const std::string& path) {
+  if (unlink(path.c_str()) == 0) return 0;
+  return DosErrorFromErrno(errno, true, path);
+}
+
+int RenameFile(const std::string& from, const std::string& to) {
+  // DOS refuses to rename onto an existing name; POSIX would silently
+  // replace it, and the file in the way would be lost.
+  if (FileExists(to)) return kErrAccessDenied;
+  if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
+  int err = errno;
+  if (err == ENOENT) return DosErrorFromErrno(err, false, FileExists(from) ? to : from);
+  return DosErrorFromErrno(err, true, to);
+}
+
+int MakeDirectory(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) == 0) return 0;
+  int err = errno;
+  if (err == EEXIST && IsDirectory(path)) return 0;
+  if (err == EEXIST) return kErrAccessDenied;
+  std::string withoutSlash = path;
+  while (withoutSlash.size() > 1 && withoutSlash.back() == '/') withoutSlash.pop_back();
+  return DosErrorFromErrno(err, true, withoutSlash);
+}
+
+// ---- File ----
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), writing_(other.writing_) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    writing_ = other.writing_;
+  }
+  return *this;
+}
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int File::openRead(const std::string& path) {
+  if (fd_ >= 0) close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno, false, path);
+  if (int err = RejectDirectory(fd)) {
+    ::close(fd);
+    return err;
+  }
+  fd_ = fd;
+  path_ = path;
+  writing_ = false;
+  return 0;
+}
+
+int File::create(const std::string& path) {
+  if (fd_ >= 0) close();
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return DosErrorFromErrno(errno, true, path);
+  fd_ = fd;
+  path_ = path;
+  writing_ = true;
+  return 0;
+}
+
+int File::openAppend(const std::string& path) {
+  if (fd_ >= 0) close();
+  // Not O_APPEND: DOS opens and seeks to the end, and a later seek must
+  // still move the write position.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno, true, path);
+  if (::lseek(fd, 0, SEEK_END) < 0) {
+    int err = DosErrorFromErrno(errno, true, path);
+    ::close(fd);
+    return err;
+  }
+  fd_ = fd;
+  path_ = path;
+  writing_ = true;
+  return 0;
+}
+
+int File::read(void* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (fd_ < 0) return kErrBadHandle;
+  char* out = static_cast<char*>(buffer);
+  while (got < size) {
+    ssize_t n = ::read(fd_, out + got, size - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno, false, path_);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int File::write(const void* buffer, std::size_t size) {
+  if (fd_ < 0) return kErrBadHandle;
+  const char* in = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd_, in + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno, true, path_);
+    }
+    if (n == 0) return kErrWrite;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int File::seek(std::uint64_t offset) {
+  if (fd_ < 0) return kErrBadHandle;
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) return kErrAccessDenied;
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return DosErrorFromErrno(errno, writing_, path_);
+  return 0;
+}
+
+int File::size(std::uint64_t& bytes) const {
+  bytes = 0;
+  if (fd_ < 0) return kErrBadHandle;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return DosErrorFromErrno(errno, writing_, path_);
+  bytes = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+int File::position(std::uint64_t& offset) const {
+  offset = 0;
+  if (fd_ < 0) return kErrBadHandle;
+  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return DosErrorFromErrno(errno, writing_, path_);
+  offset = static_cast<std::uint64_t>(at);
+  return 0;
+}
+
+int File::close() {
+  if (fd_ < 0) return 0;
+  int fd = std::exchange(fd_, -1);
+  // A failing close of a written file can mean the data never reached the
+  // disk (network file systems report late); it must not pass as success.
+  if (::close(fd) != 0 && errno != EINTR) return DosErrorFromErrno(errno, writing_, path_);
+  return 0;
+}
+
+// ---- OutputFile ----
+
+OutputFile::OutputFile(std::size_t bufferSize) : buffer_(bufferSize) {}
+
+OutputFile::~OutputFile() {
+  if (file_.isOpen()) close();
+}
+
+int OutputFile::create(const std::string& path) {
+  if (file_.isOpen()) close();
+  used_ = 0;
+  written_ = 0;
+  path_ = path;
+  error_ = file_.create(path);
+  return error_;
+}
+
+int OutputFile::openAppend(const std::string& path) {
+  if (file_.isOpen()) close();
+  used_ = 0;
+  written_ = 0;
+  path_ = path;
+  error_ = file_.openAppend(path);
+  if (error_ == kErrFileNotFound) error_ = file_.create(path);
+  return error_;
+}
+
+void OutputFile::write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
+
+void OutputFile::write(const void* bytes, std::size_t size) {
+  if (error_ != 0 || size == 0) return;
+  if (!file_.isOpen()) {
+    error_ = kErrBadHandle;
+    return;
+  }
+  const char* in = static_cast<const char*>(bytes);
+  written_ += size;
+  if (used_ + size <= buffer_.size()) {
+    std::memcpy(buffer_.data() + used_, in, size);
+    used_ += size;
+    return;
+  }
+  if (flush() != 0) return;
+  if (size < buffer_.size()) {
+    std::memcpy(buffer_.data(), in, size);
+    used_ = size;
+    return;
+  }
+  error_ = file_.write(in, size);  // larger than the buffer: straight through
+}
+
+void OutputFile::put(char c) {
+  if (error_ == 0 && file_.isOpen() && used_ < buffer_.size()) {
+    buffer_[used_++] = c;
+    ++written_;
+    return;
+  }
+  write(&c, 1);
+}
+
+int OutputFile::flush() {
+  if (error_ != 0) return error_;
+  if (used_ > 0) {
+    if (!file_.isOpen()) return error_ = kErrBadHandle;
+    error_ = file_.write(buffer_.data(), used_);
+    used_ = 0;
+  }
+  return error_;
+}
+
+int OutputFile::close() {
+  if (!file_.isOpen()) return error_;
+  flush();
+  int closeError = file_.close();
+  if (error_ == 0) error_ = closeError;
+  used_ = 0;
+  return error_;
+}
+
+// ---- TextReader ----
+
+namespace {
+constexpr std::size_t kTextBufferSize = 16384;
+constexpr char kEndOfText = 0x1A;
+}  // namespace
+
+int TextReader::open(const std::string& path) {
+  close();
+  int err = file_.openRead(path);
+  if (err != 0) return err;
+  if (buffer_.size() != kTextBufferSize) buffer_.assign(kTextBufferSize, 0);
+  pos_ = end_ = 0;
+  eof_ = false;
+  error_ = 0;
+  return 0;
+}
+
+bool TextReader::fill() {
+  if (eof_ || !file_.isOpen()) return false;
+  std::size_t got = 0;
+  int err = file_.read(buffer_.data(), buffer_.size(), got);
+  if (err != 0) {
+    error_ = err;
+    got = 0;
+  }
+  pos_ = 0;
+  end_ = got;
+  if (got == 0) eof_ = true;
+  return got > 0;
+}
+
+bool TextReader::readLine(std::string& line, std::size_t maxLine) {
+  line.clear();
+  if (!file_.isOpen()) return false;
+  bool any = false;         // a byte of this line was seen
+  bool crStored = false;    // the last byte seen was a CR, kept at the end of line
+  for (;;) {
+    if (pos_ >= end_ && !fill()) {
+      // End of file: a last line without line end still counts; a CR
+      // right before the end is taken as its line end.
+      if (crStored) line.pop_back();
+      return any;
+    }
+    char c = buffer_[pos_++];
+    if (c == kEndOfText) {
+      eof_ = true;
+      pos_ = end_ = 0;
+      if (crStored) line.pop_back();
+      return any;
+    }
+    any = true;
+    if (c == '\n') {
+      if (crStored) line.pop_back();
+      return true;
+    }
+    if (line.size() < maxLine) {
+      line.push_back(c);
+      crStored = (c == '\r');
+    } else {
+      crStored = false;  // beyond the cut: skipped
+    }
+  }
+}
+
+void TextReader::close() {
+  file_.close();
+  pos_ = end_ = 0;
+  eof_ = false;
+}
+
+}  // namespace quenlix::platform

@@ -1,0 +1,156 @@
+#include "run/run_log.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "run/run.h"
+#include "run/text_utils.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+// The run log and the error list are written a line at a time; a small
+// buffer is plenty and keeps the run's memory flat.
+constexpr std::size_t kLogBufferSize = 4096;
+
+bool Admits(const RunLog& log, LogClass lineClass) {
+  return log.isOpen() && log.level >= static_cast<int>(lineClass);
+}
+
+// Opens the file for the log and returns it, or null when neither appending
+// nor creating works.
+std::unique_ptr<platform::OutputFile> OpenLogFile(const std::string& path, bool fresh) {
+  auto file = std::make_unique<platform::OutputFile>(kLogBufferSize);
+  if (!fresh && file->openAppend(path) == 0) return file;
+  file = std::make_unique<platform::OutputFile>(kLogBufferSize);
+  if (file->create(path) == 0) return file;
+  return nullptr;
+}
+
+// The log file of a normal run: the host's LOGDIR followed directly by
+// QUENLIX.LOG. The host writes LOGDIR with its final separator; one without
+// it gives a name like LOGQUENLIX.LOG, as the host's own tools do.
+std::string NormalLogPath(const Settings& settings) {
+  std::string path = platform::NormalizeSeparators(settings.logDir.view()) + "QUENLIX.LOG";
+  return platform::FindNameIgnoringCase(platform::DirectoryPart(path), platform::NamePart(path));
+}
+
+void WriteRunHeader(Run& run) {
+  const platform::DateTime& start = run.settings.start;
+  std::string line = "\r\n\r\n---------- Date: ";
+  line += ZeroPadded(static_cast<std::uint32_t>(start.day), 2).view();
+  line += '.';
+  line += ZeroPadded(static_cast<std::uint32_t>(start.month), 2).view();
+  line += '.';
+  line += ZeroPadded(static_cast<std::uint32_t>(start.year), 4).view();
+  line += "  Time: ";
+  line += ZeroPadded(static_cast<std::uint32_t>(start.hour), 2).view();
+  line += ':';
+  line += ZeroPadded(static_cast<std::uint32_t>(start.minute), 2).view();
+  line += ':';
+  line += ZeroPadded(static_cast<std::uint32_t>(start.second), 2).view();
+  LogLine(run.log, LogClass::Normal, line);
+}
+
+void WritePathListing(Run& run) {
+  LogLine(run.log, LogClass::All, "");
+  LogLine(run.log, LogClass::All, "Pfaddefinitionen:");
+  for (const PathDefinition& definition : run.settings.paths) {
+    LogText(run.log, LogClass::All, definition.pattern.view());
+    LogText(run.log, LogClass::All, " -> ");
+    LogLine(run.log, LogClass::All, definition.boardPath.view());
+  }
+  LogLine(run.log, LogClass::All, "");
+}
+
+}  // namespace
+
+void ConsoleLine(std::string_view text) {
+  platform::ConsoleWrite(text);
+  platform::ConsoleWrite(kLineEnd);
+}
+
+void CreateErrorList(Run& run) {
+  run.errors.path = platform::FindNameIgnoringCase(run.settings.programDir, "QUENLIX.ERR");
+  run.errors.file = OpenLogFile(run.errors.path, true);
+}
+
+void ErrorListLine(Run& run, std::string_view text) {
+  if (!run.errors.file) return;
+  run.errors.file->write(text);
+  run.errors.file->write(kLineEnd);
+}
+
+void CloseErrorList(Run& run) {
+  if (!run.errors.file) return;
+  // Like its creation, a failed error list costs only its entries.
+  run.errors.file->close();
+  run.errors.file.reset();
+}
+
+void OpenRunLog(Run& run) {
+  const Settings& settings = run.settings;
+  run.log.level = settings.LOG;
+  if (settings.LOG == kLogOff) return;
+  if (settings.testMode) {
+    run.log.file = OpenLogFile(platform::FindNameIgnoringCase(settings.programDir, "QUENLIX.TMP"), true);
+  } else {
+    run.log.file = OpenLogFile(NormalLogPath(settings), false);
+  }
+  if (!run.log.isOpen()) return;
+  WriteRunHeader(run);
+  WritePathListing(run);
+}
+
+void LogLine(RunLog& log, LogClass lineClass, std::string_view text) {
+  if (!Admits(log, lineClass)) return;
+  log.file->write(text);
+  log.file->write(kLineEnd);
+}
+
+void LogText(RunLog& log, LogClass lineClass, std::string_view text) {
+  if (!Admits(log, lineClass)) return;
+  log.file->write(text);
+}
+
+void CloseRunLog(Run& run) {
+  if (!run.log.isOpen()) return;
+  // A run log that cannot be written is not worth stopping a run for.
+  run.log.file->close();
+  run.log.file.reset();
+}
+
+void ReportFileError(Run& run, std::string_view firstLine, int code) {
+  std::string second = "Fehlercode: ";
+  second += IntToText(code).view();
+  ConsoleLine(firstLine);
+  ConsoleLine(second);
+  LogLine(run.log, LogClass::Normal, firstLine);
+  LogLine(run.log, LogClass::Normal, second);
+}
+
+void StopProgram(Run& run, int status) {
+  // Entries already in the error list stay on disk for the host to see.
+  CloseErrorList(run);
+  CloseRunLog(run);
+  RestoreCursor();
+  platform::ConsoleFlush();
+  std::exit(status);
+}
+
+void StopWithFileError(Run& run, std::string_view firstLine, int code) {
+  ReportFileError(run, firstLine, code);
+  StopProgram(run, code);
+}
+
+void OpenTextOrStop(Run& run, platform::TextReader& reader, const std::string& path) {
+  int code = reader.open(path);
+  if (code == 0) return;
+  StopWithFileError(run, "Fehler beim \x99" "ffnen von " + path, code);
+}
+
+}  // namespace quenlix

@@ -1,0 +1,261 @@
+#include "support/e2e_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace quenlix::test {
+namespace fs = std::filesystem;
+
+std::string Crlf(std::initializer_list<std::string_view> lines) {
+  std::string out;
+  for (std::string_view line : lines) {
+    out.append(line);
+    out.append("\r\n");
+  }
+  return out;
+}
+
+std::string EmptyBoxTable() {
+  std::string bytes(64 + 32, '\0');
+  bytes.replace(0, 4, "DB1\x1A");
+  return bytes;
+}
+
+namespace {
+
+// Finds a program on PATH; "" when absent.
+std::string FindOnPath(const char* program) {
+  const char* pathVar = std::getenv("PATH");
+  std::string_view rest = pathVar ? pathVar : "/usr/bin:/bin";
+  while (true) {
+    std::size_t colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (!dir.empty()) {
+      std::string candidate = dir + "/" + program;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    if (colon == std::string_view::npos) return {};
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+bool IsOwnVariable(std::string_view entry, std::string_view name) {
+  return entry.size() > name.size() && entry.substr(0, name.size()) == name &&
+         entry[name.size()] == '=';
+}
+
+// Drains a pipe into out without blocking; false at its end.
+bool Drain(int fd, std::string& out) {
+  char buffer[65536];
+  while (true) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      out.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n == 0) return false;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+  }
+}
+
+}  // namespace
+
+bool FaketimeAvailable() {
+  static const bool available = !FindOnPath("faketime").empty();
+  return available;
+}
+
+E2eEnv::E2eEnv() {
+  std::string pattern = (fs::temp_directory_path() / "quenlix-e2e-XXXXXX").string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = name.data();
+  makeDir("prog");
+  makeDir("xp");
+  makeDir("work");
+  writeFile("xp/BOXEN.DB1", EmptyBoxTable());
+}
+
+E2eEnv::~E2eEnv() {
+  std::error_code ignored;
+  // Tests may leave read-only files or directories behind; open them up so
+  // the tree can go.
+  for (auto it = fs::recursive_directory_iterator(root_, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(root_, ignored);
+}
+
+std::string E2eEnv::path(std::string_view relative) const {
+  if (!relative.empty() && relative.front() == '/') return std::string(relative);
+  return root_ + "/" + std::string(relative);
+}
+
+void E2eEnv::writeFile(std::string_view relative, std::string_view bytes) const {
+  fs::path target = path(relative);
+  if (target.has_parent_path()) fs::create_directories(target.parent_path());
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + target.string());
+}
+
+std::string E2eEnv::readFile(std::string_view relative) const {
+  std::ifstream in(path(relative), std::ios::binary);
+  if (!in) return {};
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool E2eEnv::exists(std::string_view relative) const {
+  std::error_code ignored;
+  return fs::symlink_status(path(relative), ignored).type() != fs::file_type::not_found;
+}
+
+void E2eEnv::makeDir(std::string_view relative) const { fs::create_directories(path(relative)); }
+
+void E2eEnv::remove(std::string_view relative) const {
+  std::error_code ignored;
+  fs::remove_all(path(relative), ignored);
+}
+
+std::vector<std::string> E2eEnv::list(std::string_view relative) const {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(path(relative), ignored)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void E2eEnv::writeMainConfig(std::initializer_list<std::string_view> lines) const {
+  std::string text = "XPDIR=" + hostDir() + "\r\n";
+  for (std::string_view line : lines) {
+    text.append(line);
+    text.append("\r\n");
+  }
+  writeFile("prog/QUENLIX.CFG", text);
+}
+
+void E2eEnv::writeHostConfig(std::initializer_list<std::string_view> lines) const {
+  writeFile("xp/XPOINT.CFG", Crlf(lines));
+}
+
+RunResult E2eEnv::run(const std::vector<std::string>& args, const RunOptions& options) const {
+  // argv: [faketime TIME] QUENLIX_BINARY args...
+  std::vector<std::string> argvText;
+  if (!options.fakeTime.empty()) {
+    std::string faketime = FindOnPath("faketime");
+    if (faketime.empty()) throw std::runtime_error("faketime is not installed");
+    argvText.push_back(faketime);
+    argvText.push_back(options.fakeTime);
+  }
+  argvText.push_back(QUENLIX_BINARY);
+  argvText.insert(argvText.end(), args.begin(), args.end());
+
+  std::vector<std::pair<std::string, std::string>> extra = options.env;
+  if (options.setQuenlixDir) extra.emplace_back("QUENLIX_DIR", programDir());
+  if (std::none_of(extra.begin(), extra.end(), [](const auto& e) { return e.first == "TZ"; })) {
+    extra.emplace_back("TZ", "UTC");
+  }
+  // libfaketime is preloaded ahead of the sanitizer runtime.
+  if (!options.fakeTime.empty()) extra.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
+
+  std::vector<std::string> envText;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view entry(*e);
+    bool dropped = false;
+    for (std::string_view name : {"QUENLIX_DIR", "XPDIR", "CROSSPOINT", "XP"}) {
+      dropped = dropped || IsOwnVariable(entry, name);
+    }
+    for (const auto& [name, value] : extra) dropped = dropped || IsOwnVariable(entry, name);
+    if (!dropped) envText.emplace_back(entry);
+  }
+  for (const auto& [name, value] : extra) envText.push_back(name + "=" + value);
+
+  std::vector<char*> argv, envp;
+  for (auto& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  std::string workDir = options.workDir.empty() ? this->workDir() : options.workDir;
+
+  int outPipe[2], errPipe[2], inPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0 || pipe(inPipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    dup2(inPipe[0], 0);
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+    if (chdir(workDir.c_str()) != 0) _exit(126);
+    if (options.fileSizeLimit != 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(inPipe[0]);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  // Standard input is small; a program that does not read it gets EPIPE,
+  // which must not kill the harness.
+  signal(SIGPIPE, SIG_IGN);
+  if (!options.stdinBytes.empty()) {
+    ssize_t ignored = write(inPipe[1], options.stdinBytes.data(), options.stdinBytes.size());
+    (void)ignored;
+  }
+  close(inPipe[1]);
+  fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
+  fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
+
+  RunResult result;
+  bool outOpen = true, errOpen = true;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (outOpen || errOpen) {
+    pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
+    int ready = poll(fds, 2, 1000);
+    if (ready < 0 && errno != EINTR) break;
+    if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) outOpen = Drain(outPipe[0], result.out);
+    if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) errOpen = Drain(errPipe[0], result.err);
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      break;
+    }
+  }
+  close(outPipe[0]);
+  close(errPipe[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+  return result;
+}
+
+}  // namespace quenlix::test

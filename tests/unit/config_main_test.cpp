@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/config_rules.h"
+#include "config/main_config.h"
+#include "run/run.h"
+#include "unit/config_test_files.h"
+
+namespace quenlix {
+namespace {
+
+using test::ConsoleOutputOf;
+using test::ScopedEnv;
+using test::StdinFromNull;
+using test::TempDir;
+
+TEST(ConfigKeywordLine, SplitsAtFirstEqualsAndTrims) {
+  struct Case {
+    const char* line;
+    KeywordLineKind kind;
+    const char* keyword;
+    const char* value;
+    const char* upperValue;
+  } cases[] = {
+      {"", KeywordLineKind::Skip, "", "", ""},
+      {"    ", KeywordLineKind::Skip, "", "", ""},
+      {"  ; XPDIR=C:\\XP", KeywordLineKind::Skip, "", "", ""},
+      {"XPDIR C:\\XP", KeywordLineKind::NoEquals, "", "", ""},
+      {" kludge = header ", KeywordLineKind::Entry, "KLUDGE", "header", "HEADER"},
+      {"OwnPid=My Pid=2 ", KeywordLineKind::Entry, "OWNPID", "My Pid=2", "MY PID=2"},
+      {"TEARLINE=", KeywordLineKind::Entry, "TEARLINE", "", ""},
+      {"=value", KeywordLineKind::Entry, "", "value", "VALUE"},
+      {"\tLOG=ALL", KeywordLineKind::Entry, "\tLOG", "ALL", "ALL"},  // only blanks are trimmed
+      {"GATEHEADER=gr\x84\xdf" "e", KeywordLineKind::Entry, "GATEHEADER", "gr\x84\xdf" "e", "GR\x8E\xdf" "E"},
+  };
+  for (const Case& c : cases) {
+    KeywordLine line = SplitKeywordLine(c.line);
+    EXPECT_EQ(line.kind, c.kind) << c.line;
+    if (c.kind != KeywordLineKind::Entry) continue;
+    EXPECT_EQ(line.keyword.view(), c.keyword) << c.line;
+    EXPECT_EQ(line.value.view(), c.value) << c.line;
+    EXPECT_EQ(line.upperValue.view(), c.upperValue) << c.line;
+  }
+}
+
+TEST(ConfigKeywordLine, FlagsAndThreeStates) {
+  EXPECT_TRUE(FlagValue("JA"));
+  EXPECT_TRUE(FlagValue("YES"));
+  for (const char* off : {"", "NEIN", "NO", "1", "ON", "JA ", "Y"}) EXPECT_FALSE(FlagValue(off)) << off;
+
+  struct Case {
+    const char* value;
+    bool on, header;
+  } cases[] = {{"HEADER", true, true}, {"JA", true, false}, {"YES", true, false},
+               {"NEIN", false, false}, {"", false, false}, {"HEADERS", false, false}};
+  for (const Case& c : cases) {
+    ThreeState state = ThreeStateValue(c.value);
+    EXPECT_EQ(state.on, c.on) << c.value;
+    EXPECT_EQ(state.header, c.header) << c.value;
+  }
+}
+
+TEST(ConfigKeywordLine, MarkErrorLooksAtPositionsOneToFourAndEight) {
+  struct Case {
+    const char* value;
+    unsigned mask;
+  } cases[] = {
+      {"........", 0x00}, {"X.......", 0x01}, {"XXXX...X", 0x8F}, {"....XXX.", 0x00},
+      {".X.X....", 0x0A}, {".......X", 0x80}, {"........XXXX", 0x00},
+      // Shorter values: positions beyond the end set nothing.
+      {"", 0x00}, {"XX", 0x03}, {"XXXXXXX", 0x0F},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MarkErrorMask(c.value), c.mask) << c.value;
+}
+
+TEST(ConfigPathValue, PatternBoardPathAndForceLetters) {
+  struct Case {
+    const char* value;  // upper-cased as the reader passes it
+    const char* pattern;
+    const char* boardPath;
+    bool forcePath, forceSeenBy;
+  } cases[] = {
+      {"2:2426/ /FIDO/ P", "2:2426/", "/FIDO/", true, false},
+      {"2:240/ FIDO", "2:240/", "/FIDO/", false, false},
+      {"/FIDO/", "", "/FIDO/", false, false},
+      {"2: /A/ PS", "2:", "/A/", true, true},
+      {"2: /A/ X", "2:", "/A/", false, false},
+      {"2: /A/ XS", "2:", "/A/", false, true},
+      {"  2:   /A   S  ", "2:", "/A/", false, true},
+      {"2:2426/1000 ", "", "/2:2426/1000/", false, false},
+      {"2:2426/ /", "2:2426/", "/", false, false},
+  };
+  for (const Case& c : cases) {
+    PathDefinition d = ParsePathValue(c.value);
+    EXPECT_EQ(d.pattern.view(), c.pattern) << c.value;
+    EXPECT_EQ(d.boardPath.view(), c.boardPath) << c.value;
+    EXPECT_EQ(d.forcePath, c.forcePath) << c.value;
+    EXPECT_EQ(d.forceSeenBy, c.forceSeenBy) << c.value;
+  }
+}
+
+TEST(ConfigPathValue, LongPartsAreCutAndBoardPathStillEndsInSlash) {
+  std::string pattern(40, '1');
+  std::string board(70, 'B');
+  PathDefinition d = ParsePathValue(pattern + " " + board);
+  EXPECT_EQ(d.pattern.view(), std::string(32, '1'));
+  // "/" + 63 letters + "/" : the closing separator is kept in 64 bytes.
+  EXPECT_EQ(d.boardPath.view(), "/" + std::string(62, 'B') + "/");
+  EXPECT_EQ(d.boardPath.size(), 64u);
+}
+
+TEST(ConfigProductLine, CodesNamesAndSkippedLines) {
+  struct Case {
+    const char* line;
+    bool taken;
+    std::uint32_t code;
+    const char* name;
+  } cases[] = {
+      {"E9,My Mailer,extra", true, 0xE9, "My Mailer"},
+      {"1ff,Last", true, 0x1FF, "Last"},
+      {"0,", true, 0, ""},
+      {"00000A,Padded", true, 0x0A, "Padded"},
+      {"200,Name", false, 0, ""},
+      {"FFFFFFFFFFFF,Huge", false, 0, ""},
+      {"zz,Name", false, 0, ""},
+      {",Name", false, 0, ""},
+      {" E9,Blank", false, 0, ""},
+      {"E9 Name", false, 0, ""},
+      {";E9,Comment", false, 0, ""},
+      {"", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t code = 12345;
+    std::string_view name = "unchanged";
+    EXPECT_EQ(ParseProductLine(c.line, code, name), c.taken) << c.line;
+    if (!c.taken) continue;
+    EXPECT_EQ(code, c.code) << c.line;
+    EXPECT_EQ(name, c.name) << c.line;
+  }
+}
+
+// QUENLIX.CFG in a program directory of its own, with a host directory that
+// holds an empty but valid box table so the box reader stays quiet.
+class MainConfigFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run.settings.programDir = program.path();
+    run.settings.start.year = 1997;
+    host.write("BOXEN.DB1", test::BoxTableHead({{"BOXNAME", 21}, {"NETZTYP", 1}}, 0, 23, 1));
+  }
+  // Reads cfg (XPDIR pointing at the host directory is put first) and returns
+  // the console output.
+  std::string Read(const std::string& cfg) {
+    program.write("QUENLIX.CFG", "XPDIR=" + host.path() + "\r\n" + cfg);
+    return ConsoleOutputOf([&] { ReadMainConfig(run); });
+  }
+
+  TempDir program;
+  TempDir host;
+  StdinFromNull noKeyboard;
+  quenlix::Run run;
+};
+
+TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
+  // Settings left over from an earlier reading must not survive.
+  run.settings.LOG = kLogOff;
+  run.settings.paths.push_back(PathDefinition{});
+  run.settings.KLUDGE = {false, false};
+  EXPECT_EQ(Read(""), "");
+  const Settings& s = run.settings;
+  EXPECT_EQ(s.XPDIR.view(), host.path());
+  EXPECT_TRUE(s.PCFILE.empty());
+  EXPECT_FALSE(s.IGNORE_ZFIDO_CFG);
+  EXPECT_FALSE(s.IGNORE_H);
+  EXPECT_TRUE(s.KLUDGE.on);
+  EXPECT_FALSE(s.KLUDGE.header);
+  EXPECT_TRUE(s.VIA.on);
+  EXPECT_FALSE(s.SEEN_BY.on);
+  EXPECT_EQ(s.gateHeaderCount, 0);
+  EXPECT_EQ(s.TIMEZONE.view(), "W+1");
+  EXPECT_EQ(s.OWNPID.view(), "\x7F");
+  EXPECT_EQ(s.TEARLINE.view(), "\x7F");
+  EXPECT_TRUE(s.OUTPATH && s.OUTSEENBY && s.CONNECTLINES && s.AUTOCRASH && s.OWNVIA && s.PGPKLUDGE);
+  EXPECT_FALSE(s.LATIN || s.GATEXLAT || s.CREATEZER || s.NEWMSGID || s.CARBONCOPY || s.FORCEINTL ||
+               s.DELETE_EMPTY || s.TRANSFORMGATE || s.TRANSFORMKLUDGE);
+  EXPECT_EQ(s.LOG, kLogNormal);
+  EXPECT_EQ(s.MARKERROR, 0);
+  EXPECT_TRUE(s.paths.empty());
+  EXPECT_FALSE(s.configHasPaths);
+  EXPECT_FALSE(s.os2Host);
+  EXPECT_EQ(s.centuryText.view(), "19");
+  EXPECT_EQ(s.ReportReceiver.view(), "\xAF" "Netzanruf");
+}
+
+TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
+  std::string out = Read(
+      "pcfile=/No/Such/Codes.lst\r\n"
+      "IGNORE_ZFIDO_CFG=ja\r\n"
+      "IGNORE-H=Yes\r\n"
+      "KLUDGE = header\r\n"
+      "VIA=nein\r\n"
+      "SEEN-BY=JA\r\n"
+      "DELETE_EMPTY=YES\r\n"
+      "TRANSFORMGATE=JA\r\n"
+      "TRANSFORMKLUDGE=JA\r\n"
+      "TIMEZONE=s+2x\r\n"
+      "FORCEINTL=JA\r\n"
+      "OWNPID=My Pid 1.0\r\n"
+      "TEARLINE=--- my text\r\n"
+      "OUTPATH=nein\r\n"
+      "OUTSEENBY=\r\n"
+      "CONNECTLINES=no\r\n"
+      "AUTOCRASH=0\r\n"
+      "XLAT=JA\r\n"
+      "GATEXLAT=JA\r\n"
+      "CREATEZER=JA\r\n"
+      "NEWMSGID=JA\r\n"
+      "OWNVIA=NEIN\r\n"
+      "CARBONCOPY=JA\r\n"
+      "PGPKLUDGE=NEIN\r\n"
+      "LOG=all\r\n"
+      "MARKERROR=XXXX...X\r\n"
+      "UNKNOWN=JA\r\n"
+      "PATH=2:2426/ fido p\r\n"
+      "path=/FIDO2/\r\n");
+  EXPECT_EQ(out, "");
+  const Settings& s = run.settings;
+  EXPECT_EQ(s.PCFILE.view(), "/No/Such/Codes.lst");  // paths keep their case
+  EXPECT_TRUE(s.IGNORE_ZFIDO_CFG);
+  EXPECT_TRUE(s.IGNORE_H);
+  EXPECT_TRUE(s.KLUDGE.on && s.KLUDGE.header);
+  EXPECT_FALSE(s.VIA.on || s.VIA.header);
+  EXPECT_TRUE(s.SEEN_BY.on);
+  EXPECT_FALSE(s.SEEN_BY.header);
+  EXPECT_TRUE(s.DELETE_EMPTY && s.TRANSFORMGATE && s.TRANSFORMKLUDGE && s.FORCEINTL);
+  EXPECT_EQ(s.TIMEZONE.view(), "S+2");
+  EXPECT_EQ(s.OWNPID.view(), "My Pid 1.0");
+  EXPECT_EQ(s.TEARLINE.view(), "--- my text");
+  EXPECT_FALSE(s.OUTPATH || s.OUTSEENBY || s.CONNECTLINES || s.AUTOCRASH || s.OWNVIA || s.PGPKLUDGE);
+  EXPECT_TRUE(s.LATIN && s.GATEXLAT && s.CREATEZER && s.NEWMSGID && s.CARBONCOPY);
+  EXPECT_EQ(s.LOG, kLogAll);
+  EXPECT_EQ(s.MARKERROR, 0x8F);
+  ASSERT_EQ(s.paths.size(), 2u);
+  EXPECT_TRUE(s.configHasPaths);
+  EXPECT_EQ(s.paths[0].pattern.view(), "2:2426/");
+  EXPECT_EQ(s.paths[0].boardPath.view(), "/FIDO/");
+  EXPECT_TRUE(s.paths[0].forcePath);
+  EXPECT_FALSE(s.paths[0].forceSeenBy);
+  EXPECT_EQ(s.paths[1].pattern.view(), "");
+  EXPECT_EQ(s.paths[1].boardPath.view(), "/FIDO2/");
+}
+
+TEST_F(MainConfigFile, RepeatedKeywordsTakeTheLastValueExceptCollectors) {
+  Read("LOG=OFF\r\nLOG=FULL\r\n"
+       "LATIN=JA\r\nXLAT=NEIN\r\n"
+       "TEARLINE=none\r\nOWNPID=\r\n"
+       "GATEHEADER=one\r\nGATEHEADER=Two 2\r\nGATEHEADER=three\r\nGATEHEADER=four\r\nGATEHEADER=five\r\n");
+  const Settings& s = run.settings;
+  EXPECT_EQ(s.LOG, kLogOff);  // FULL is no level: OFF stays
+  EXPECT_FALSE(s.LATIN);
+  EXPECT_EQ(s.TEARLINE.view(), "~");
+  EXPECT_EQ(s.OWNPID.view(), "");  // set to empty, no longer "not set"
+  ASSERT_EQ(s.gateHeaderCount, 4);
+  EXPECT_EQ(s.GATEHEADER[0].view(), "one");
+  EXPECT_EQ(s.GATEHEADER[1].view(), "Two 2");
+  EXPECT_EQ(s.GATEHEADER[3].view(), "four");
+}
+
+TEST_F(MainConfigFile, SyntaxErrorNamesTheLineCountingEmptyAndCommentLines) {
+  std::string out = Read("\r\n; comment\r\nXPDIR C:\\XP\r\nKLUDGE=nein\r\nVIA\r\n");
+  // XPDIR is line 1, so the bad lines are 4 and 6.
+  EXPECT_EQ(out, "Syntaxfehler in Config Zeile 4\r\nSyntaxfehler in Config Zeile 6\r\n");
+  EXPECT_EQ(run.settings.XPDIR.view(), host.path());
+  EXPECT_FALSE(run.settings.KLUDGE.on);
+  EXPECT_TRUE(run.settings.VIA.on);
+}
+
+TEST_F(MainConfigFile, OverlongAndBinaryLinesNeverSpill) {
+  // A 100 kB line is cut to 255 bytes, its tail is not a line of its own.
+  std::string longLine = "OWNPID=" + std::string(100000, 'p') + "VIA=NEIN";
+  std::string binary("\x00\x01=\xFF\xFE\r\n", 7);
+  std::string out = Read(longLine + "\r\n" + binary + "KLUDGE=NEIN\x1A" "SEEN-BY=JA\r\n");
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(run.settings.OWNPID.view(), std::string(32, 'p'));
+  EXPECT_TRUE(run.settings.VIA.on);
+  EXPECT_FALSE(run.settings.KLUDGE.on);
+  EXPECT_FALSE(run.settings.SEEN_BY.on);  // 0x1A ends a DOS text file
+}
+
+TEST_F(MainConfigFile, HostDirectoryTakesBackslashesAndGetsClosingSlash) {
+  std::string dos = host.path().substr(0, host.path().size() - 1);
+  for (char& c : dos) if (c == '/') c = '\\';
+  program.write("QUENLIX.CFG", "XPDIR=" + dos + "\r\n");
+  ConsoleOutputOf([&] { ReadMainConfig(run); });
+  EXPECT_EQ(run.settings.XPDIR.view(), host.path());
+}
+
+TEST_F(MainConfigFile, HostDirectoryFallsBackToCrosspointThenXpThenCurrentDirectory) {
+  program.write("QUENLIX.CFG", "; no XPDIR\r\n");
+  {
+    ScopedEnv cp("CROSSPOINT", "/xp/cross");
+    ScopedEnv xp("XP", "/xp/other/");
+    ConsoleOutputOf([&] { ReadMainConfig(run); });
+    EXPECT_EQ(run.settings.XPDIR.view(), "/xp/cross/");
+  }
+  {
+    ScopedEnv cp("CROSSPOINT", "");
+    ScopedEnv xp("XP", "/xp/other/");
+    ConsoleOutputOf([&] { ReadMainConfig(run); });
+    EXPECT_EQ(run.settings.XPDIR.view(), "/xp/other/");
+  }
+  {
+    ScopedEnv cp("CROSSPOINT", nullptr);
+    ScopedEnv xp("XP", nullptr);
+    ConsoleOutputOf([&] { ReadMainConfig(run); });
+    std::string cwd = std::filesystem::current_path().string();
+    if (!cwd.ends_with('/')) cwd += '/';
+    EXPECT_EQ(run.settings.XPDIR.view(), cwd.substr(0, 160));
+  }
+}
+
+TEST_F(MainConfigFile, ConfigNameIsFoundWhateverItsCase) {
+  program.write("quenlix.cfg", "XPDIR=" + host.path() + "\r\nLOG=OFF\r\n");
+  ConsoleOutputOf([&] { ReadMainConfig(run); });
+  EXPECT_EQ(run.settings.LOG, kLogOff);
+}
+
+TEST_F(MainConfigFile, ProductNameList) {
+  std::string list = host.write("codes.lst",
+                                "; code,name\r\n"
+                                "E9,My Mailer,extra\r\n"
+                                "200,Beyond\r\n"
+                                "zz,Bad\r\n"
+                                "0a,First\r\n"
+                                "0A,Second\r\n"
+                                "1,\r\n");
+  Read("PCFILE=" + list + "\r\n");
+  const ProductNames& p = run.productNames;
+  EXPECT_EQ(p.present.count(), 3u);
+  EXPECT_TRUE(p.present[0xE9]);
+  EXPECT_EQ(p.names[0xE9].view(), "My Mailer");
+  EXPECT_EQ(p.names[0x0A].view(), "Second");
+  EXPECT_TRUE(p.present[1]);
+  EXPECT_EQ(p.names[1].view(), "");
+}
+
+TEST_F(MainConfigFile, MissingProductListLeavesNoNamesAndNoMessage) {
+  run.productNames.present.set(5);
+  run.productNames.names[5] = "old";
+  EXPECT_EQ(Read("PCFILE=" + host.path() + "none.lst\r\n"), "");
+  EXPECT_TRUE(run.productNames.present.none());
+  EXPECT_TRUE(run.productNames.names[5].empty());
+}
+
+TEST_F(MainConfigFile, CenturyComesFromTheStartYear) {
+  run.settings.start.year = 2024;
+  Read("");
+  EXPECT_EQ(run.settings.centuryText.view(), "20");
+}
+
+using MainConfigDeathTest = MainConfigFile;
+
+TEST_F(MainConfigDeathTest, MissingConfigStopsWithTheSystemErrorCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // No QUENLIX.CFG in the program directory: error 2, file not found. The
+  // child's console goes to a file that the test reads afterwards.
+  const std::string console = host.path() + "console.txt";
+  EXPECT_EXIT(
+      {
+        test::StdoutToFile redirect(console);
+        ReadMainConfig(run);
+      },
+      ::testing::ExitedWithCode(2), "");
+  EXPECT_EQ(test::ReadWholeFile(console),
+            "Fehler beim \x99" "ffnen von " + program.path() + "QUENLIX.CFG\r\nFehlercode: 2\r\n");
+}
+
+}  // namespace
+}  // namespace quenlix
