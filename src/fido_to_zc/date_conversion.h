@@ -1,0 +1,33 @@
+// The date of a Fido message as an EDA value in universal time, and the
+// shift of a 14-digit date by the zone hours.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "config/settings.h"
+#include "fido_to_zc/message_fields.h"
+#include "run/text.h"
+
+namespace quenlix {
+
+// Stage 9: brings dateText into the standard 19-character form (keeping a
+// rebuilt text in orgDate), assembles edaText and shifts it to universal
+// time with the TIMEZONE text.
+void ConvertMessageDate(const Settings& settings, MessageFields& fields);
+
+// The shifted date of a text that holds 14 digits (year, month, day, hour,
+// minute, second) and at its positions 16-17 a signed zone offset, as in
+// 19970105123456W+1. direction +1 turns local time into universal time, -1
+// the other way. The result is 14 digits followed by timeZone. A field that
+// is not a number reads as 0 and takes its default; one day of carry at
+// most.
+Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZone);
+
+// Replaces date by its shifted form, cut to the capacity.
+template <std::size_t N>
+void ShiftDateByZone(Text<N>& date, int direction, std::string_view timeZone) {
+  date = ShiftedDate(date.view(), direction, timeZone);
+}
+
+}  // namespace quenlix
