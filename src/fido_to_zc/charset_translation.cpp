@@ -37,4 +37,19 @@ void TranslateBytes(char* bytes, std::size_t n, const XlatTable& table) {
   }
 }
 
+void TranslateMessageCharset(const XlatTables& tables, MessageFields& fields, MessageLines& lines,
+                             std::uint32_t lineCount, TranslationPass pass) {
+  const XlatTable* table = ChooseXlatTable(tables, fields.charset, pass);
+  if (table == nullptr) return;
+  fields.orgCharset = fields.charset;
+  fields.charset = kTranslatedCharset;
+  if (lineCount > lines.count) lineCount = lines.count;
+  for (std::uint32_t k = 1; k <= lineCount; ++k) {
+    TranslateBytes(reinterpret_cast<char*>(lines.lineBytes(k)), lines.length[k], *table);
+  }
+  TranslateText(fields.senderText, *table);
+  TranslateText(fields.receiverText, *table);
+  TranslateText(fields.subjectText, *table);
+}
+
 }  // namespace quenlix

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "config/xlat_tables.h"
+#include "fido_to_zc/message_fields.h"
 #include "run/text.h"
 
 namespace quenlix {
@@ -42,5 +43,13 @@ template <std::size_t N>
 void TranslateText(Text<N>& text, const XlatTable& table) {
   TranslateBytes(text.data(), text.size(), table);
 }
+
+// One translation pass over a message: chooses the table by the declared
+// set; when there is one, declares the message "IBMPC 2" (keeping the old
+// value in orgCharset) and translates lines 1 to lineCount in place and the
+// sender, receiver and subject texts as they stand now. Lengths never
+// change, so bodyLength stays valid.
+void TranslateMessageCharset(const XlatTables& tables, MessageFields& fields, MessageLines& lines,
+                             std::uint32_t lineCount, TranslationPass pass);
 
 }  // namespace quenlix

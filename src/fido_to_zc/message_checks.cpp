@@ -14,19 +14,6 @@ constexpr std::uint32_t kMaxSubjectLength = 71;
 constexpr std::uint32_t kMaxDateLength = 19;
 constexpr std::uint32_t kMaxKludgeLines = 64;
 
-// The origin line from its last "(" on; empty when there is none.
-std::string_view OriginFromParenthesis(const MessageFields& fields, const MessageLines& lines) {
-  if (fields.originParenthesis == kNoPosition || fields.originLine == 0 ||
-      fields.originLine > lines.count) {
-    return {};
-  }
-  std::string_view line = lines.line(fields.originLine);
-  std::int64_t offset = static_cast<std::int64_t>(fields.originParenthesis) -
-                        static_cast<std::int64_t>(lines.start[fields.originLine]);
-  if (offset < 0 || static_cast<std::uint64_t>(offset) >= line.size()) return {};
-  return line.substr(static_cast<std::size_t>(offset));
-}
-
 // An echomail without a usable origin: the message ID is the only trace of
 // the system that wrote it.
 void SenderFromMessageId(MessageFields& fields, std::uint8_t markMask) {
@@ -84,7 +71,7 @@ void CheckMessage(Run& run, MessageFields& fields, MessageLines& lines) {
   if (fields.crash) RecordKeyword(fields, "*Crashmail*", MarkRule::Never, mask);
 
   if (!fields.netmail) {
-    std::string_view origin = OriginFromParenthesis(fields, lines);
+    std::string_view origin = OriginFromLastParenthesis(fields, lines);
     bool missing = origin.empty();
     if (missing) {
       RecordKeyword(fields, "Origin fehlt", MarkRule::Always, mask);

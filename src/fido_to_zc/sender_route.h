@@ -26,12 +26,16 @@ struct Run;
 // word on both addresses.
 void SetRouteAndAddresses(const Run& run, MessageFields& fields, const MessageLines& lines);
 
+// The last origin line from its last "(" on; empty when there is none.
+std::string_view OriginFromLastParenthesis(const MessageFields& fields, const MessageLines& lines);
+
 // Stage 10, after the date: the FILE name, the echomail receiver under the
 // board path, the gateway sender (with the gateway translation pass when
 // GATEXLAT is on), a user name holding an Internet address, TRANSFORMGATE,
 // the route trim, and crash mail by Via. Sets fields.discard for an empty
 // file attach under DELETE_EMPTY: the message is then dropped unwritten.
-void FinishSenderAndReceiver(const Run& run, MessageFields& fields, MessageLines& lines);
+// The gateway pass may translate the lines in place.
+void FinishSenderAndReceiver(Run& run, MessageFields& fields, MessageLines& lines);
 
 // The part of a "name@address" text up to and including its first "@" (the
 // whole text when it has none).
@@ -67,17 +71,21 @@ Text<160> AttachFileName(std::string_view subject);
 // as "John Doe <jd@example.com>", "jd@example.com (John Doe)" or
 // "\"John Doe\" <jd@example.com>" it leaves fromText as the address part
 // where angle brackets give one, and returns the name: the text around the
-// angle brackets, the part in quotes, or the part in parentheses, in that
-// order of strength, else the user name of senderText. Quotes or
+// angle brackets, the part in quotes, or the part in parentheses (a later
+// kind overriding an earlier one), else the user name of senderText. Quotes or
 // parentheses around the result are removed.
 Text<80> GatewayFullName(Text<255>& fromText, std::string_view senderText);
 
-// The ABS text of a gateway mail: fromText up to its first blank with its
-// first "@" written " # ", then "@", the gateway's senderAddress and the full
-// name in parentheses (the user part of the address when fullName is empty,
-// always cut at a "%"). Returns empty when the gateway text itself is empty,
-// so that the caller keeps the sender it had.
-Text<160> GatewaySenderText(std::string_view fromText, std::string_view senderAddress,
+// The gateway address as ABS writes it: cut in front of its first blank,
+// its first "@" written " # " ("jd # example.com").
+void CutGatewayAddress(Text<255>& fromText);
+
+// The ABS text of a gateway mail from the address CutGatewayAddress left:
+// the address, "@", the gateway's senderAddress and the full name in
+// parentheses. An empty fullName becomes the user part of the address; the
+// name is always cut at a "%". Returns empty when the address is empty, so
+// that the caller keeps the sender it had.
+Text<160> GatewaySenderText(std::string_view address, std::string_view senderAddress,
                             Text<80>& fullName);
 
 // A fromUserName with an Internet address ("jd@example.com@2:240/5"): the

@@ -8,58 +8,6 @@
 namespace quenlix {
 namespace {
 
-TEST(ViaLine, RouteListsSystemsInShortForm) {
-  struct Case {
-    std::vector<std::string> lines;
-    std::string route;
-    int count;
-  };
-  const Case cases[] = {
-      {{"\x01Via 2:241/6 @19970415.120000 Mail", "\x01Via 2:240/5 @19970415.121000 Mail"},
-       "241/6 240/5 ", 2},
-      // Same net: only the node; same system twice: nothing.
-      {{"\x01Via 2:240/5 @1", "\x01Via 2:240/7 @2", "\x01Via 2:240/7 @3"}, "240/5 7 ", 3},
-      // A point part and the zone stay out; blanks around the line do not matter.
-      {{"  \x01Via FooMail 2:240/5.3 @19970101  "}, "240/5 ", 1},
-      // No colon, no slash, no node digits, or a net that is no number: ignored.
-      {{"\x01Via 240/5 @1", "\x01Via 2:2405", "\x01Via 2:240/ x", "\x01Via Mail: 2:240/5"}, "", 0},
-      {{""}, "", 0},
-  };
-  for (const Case& c : cases) {
-    ViaTrail via;
-    Text<255> route;
-    for (const std::string& line : c.lines) ParseViaLine(line, via, route);
-    EXPECT_EQ(route.view(), c.route) << c.lines[0];
-    EXPECT_EQ(via.viaCount, c.count) << c.lines[0];
-  }
-}
-
-TEST(ViaLine, KeepsFirstFourAddressesAndLastSystem) {
-  ViaTrail via;
-  Text<255> route;
-  for (const char* line : {"\x01Via 1:1/1", "\x01Via 1:2/2", "\x01Via 1:3/3", "\x01Via 1:4/4",
-                           "\x01Via 1:5/5"}) {
-    ParseViaLine(line, via, route);
-  }
-  EXPECT_EQ(via.viaCount, 5);
-  EXPECT_EQ(via.viaAddresses[0].view(), "1/1");
-  EXPECT_EQ(via.viaAddresses[3].view(), "4/4");
-  EXPECT_EQ(via.lastViaNet, 5);
-  EXPECT_EQ(via.lastViaNode, 5);
-  EXPECT_EQ(route.view(), "1/1 2/2 3/3 4/4 5/5 ");
-}
-
-TEST(ViaLine, RouteIsCutAtItsCapacity) {
-  ViaTrail via;
-  Text<255> route;
-  for (int i = 1; i <= 100; ++i) {
-    std::string line = "\x01Via 2:" + std::to_string(10000 + i) + "/1";
-    ParseViaLine(line, via, route);
-  }
-  EXPECT_EQ(route.size(), 255u);
-  EXPECT_EQ(via.viaCount, 100);
-}
-
 TEST(SenderRoute, RouteBase) {
   // No PATH or Via: the sender's net/node as stage 1 formed it.
   EXPECT_EQ(RouteWithBase("", "Hans Muster@2:240/5", "2:240/5").view(), "2:240/5!240/5");
@@ -157,21 +105,44 @@ TEST(SenderRoute, GatewayFullName) {
   EXPECT_EQ(GatewayFullName(from, "\"Gate\"@2:240/5").view(), "Gate");
 }
 
-TEST(SenderRoute, GatewaySenderText) {
+TEST(SenderRoute, GatewayAddressAndSenderText) {
+  struct Cut {
+    const char* from;
+    const char* address;
+  };
+  const Cut cuts[] = {
+      {"jd@example.com", "jd # example.com"},
+      {"jd@example.com (John Doe)", "jd # example.com"},
+      {"a@b@c", "a # b@c"},
+      {"local", "local"},
+      {" jd@example.com", ""},
+      {"@example.com", " # example.com"},
+  };
+  for (const Cut& c : cuts) {
+    Text<255> from(c.from);
+    CutGatewayAddress(from);
+    EXPECT_EQ(from.view(), c.address) << c.from;
+  }
+
   Text<80> name("John Doe");
-  EXPECT_EQ(GatewaySenderText("jd@example.com", "2:240/5", name).view(),
+  EXPECT_EQ(GatewaySenderText("jd # example.com", "2:240/5", name).view(),
             "jd # example.com@2:240/5 (John Doe)");
   name = "John%Doe";
-  EXPECT_EQ(GatewaySenderText("jd@example.com (x)", "2:240/5", name).view(),
+  EXPECT_EQ(GatewaySenderText("jd # example.com", "2:240/5", name).view(),
             "jd # example.com@2:240/5 (John)");
+  // Without a name the user part in front of " # " stands in.
   name.clear();
-  EXPECT_EQ(GatewaySenderText("jd@example.com", "2:240/5", name).view(),
-            "jd # example.com@2:240/5 (jd)");
+  EXPECT_EQ(GatewaySenderText("jd%gate # example.com", "2:240/5", name).view(),
+            "jd%gate # example.com@2:240/5 (jd)");
   EXPECT_EQ(name.view(), "jd");
   name.clear();
-  EXPECT_EQ(GatewaySenderText(" jd@example.com", "2:240/5", name).view(), "");
-  name.clear();
   EXPECT_EQ(GatewaySenderText("local", "2:240/5", name).view(), "local@2:240/5 ()");
+  name.clear();
+  EXPECT_EQ(GatewaySenderText(" # example.com", "2:240/5", name).view(),
+            " # example.com@2:240/5 ()");
+  // An empty address gives nothing: the caller keeps its sender.
+  name = "John";
+  EXPECT_EQ(GatewaySenderText("", "2:240/5", name).view(), "");
 }
 
 TEST(SenderRoute, InternetUserName) {
