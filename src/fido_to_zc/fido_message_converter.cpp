@@ -26,35 +26,42 @@ bool ConvertFidoMessage(Run& run, platform::OutputFile& zconnect, MessageLines& 
   SetFirstValues(fields, run.message, texts, run.packetHeader.word(packet_offset::origZone),
                  run.packetHeader.word(packet_offset::destZone));
 
-  // Stage 2: splitting into lines.
+  // Stage 2: splitting into lines, in place.
   lines.text = run.message.bytes.data();
   SplitMessageLines(fields, lines, texts.textOffset, texts.textBytes, markMask);
 
   // Stage 3: area and kind.
   FindArea(fields, lines);
 
-  // Stage 4: line scan (netmail Via lines go to ParseViaLine from there).
-  ScanMessageLines(settings, fields, lines);
+  // Stage 4: line scan. Netmail Via lines are read into the route in line
+  // order by the Via reader passed here (none yet: the route then holds the
+  // PATH values only).
+  ScanMessageLines(settings, fields, lines, nullptr);
 
   // Stage 5: message-ID address.
   FindMsgIdAddress(fields);
 
-  // Stage 6: first translation pass (LATIN) goes here.
+  // Stage 6: first character set pass, when LATIN is on. (place of the call)
 
   // Stage 7: Fido flags.
   MakeFidoFlags(fields);
 
-  // Stage 8: route base, points, origin address, file attach flag, INTL go here.
+  // Stage 8: route base, points, origin address, file attach flag, INTL.
+  // (place of the call)
 
   // Stage 9: date.
   ConvertMessageDate(settings, fields);
 
   // Stage 10: file name, echomail receiver, gateway sender (with the gateway
-  // translation pass), board prefix, route trim, empty file attach, crash by
-  // Via go here.
+  // character set pass), board prefix, route trim, empty file attach, crash
+  // by Via. (place of the call; it sets fields.discard for a dropped empty
+  // file attach)
+
+  // A message dropped on request leaves nothing behind, neither in the
+  // output nor in the run log.
   if (fields.discard) return zconnect.error() == 0;
 
-  // Stage 11: checks, run-log lines and fault treatment go here.
+  // Stage 11: checks, run-log lines and fault treatment. (place of the call)
 
   // Stage 12: the ZConnect message.
   WriteZConnectMessage(run, zconnect, fields, lines, textLength, overflowed);

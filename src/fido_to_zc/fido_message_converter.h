@@ -16,10 +16,12 @@ struct Run;
 // ended inside the header texts); overflowed says the text did not fit and
 // is read again from the packet through run.input (textBlockOffset,
 // textStart). Appends one message to zconnect, or nothing for a message
-// that ended early or was dropped on request. lines is a work area.
-// Returns false only when the output is in error: converting more messages
-// would gain nothing. For an overflowed text it leaves run.input where the
-// packet run's text scan had left it.
+// that ended early or was dropped on request. lines is a work area of some
+// 320 KB (reserve it once, not per message); the call changes the text in
+// run.message in place. Returns false only when the output is in error
+// (a write failed; the caller ends the run with the two-line fatal form):
+// converting more messages would gain nothing. For an overflowed text it
+// leaves run.input where the packet run's text scan had left it.
 bool ConvertFidoMessage(Run& run, platform::OutputFile& zconnect, MessageLines& lines,
                         std::uint32_t bufferBytes, std::int32_t textLength, bool overflowed);
 

@@ -1,0 +1,237 @@
+#include "fido_to_zc/date_conversion.h"
+
+#include <cstdint>
+
+#include "packet/fido_address.h"
+#include "packet/packed_message.h"
+#include "run/text_utils.h"
+
+namespace quenlix {
+
+namespace {
+
+using DateText = Text<32>;
+
+// A date text holds its fields at fixed positions, counted from 1 here as
+// in the standard form "DD Mon YY  HH:MM:SS".
+constexpr std::size_t kStandardDateLength = 19;
+
+// 1-based position of the first c in text; 0 when there is none.
+std::size_t PositionOf(const DateText& text, char c) {
+  std::size_t p = text.view().find(c);
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+// Moves the first count characters of w to the end of out.
+void MoveFront(DateText& out, DateText& w, std::size_t count) {
+  out += w.view().substr(0, count);
+  DeleteChars(w, 1, count);
+}
+
+// The character at a 1-based position; a position behind the end of a short
+// date reads as the digit 0, so that the EDA value keeps its 14 digits.
+char DigitAt(const DateText& text, std::size_t position) {
+  return position <= text.size() ? text[position - 1] : '0';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view StartMonth(const Settings& settings) {
+  int month = settings.start.month;
+  if (month < 1 || month > 12) month = 1;
+  return kMonthAbbreviations[static_cast<std::size_t>(month - 1)];
+}
+
+// "Tue 15 Apr 97 12:05" becomes "15 Apr 97  12:05:00".
+void DropWeekday(DateText& date) {
+  const char first = date[0];
+  if (!(first >= 'A' && first <= 'Z') || date[3] != ' ') return;
+  DeleteChars(date, 1, 4);
+  date += ":00";
+  const std::size_t at = date.size() < 9 ? date.size() : 9;
+  DateText rebuilt(date.view().substr(0, at));
+  rebuilt += ' ';
+  rebuilt += date.view().substr(at);
+  date = rebuilt;
+}
+
+// Rebuilds a short date such as "5 Jan 97 1:02:03" as "05 Jan 97  01:02:03":
+// one-digit day, year and time parts get their leading zero, a missing month
+// is the start date's.
+void RebuildShortDate(const Settings& settings, DateText& date) {
+  DateText w = date;
+  date.clear();
+
+  std::size_t p = PositionOf(w, ' ');
+  if (p == 2) date += '0';
+  MoveFront(date, w, p);
+
+  p = PositionOf(w, ' ');
+  if (p != 0) {
+    if (p == 4) {
+      date += w.view().substr(0, 4);
+    } else {
+      date += StartMonth(settings);
+      date += ' ';
+    }
+    DeleteChars(w, 1, p);
+  }
+
+  p = PositionOf(w, ' ');
+  if (p == 2) date += '0';
+  MoveFront(date, w, p);
+
+  std::size_t blanks = 0;
+  while (blanks < w.size() && w[blanks] == ' ') ++blanks;
+  DeleteChars(w, 1, blanks);
+  date += ' ';
+
+  while (!w.empty()) {
+    p = PositionOf(w, ':');
+    if (p == 0) p = w.size() + 1;
+    if (p == 2) date += '0';
+    MoveFront(date, w, p);
+  }
+}
+
+std::int32_t DateField(std::string_view date, std::size_t position, std::size_t width) {
+  if (position - 1 >= date.size()) return 0;
+  std::int32_t value = 0;
+  if (!ReadTextNumber(date.substr(position - 1, width), value)) return 0;
+  return value;
+}
+
+bool IsLeapYear(std::int32_t year) { return year % 4 == 0; }
+
+// Days of a month; month 0 stands for December of the year before.
+std::int32_t LastDay(std::int32_t month, std::int32_t year) {
+  switch (month) {
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+      return 30;
+    case 2:
+      return IsLeapYear(year) ? 29 : 28;
+    default:
+      return 31;
+  }
+}
+
+std::uint32_t NotNegative(std::int32_t value) {
+  return value < 0 ? 0u : static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+int YearOfTwoDigits(int yy, int startYear) {
+  int year = startYear / 100 * 100 + yy;
+  if (year > startYear + 20) year -= 100;
+  return year;
+}
+
+Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZone) {
+  std::int32_t year = DateField(date, 1, 4);
+  std::int32_t month = DateField(date, 5, 2);
+  std::int32_t day = DateField(date, 7, 2);
+  std::int32_t hour = DateField(date, 9, 2);
+  std::int32_t minute = DateField(date, 11, 2);
+  std::int32_t second = DateField(date, 13, 2);
+  if (year <= 0) year = 1990;
+  if (month <= 0) month = 1;
+  if (day <= 0) day = 1;
+  if (hour < 0) hour = 0;
+  if (minute < 0) minute = 0;
+  if (second < 0) second = 0;
+  const std::int32_t zone = DateField(date, 16, 2);
+
+  hour -= direction * zone;
+  if (hour < 0) {
+    hour += 24;
+    --day;
+  } else if (hour > 23) {
+    hour -= 24;
+    ++day;
+  }
+  if (day > LastDay(month, year)) {
+    day = 1;
+    ++month;
+  }
+  if (day == 0) {
+    --month;
+    day = LastDay(month, year);
+  }
+  if (month == 0) {
+    --year;
+    month = 12;
+  } else if (month == 13) {
+    ++year;
+    month = 1;
+  }
+
+  Text255 result = ZeroPadded(NotNegative(year), 4);
+  result += ZeroPadded(NotNegative(month), 2);
+  result += ZeroPadded(NotNegative(day), 2);
+  result += ZeroPadded(NotNegative(hour), 2);
+  result += ZeroPadded(NotNegative(minute), 2);
+  result += ZeroPadded(NotNegative(second), 2);
+  result += timeZone;
+  return result;
+}
+
+void ConvertMessageDate(const Settings& settings, MessageFields& fields) {
+  DateText& date = fields.dateText;
+  fields.orgDate.clear();
+
+  DropWeekday(date);
+  if (date.size() < kStandardDateLength) {
+    fields.orgDate = date;
+    RebuildShortDate(settings, date);
+  }
+
+  // Century: a message from 1997 read in 2026 must stay in 1997, so the
+  // two-digit year is put where it lies at most 20 years after the start
+  // date's year. Year digits that are not digits keep the run's century.
+  const char tens = DigitAt(date, 8);
+  const char ones = DigitAt(date, 9);
+  Text<160>& eda = fields.edaText;
+  if (IsDigit(tens) && IsDigit(ones)) {
+    const int year = YearOfTwoDigits((tens - '0') * 10 + (ones - '0'), settings.start.year);
+    eda = ZeroPadded(NotNegative(year / 100), 2);
+  } else {
+    eda = settings.centuryText;
+  }
+  eda += tens;
+  eda += ones;
+
+  // Month abbreviations are compared as "Jan": first letter raised, the
+  // other two lowered, so JAN and jan are January too. An abbreviation that
+  // names no month is taken as the start date's month, as a missing one is.
+  Text<3> month;
+  month += UpperCaseChar(date[3]);
+  month += static_cast<char>(date[4] | 0x20);
+  month += static_cast<char>(date[5] | 0x20);
+  std::size_t number = 0;
+  for (std::size_t i = 0; i < kMonthAbbreviations.size(); ++i) {
+    if (month == kMonthAbbreviations[i]) {
+      number = i + 1;
+      break;
+    }
+  }
+  if (number == 0) {
+    const int startMonth = settings.start.month;
+    number = startMonth >= 1 && startMonth <= 12 ? static_cast<std::size_t>(startMonth) : 1;
+  }
+  eda += ZeroPadded(static_cast<std::uint32_t>(number), 2);
+
+  for (std::size_t position : {1u, 2u, 12u, 13u, 15u, 16u, 18u, 19u}) {
+    eda += DigitAt(date, position);
+  }
+  // A TIMEZONE shorter than three characters leaves the zone digits out,
+  // which shifts by 0 hours.
+  eda += settings.TIMEZONE;
+
+  ShiftDateByZone(eda, +1, settings.TIMEZONE.view());
+}
+
+}  // namespace quenlix
