@@ -1,0 +1,258 @@
+// Whole packed messages through ConvertFidoMessage, each compared byte for
+// byte with the ZConnect message written by hand from the rules of sender,
+// receiver and route, the checks and the character set passes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "fido_to_zc/fido_message_converter.h"
+#include "packet/packet_header.h"
+#include "run/run.h"
+
+namespace quenlix {
+namespace {
+
+struct Packed {
+  std::uint16_t origNet = 0, origNode = 0, destNet = 0, destNode = 0, attribute = 0;
+  std::string date = "15 Apr 97  12:05:00";
+  std::string to, from, subject;
+  std::string text;  // lines each ended by CR
+};
+
+std::string Cr(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += '\r';
+  }
+  return text;
+}
+
+std::string Crlf(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+class Converter {
+ public:
+  Converter() {
+    run_->settings.centuryText = "19";
+    run_->settings.boardPath = "/FIDO/";
+    run_->addresses.receiver3D = "2:240/5";
+    run_->packetHeader.setWord(packet_offset::origZone, 2);
+    run_->packetHeader.setWord(packet_offset::destZone, 2);
+  }
+  Settings& settings() { return run_->settings; }
+  quenlix::Run& run() { return *run_; }
+
+  // Lays the message out in the message buffer as the packet run does (the
+  // fixed part, the four header texts, the text with its zero byte and the
+  // next message's type word) and converts it.
+  std::string convert(const Packed& m) {
+    MessageBuffer& b = run_->message;
+    std::string bytes(14, '\0');
+    auto put = [&bytes](std::size_t at, std::uint16_t v) {
+      bytes[at] = static_cast<char>(v & 0xFF);
+      bytes[at + 1] = static_cast<char>(v >> 8);
+    };
+    put(0, 2);
+    put(2, m.origNode);
+    put(4, m.destNode);
+    put(6, m.origNet);
+    put(8, m.destNet);
+    put(10, m.attribute);
+    for (const std::string* t : {&m.date, &m.to, &m.from, &m.subject, &m.text}) {
+      bytes += *t;
+      bytes += '\0';
+    }
+    bytes += std::string("\0\0", 2);
+    std::copy(bytes.begin(), bytes.end(), b.bytes.begin());
+    b.writeIndex = static_cast<std::uint32_t>(bytes.size());
+
+    const std::string path = testing::TempDir() + "fz_converter_stages.zer";
+    platform::OutputFile out;
+    EXPECT_EQ(out.create(path), 0);
+    EXPECT_TRUE(ConvertFidoMessage(*run_, out, *lines_, b.writeIndex - 2,
+                                   static_cast<std::int32_t>(m.text.size()), false));
+    EXPECT_EQ(out.close(), 0);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::remove(path.c_str());
+    return s.str();
+  }
+
+ private:
+  std::unique_ptr<quenlix::Run> run_ = std::make_unique<quenlix::Run>();
+  std::unique_ptr<MessageLines> lines_ = std::make_unique<MessageLines>();
+};
+
+TEST(ConverterStages, Echomail) {
+  Converter c;
+  Packed m;
+  m.origNet = 2476, m.origNode = 7, m.destNet = 240, m.destNode = 5;
+  m.to = "All", m.from = "Hans Muster", m.subject = "Test";
+  m.text = Cr({"AREA:GERMAN.TALK", "\x01MSGID: 2:2476/7 1234abcd", "\x01PID: FooMail 1.0", "Hallo Welt",
+               "--- FooMail", " * Origin: Irgendwo (2:2476/7)", "SEEN-BY: 240/5 2476/7",
+               "\x01PATH: 2476/7"});
+  EXPECT_EQ(c.convert(m), Crlf({"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Muster@2:2476/7", "BET: Test",
+                                "EDA: 19970415110500W+1", "MID: 2:2476/7 1234abcd",
+                                "ROT: 2:240/5!2476/7", "MAILER: FooMail 1.0", "X_C:", "X-XP-NTP: 30",
+                                "X-XP-FTO: All", "LEN: 136", "", "AREA:GERMAN.TALK",
+                                "\x01MSGID: 2:2476/7 1234abcd", "\x01PID: FooMail 1.0", "Hallo Welt",
+                                "--- FooMail", " * Origin: Irgendwo (2:2476/7)", "\x01PATH: 2476/7"}));
+}
+
+// A netmail from a point in zone 1 to a point of the packet's receiver, with
+// INTL, FMPT, TOPT and two Via lines; the two Via systems make it crash.
+Packed PointNetmail() {
+  Packed m;
+  m.origNet = 105, m.origNode = 42, m.destNet = 240, m.destNode = 5, m.attribute = 0x0001;
+  m.to = "Eva", m.from = "Hans Muster", m.subject = "Gruss";
+  m.text = Cr({"\x01INTL 2:240/5 1:105/42", "\x01" "FMPT 3", "\x01TOPT 1",
+               "\x01MSGID: 1:105/42.3 0badcafe", "\x01REPLY: 2:240/5.1 12345678", "Hallo Eva",
+               "\x01Via 1:105/42 @19970415.100000 FooMail", "\x01Via 2:240/5 @19970415.110000 FooMail"});
+  return m;
+}
+
+TEST(ConverterStages, NetmailWithPointsIntlAndVia) {
+  Converter c;
+  const std::string head = Crlf({"EMP: Eva@2:240/5.1", "ABS: Hans Muster@1:105/42.3", "BET: Gruss",
+                                 "EDA: 19970415110500W+1", "MID: 1:105/42.3 0badcafe",
+                                 "ROT: 2:240/5!105/42 240/5", "BEZ: 2:240/5.1 12345678", "X_C:",
+                                 "X-XP-NTP: 30", "X-XP_F: 8", "X-Fido-Flags: PVT"});
+  EXPECT_EQ(c.convert(PointNetmail()),
+            head + Crlf({"Stichwort: *Crashmail*", "LEN: 189", "", "\x01INTL 2:240/5 1:105/42",
+                         "\x01" "FMPT 3", "\x01TOPT 1", "\x01MSGID: 1:105/42.3 0badcafe",
+                         "\x01REPLY: 2:240/5.1 12345678", "Hallo Eva",
+                         "\x01Via 1:105/42 @19970415.100000 FooMail",
+                         "\x01Via 2:240/5 @19970415.110000 FooMail"}));
+
+  // The same with kludges and Via lines as header lines: the header block
+  // and the Via lines leave the body.
+  Converter h;
+  h.settings().KLUDGE = {true, true};
+  h.settings().VIA = {true, true};
+  EXPECT_EQ(h.convert(PointNetmail()),
+            head + Crlf({"F-Kludge: INTL 2:240/5 1:105/42", "F-Kludge: FMPT 3", "F-Kludge: TOPT 1",
+                         "F-Kludge: MSGID: 1:105/42.3 0badcafe", "F-Kludge: REPLY: 2:240/5.1 12345678",
+                         "F-Via: 1:105/42 @19970415.100000 FooMail",
+                         "F-Via: 2:240/5 @19970415.110000 FooMail", "Stichwort: *Crashmail*",
+                         "LEN: 11", "", "Hallo Eva"}));
+}
+
+TEST(ConverterStages, GatewayMail) {
+  Converter c;
+  c.settings().TRANSFORMGATE = true;
+  Packed m;
+  m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5;
+  m.to = "Eva", m.from = "Gate", m.subject = "Re: Frage";
+  m.text = Cr({"\x01MSGID: 2:240/1 11112222", "FROM: John Doe <jd@example.com>", "Hallo"});
+  EXPECT_EQ(c.convert(m), Crlf({"EMP: Eva@2:240/5", "ABS: jd # example.com@2:240/1 (John Doe)",
+                                "BET: Re: Frage", "EDA: 19970415110500W+1", "MID: 2:240/1 11112222",
+                                "ROT: 2:240/5!240/1", "X_C:", "X-XP-NTP: 30", "LEN: 66", "",
+                                "\x01MSGID: 2:240/1 11112222", "FROM: John Doe <jd@example.com>",
+                                "Hallo"}));
+}
+
+TEST(ConverterStages, TranslatedMail) {
+  Converter c;
+  c.settings().LATIN = true;
+  XlatTables& x = c.run().xlat;
+  x.count = 1;
+  x.tables[0].name = "LATIN-1";
+  for (int i = 0; i < 128; ++i) x.tables[0].map[i] = static_cast<std::uint8_t>(0x80 + i);
+  x.tables[0].map[0xFC - 0x80] = 0x81;  // u umlaut
+  x.tables[0].map[0xF6 - 0x80] = 0x94;  // o umlaut
+  x.tables[0].map[0xDF - 0x80] = 0xE1;  // sharp s
+  Packed m;
+  m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5;
+  m.to = "Eva", m.from = "J\xFCrgen", m.subject = "Gr\xFC\xDF" "e";
+  m.text = Cr({"\x01MSGID: 2:240/1 abcdef01", "\x01" "CHRS: LATIN-1 2", "Sch\xF6n"});
+  EXPECT_EQ(c.convert(m), Crlf({"EMP: Eva@2:240/5", "ABS: J\x81rgen@2:240/1", "BET: Gr\x81\xE1" "e",
+                                "EDA: 19970415110500W+1", "MID: 2:240/1 abcdef01", "ROT: 2:240/5!240/1",
+                                "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2", "X-OrgCharSet: LATIN-1 2",
+                                "LEN: 51", "", "\x01MSGID: 2:240/1 abcdef01", "\x01" "CHRS: LATIN-1 2",
+                                "Sch\x94n"}));
+}
+
+TEST(ConverterStages, NetmailWithoutMsgIdUnderTwoPatterns) {
+  Packed m;
+  m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5;
+  m.to = "Eva", m.from = "Hans Muster", m.subject = "Test";
+  m.text = Cr({"\x01PID: FooMail 1.0", "\x01" "FLAGS DIR", "Hallo"});
+  const std::string head =
+      Crlf({"EMP: Eva@2:240/5", "ABS: Hans Muster@2:240/1", "BET: Test", "EDA: 19970415110500W+1",
+            "MID: ", "ROT: 2:240/5!240/1", "MAILER: FooMail 1.0", "X_C:", "X-XP-NTP: 30",
+            "X-Fido-Flags: DIR"});
+  // MARKERROR "........": recorded, not faulty; the kludges become header lines.
+  Converter plain;
+  plain.settings().KLUDGE = {true, true};
+  EXPECT_EQ(plain.convert(m), head + Crlf({"F-Kludge: PID: FooMail 1.0", "F-Kludge: FLAGS DIR",
+                                           "ERR: MsgId fehlt", "LEN: 7", "", "Hallo"}));
+  // MARKERROR "...X....": faulty, every line in the body, no F-Kludge lines.
+  Converter marked;
+  marked.settings().KLUDGE = {true, true};
+  marked.settings().MARKERROR = 0x08;
+  EXPECT_EQ(marked.convert(m), head + Crlf({"ERR: MsgId fehlt", "LEN: 38", "", "\x01PID: FooMail 1.0",
+                                            "\x01" "FLAGS DIR", "Hallo"}));
+}
+
+TEST(ConverterStages, EchomailWithUnusableOriginUnderTwoPatterns) {
+  Packed m;
+  m.origNet = 2476, m.origNode = 7, m.destNet = 240, m.destNode = 5;
+  m.to = "All", m.from = "Hans Muster", m.subject = "Test";
+  m.text = Cr({"AREA:GERMAN.TALK", "\x01PID: FooMail 1.0", "Text ohne Adresse",
+               " * Origin: Irgendwo (keine Adresse)", "SEEN-BY: 240/5", "\x01PATH: 2476/7"});
+  const std::string head =
+      Crlf({"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Muster@unpublished", "BET: Test",
+            "EDA: 19970415110500W+1", "MID: ", "ROT: 2:240/5!2476/7", "MAILER: FooMail 1.0", "X_C:",
+            "X-XP-NTP: 30", "X-XP-FTO: All"});
+  // The missing origin always marks: with MARKERROR "........" the whole
+  // text stays and no F- lines are written.
+  Converter plain;
+  plain.settings().KLUDGE = {true, true};
+  plain.settings().SEEN_BY = {true, true};
+  EXPECT_EQ(plain.convert(m),
+            head + Crlf({"Stichwort: Origin fehlt", "ERR: Adresse unklar, MsgId fehlt", "LEN: 124", "",
+                         "AREA:GERMAN.TALK", "\x01PID: FooMail 1.0", "Text ohne Adresse",
+                         " * Origin: Irgendwo (keine Adresse)", "SEEN-BY: 240/5", "\x01PATH: 2476/7"}));
+  // MARKERROR ".......X": marking has no effect; ERR and Stichwort stay.
+  Converter unmarked;
+  unmarked.settings().KLUDGE = {true, true};
+  unmarked.settings().SEEN_BY = {true, true};
+  unmarked.settings().MARKERROR = 0x80;
+  EXPECT_EQ(unmarked.convert(m),
+            head + Crlf({"F-Kludge: PID: FooMail 1.0", "F-SeenBy: 240/5", "Stichwort: Origin fehlt",
+                         "ERR: Adresse unklar, MsgId fehlt", "LEN: 56", "", "Text ohne Adresse",
+                         " * Origin: Irgendwo (keine Adresse)"}));
+}
+
+TEST(ConverterStages, EmptyFileAttachIsDroppedWithDeleteEmpty) {
+  Packed m;
+  m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5, m.attribute = 0x0010;
+  m.to = "Eva", m.from = "Hans", m.subject = "C:\\FILES\\FOO.ZIP";
+  m.text = Cr({"\x01MSGID: 2:240/1 00000001", "\x01PID: FooMail 1.0"});
+  Converter drop;
+  drop.settings().DELETE_EMPTY = true;
+  EXPECT_EQ(drop.convert(m), "");
+
+  // One text line behind the first line: converted, with its file name.
+  m.text = Cr({"\x01MSGID: 2:240/1 00000001", "Anbei"});
+  EXPECT_EQ(drop.convert(m), Crlf({"EMP: Eva@2:240/5", "ABS: Hans@2:240/1", "BET: C:\\FILES\\FOO.ZIP",
+                                   "EDA: 19970415110500W+1", "MID: 2:240/1 00000001",
+                                   "ROT: 2:240/5!240/1", "FILE: FOO.ZIP", "X_C:", "X-XP-NTP: 30",
+                                   "X-XP-ATT: 10", "X-Fido-Flags: FIL", "LEN: 33", "",
+                                   "\x01MSGID: 2:240/1 00000001", "Anbei"}));
+}
+
+}  // namespace
+}  // namespace quenlix
