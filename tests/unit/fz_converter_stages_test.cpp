@@ -12,16 +12,12 @@
 #include "fido_to_zc/fido_message_converter.h"
 #include "packet/packet_header.h"
 #include "run/run.h"
+#include "unit/fz_test_message.h"
 
 namespace quenlix {
 namespace {
 
-struct Packed {
-  std::uint16_t origNet = 0, origNode = 0, destNet = 0, destNode = 0, attribute = 0;
-  std::string date = "15 Apr 97  12:05:00";
-  std::string to, from, subject;
-  std::string text;  // lines each ended by CR
-};
+using Packed = test::FidoMessageSpec;
 
 std::string Cr(std::initializer_list<std::string_view> lines) {
   std::string text;
@@ -41,46 +37,24 @@ std::string Crlf(std::initializer_list<std::string_view> lines) {
   return text;
 }
 
+// The converter bench of a run in 1997 with the board path /FIDO/ for a
+// packet to 2:240/5, writing into a file that is read back whole.
 class Converter {
  public:
   Converter() {
-    run_->settings.centuryText = "19";
-    run_->settings.boardPath = "/FIDO/";
-    run_->addresses.receiver3D = "2:240/5";
-    run_->packetHeader.setWord(packet_offset::origZone, 2);
-    run_->packetHeader.setWord(packet_offset::destZone, 2);
+    bench_.run->settings.centuryText = "19";
+    bench_.run->settings.boardPath = "/FIDO/";
+    bench_.run->addresses.receiver3D = "2:240/5";
   }
-  Settings& settings() { return run_->settings; }
-  quenlix::Run& run() { return *run_; }
+  Settings& settings() { return bench_.run->settings; }
+  quenlix::Run& run() { return *bench_.run; }
 
-  // Lays the message out in the message buffer as the packet run does (the
-  // fixed part, the four header texts, the text with its zero byte and the
-  // next message's type word) and converts it.
   std::string convert(const Packed& m) {
-    MessageBuffer& b = run_->message;
-    std::string bytes(14, '\0');
-    auto put = [&bytes](std::size_t at, std::uint16_t v) {
-      bytes[at] = static_cast<char>(v & 0xFF);
-      bytes[at + 1] = static_cast<char>(v >> 8);
-    };
-    put(0, 2);
-    put(2, m.origNode);
-    put(4, m.destNode);
-    put(6, m.origNet);
-    put(8, m.destNet);
-    put(10, m.attribute);
-    for (const std::string* t : {&m.date, &m.to, &m.from, &m.subject, &m.text}) {
-      bytes += *t;
-      bytes += '\0';
-    }
-    bytes += std::string("\0\0", 2);
-    std::copy(bytes.begin(), bytes.end(), b.bytes.begin());
-    b.writeIndex = static_cast<std::uint32_t>(bytes.size());
-
+    const std::uint32_t bufferBytes = bench_.load(m);
     const std::string path = testing::TempDir() + "fz_converter_stages.zer";
     platform::OutputFile out;
     EXPECT_EQ(out.create(path), 0);
-    EXPECT_TRUE(ConvertFidoMessage(*run_, out, *lines_, b.writeIndex - 2,
+    EXPECT_TRUE(ConvertFidoMessage(*bench_.run, out, *bench_.lines, bufferBytes,
                                    static_cast<std::int32_t>(m.text.size()), false));
     EXPECT_EQ(out.close(), 0);
     std::ifstream in(path, std::ios::binary);
@@ -91,15 +65,14 @@ class Converter {
   }
 
  private:
-  std::unique_ptr<quenlix::Run> run_ = std::make_unique<quenlix::Run>();
-  std::unique_ptr<MessageLines> lines_ = std::make_unique<MessageLines>();
+  test::ConverterBench bench_;
 };
 
 TEST(ConverterStages, Echomail) {
   Converter c;
   Packed m;
   m.origNet = 2476, m.origNode = 7, m.destNet = 240, m.destNode = 5;
-  m.to = "All", m.from = "Hans Muster", m.subject = "Test";
+  m.toUserName = "All", m.fromUserName = "Hans Muster", m.subject = "Test";
   m.text = Cr({"AREA:GERMAN.TALK", "\x01MSGID: 2:2476/7 1234abcd", "\x01PID: FooMail 1.0", "Hallo Welt",
                "--- FooMail", " * Origin: Irgendwo (2:2476/7)", "SEEN-BY: 240/5 2476/7",
                "\x01PATH: 2476/7"});
@@ -116,7 +89,7 @@ TEST(ConverterStages, Echomail) {
 Packed PointNetmail() {
   Packed m;
   m.origNet = 105, m.origNode = 42, m.destNet = 240, m.destNode = 5, m.attribute = 0x0001;
-  m.to = "Eva", m.from = "Hans Muster", m.subject = "Gruss";
+  m.toUserName = "Eva", m.fromUserName = "Hans Muster", m.subject = "Gruss";
   m.text = Cr({"\x01INTL 2:240/5 1:105/42", "\x01" "FMPT 3", "\x01TOPT 1",
                "\x01MSGID: 1:105/42.3 0badcafe", "\x01REPLY: 2:240/5.1 12345678", "Hallo Eva",
                "\x01Via 1:105/42 @19970415.100000 FooMail", "\x01Via 2:240/5 @19970415.110000 FooMail"});
@@ -154,7 +127,7 @@ TEST(ConverterStages, GatewayMail) {
   c.settings().TRANSFORMGATE = true;
   Packed m;
   m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5;
-  m.to = "Eva", m.from = "Gate", m.subject = "Re: Frage";
+  m.toUserName = "Eva", m.fromUserName = "Gate", m.subject = "Re: Frage";
   m.text = Cr({"\x01MSGID: 2:240/1 11112222", "FROM: John Doe <jd@example.com>", "Hallo"});
   EXPECT_EQ(c.convert(m), Crlf({"EMP: Eva@2:240/5", "ABS: jd # example.com@2:240/1 (John Doe)",
                                 "BET: Re: Frage", "EDA: 19970415110500W+1", "MID: 2:240/1 11112222",
@@ -175,7 +148,7 @@ TEST(ConverterStages, TranslatedMail) {
   x.tables[0].map[0xDF - 0x80] = 0xE1;  // sharp s
   Packed m;
   m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5;
-  m.to = "Eva", m.from = "J\xFCrgen", m.subject = "Gr\xFC\xDF" "e";
+  m.toUserName = "Eva", m.fromUserName = "J\xFCrgen", m.subject = "Gr\xFC\xDF" "e";
   m.text = Cr({"\x01MSGID: 2:240/1 abcdef01", "\x01" "CHRS: LATIN-1 2", "Sch\xF6n"});
   EXPECT_EQ(c.convert(m), Crlf({"EMP: Eva@2:240/5", "ABS: J\x81rgen@2:240/1", "BET: Gr\x81\xE1" "e",
                                 "EDA: 19970415110500W+1", "MID: 2:240/1 abcdef01", "ROT: 2:240/5!240/1",
@@ -187,7 +160,7 @@ TEST(ConverterStages, TranslatedMail) {
 TEST(ConverterStages, NetmailWithoutMsgIdUnderTwoPatterns) {
   Packed m;
   m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5;
-  m.to = "Eva", m.from = "Hans Muster", m.subject = "Test";
+  m.toUserName = "Eva", m.fromUserName = "Hans Muster", m.subject = "Test";
   m.text = Cr({"\x01PID: FooMail 1.0", "\x01" "FLAGS DIR", "Hallo"});
   const std::string head =
       Crlf({"EMP: Eva@2:240/5", "ABS: Hans Muster@2:240/1", "BET: Test", "EDA: 19970415110500W+1",
@@ -209,7 +182,7 @@ TEST(ConverterStages, NetmailWithoutMsgIdUnderTwoPatterns) {
 TEST(ConverterStages, EchomailWithUnusableOriginUnderTwoPatterns) {
   Packed m;
   m.origNet = 2476, m.origNode = 7, m.destNet = 240, m.destNode = 5;
-  m.to = "All", m.from = "Hans Muster", m.subject = "Test";
+  m.toUserName = "All", m.fromUserName = "Hans Muster", m.subject = "Test";
   m.text = Cr({"AREA:GERMAN.TALK", "\x01PID: FooMail 1.0", "Text ohne Adresse",
                " * Origin: Irgendwo (keine Adresse)", "SEEN-BY: 240/5", "\x01PATH: 2476/7"});
   const std::string head =
@@ -239,7 +212,7 @@ TEST(ConverterStages, EchomailWithUnusableOriginUnderTwoPatterns) {
 TEST(ConverterStages, EmptyFileAttachIsDroppedWithDeleteEmpty) {
   Packed m;
   m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5, m.attribute = 0x0010;
-  m.to = "Eva", m.from = "Hans", m.subject = "C:\\FILES\\FOO.ZIP";
+  m.toUserName = "Eva", m.fromUserName = "Hans", m.subject = "C:\\FILES\\FOO.ZIP";
   m.text = Cr({"\x01MSGID: 2:240/1 00000001", "\x01PID: FooMail 1.0"});
   Converter drop;
   drop.settings().DELETE_EMPTY = true;
