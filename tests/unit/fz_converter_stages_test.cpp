@@ -227,5 +227,62 @@ TEST(ConverterStages, EmptyFileAttachIsDroppedWithDeleteEmpty) {
                                    "\x01MSGID: 2:240/1 00000001", "Anbei"}));
 }
 
+// LEN of a converted message and the bytes of its body.
+void ExpectLenMatchesBody(const std::string& message) {
+  const std::size_t len = message.find("\r\nLEN: ");
+  ASSERT_NE(len, std::string::npos);
+  const std::size_t end = message.find("\r\n\r\n", len);
+  ASSERT_NE(end, std::string::npos);
+  const std::string value = message.substr(len + 7, end - len - 7);
+  EXPECT_EQ(std::to_string(message.size() - end - 4), value);
+}
+
+// Header texts and lines beyond every capacity, unbalanced brackets and
+// quotes, origin and INTL without their separators: converted without a
+// read outside a text, the body as long as LEN says.
+TEST(ConverterStages, OverlongAndMalformedTextsStayInBounds) {
+  const std::string longName(200, 'N');
+  for (bool echomail : {true, false}) {
+    for (bool transformGate : {false, true}) {
+      Converter c;
+      c.settings().TRANSFORMGATE = transformGate;
+      c.settings().GATEXLAT = true;
+      c.settings().LATIN = true;
+      c.settings().LOG = kLogAll;
+      XlatTables& x = c.run().xlat;
+      x.count = 1;
+      x.tables[0].name = "X";
+      Packed m;
+      m.toUserName = longName;
+      m.fromUserName = std::string(150, 'F') + "@" + std::string(100, 'd');
+      m.subject = std::string(300, '\\');
+      m.dateTime = std::string(40, '9');
+      std::string area = echomail ? "AREA:" + std::string(300, 'A') : "Hallo";
+      m.text = Cr({area, "FROM: " + std::string(300, '<') + std::string(5, '"') + "(",
+                   "\x01MSGID: " + std::string(300, '1'), "\x01INTL " + std::string(300, '2'),
+                   "\x01" "FMPT " + std::string(300, '3'), "\x01TOPT " + std::string(300, '4'),
+                   "\x01REPLYADDR " + std::string(300, '@'), "\x01" "CHRS: X " + std::string(300, '\xE4'),
+                   "\x01Via " + std::string(300, ':'), "\x01Via 2:" + std::string(300, '/'),
+                   "\x01Via 2:240/" + std::string(300, '5'), "\x01PATH: " + std::string(300, '7'),
+                   " * Origin: " + std::string(300, '(') + std::string(300, ')'),
+                   " * Origin: " + std::string(200, '(') + std::string(100, '-') + "1"});
+      const std::string out = c.convert(m);
+      ASSERT_TRUE(out.starts_with("EMP: ")) << echomail << transformGate;
+      ExpectLenMatchesBody(out);
+      EXPECT_NE(out.find("\r\nERR: "), std::string::npos);
+      // Every header line keeps to its field's capacity (the F- lines of
+      // whole text lines are not made here: KLUDGE is on, not HEADER).
+      const std::string head = out.substr(0, out.find("\r\n\r\n"));
+      std::size_t from = 0;
+      while (from < head.size()) {
+        std::size_t next = head.find("\r\n", from);
+        if (next == std::string::npos) next = head.size();
+        EXPECT_LE(next - from, 300u) << head.substr(from, 40);
+        from = next + 2;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quenlix
