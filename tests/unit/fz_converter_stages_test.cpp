@@ -3,15 +3,12 @@
 // receiver and route, the checks and the character set passes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "fido_to_zc/fido_message_converter.h"
 #include "packet/packet_header.h"
 #include "run/run.h"
+#include "unit/fz_output_capture.h"
 #include "unit/fz_test_message.h"
 
 namespace quenlix {
@@ -38,7 +35,8 @@ std::string Crlf(std::initializer_list<std::string_view> lines) {
 }
 
 // The converter bench of a run in 1997 with the board path /FIDO/ for a
-// packet to 2:240/5, writing into a file that is read back whole.
+// packet to 2:240/5, writing through a small buffer into a file that is
+// read back whole.
 class Converter {
  public:
   Converter() {
@@ -51,17 +49,10 @@ class Converter {
 
   std::string convert(const Packed& m) {
     const std::uint32_t bufferBytes = bench_.load(m);
-    const std::string path = testing::TempDir() + "fz_converter_stages.zer";
-    platform::OutputFile out;
-    EXPECT_EQ(out.create(path), 0);
-    EXPECT_TRUE(ConvertFidoMessage(*bench_.run, out, *bench_.lines, bufferBytes,
+    test::OutputCapture capture;
+    EXPECT_TRUE(ConvertFidoMessage(*bench_.run, capture.out, *bench_.lines, bufferBytes,
                                    static_cast<std::int32_t>(m.text.size()), false));
-    EXPECT_EQ(out.close(), 0);
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::remove(path.c_str());
-    return s.str();
+    return capture.bytes();
   }
 
  private:
