@@ -127,6 +127,7 @@ std::uint32_t NotNegative(std::int32_t value) {
 int YearOfTwoDigits(int yy, int startYear) {
   int year = startYear / 100 * 100 + yy;
   if (year > startYear + 20) year -= 100;
+  if (year <= startYear + 20 - 100) year += 100;
   return year;
 }
 

@@ -21,7 +21,8 @@ namespace quenlix {
 void ConvertMessageDate(const Settings& settings, MessageFields& fields);
 
 // The four-digit year of a two-digit year yy (0-99) for a run in startYear:
-// the year ending in yy that is at most 20 years after startYear.
+// the year ending in yy that lies between 79 years before and 20 years
+// after startYear (in 2026, 97 is 1997 and 27 is 2027).
 int YearOfTwoDigits(int yy, int startYear);
 
 // The shifted date of a text that holds 14 digits (year, month, day, hour,

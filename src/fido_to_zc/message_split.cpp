@@ -34,6 +34,7 @@ void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t
   // A text that begins with zero bytes skips them like zero bytes at any
   // other line start, so line 1 begins at the first real byte.
   bool atLineStart = firstIsCR || p[0] == 0;
+  if (!atLineStart) lines.start[1] = static_cast<std::uint16_t>(base);
   bool zeroSeen = false;
   bool zeroInside = false;
   bool controlSeen = false;
