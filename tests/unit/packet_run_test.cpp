@@ -220,6 +220,24 @@ TEST_F(PacketRun, EmptyPacketsAndOtherMessageTypes) {
   EXPECT_EQ(handed[0].stored, Stored(mail, true));
 }
 
+TEST_F(PacketRun, PacketThatCannotBeReadConvertsNothing) {
+  run->log.file = std::make_unique<platform::OutputFile>();
+  ASSERT_EQ(run->log.file->create(env.path("work/LOG")), 0);
+  run->log.level = 1;
+  env.makeDir("work/DIR.PKT");
+  const std::string missing = env.path("work/GONE.PKT");
+  EXPECT_EQ(ConvertPacketWith(*run, out, env.path("work/DIR.PKT"), &Record), 0u);
+  EXPECT_EQ(ConvertPacketWith(*run, out, missing, &Record), 0u);
+  ASSERT_EQ(run->log.file->close(), 0);
+  EXPECT_TRUE(handed.empty());
+  EXPECT_EQ(env.readFile("work/LOG"),
+            test::Crlf({"Fehler beim Lesen von " + env.path("work/DIR.PKT"), "Fehlercode: 5",
+                        "0 Nachricht(en) konvertiert", "",
+                        "Fehler beim Lesen von " + missing, "Fehlercode: 2",
+                        "0 Nachricht(en) konvertiert", ""}));
+  EXPECT_TRUE(env.exists("work/DIR.PKT"));
+}
+
 TEST_F(PacketRun, ConverterEndsTheLoop) {
   stopAfter = 1;
   PackedMessageValues m = Mail("All", "x\r");
