@@ -26,8 +26,6 @@ std::string_view InFrontOfFirst(std::string_view text, char c) {
 
 std::string_view UpToFirstAt(std::string_view text) {
   std::size_t p = text.find('@');
-  // Without an "@" there is no name part to keep (a user name so long that
-  // the address was cut off); the caller's address then stands alone.
   return p == std::string_view::npos ? std::string_view() : text.substr(0, p + 1);
 }
 
@@ -223,7 +221,7 @@ void SetRouteAndAddresses(const Run& run, MessageFields& fields, const MessageLi
   }
 }
 
-void FinishSenderAndReceiver(Run& run, MessageFields& fields, MessageLines& lines) {
+void FinishSenderAndReceiver(const Run& run, MessageFields& fields, MessageLines& lines) {
   const Settings& settings = run.settings;
 
   if (fields.fileAttach) fields.fileName = AttachFileName(fields.subjectText);

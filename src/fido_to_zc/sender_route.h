@@ -35,10 +35,11 @@ std::string_view OriginFromLastParenthesis(const MessageFields& fields, const Me
 // the route trim, and crash mail by Via. Sets fields.discard for an empty
 // file attach under DELETE_EMPTY: the message is then dropped unwritten.
 // The gateway pass may translate the lines in place.
-void FinishSenderAndReceiver(Run& run, MessageFields& fields, MessageLines& lines);
+void FinishSenderAndReceiver(const Run& run, MessageFields& fields, MessageLines& lines);
 
-// The part of a "name@address" text up to and including its first "@" (the
-// whole text when it has none).
+// The part of a "name@address" text up to and including its first "@";
+// empty when it has none (a name so long that the address was cut off), so
+// that the new address then stands alone.
 std::string_view UpToFirstAt(std::string_view text);
 
 // The route of the ROT line before the receiver's prefix: the PATH or Via
