@@ -148,6 +148,29 @@ TEST(ConverterStages, TranslatedMail) {
                                 "Sch\x94n"}));
 }
 
+// A gateway mail after the first pass: it declares IBMPC 2 by then, so the
+// gateway pass translates once more with table 1.
+TEST(ConverterStages, GatewayPassAfterFirstPass) {
+  Converter c;
+  c.settings().LATIN = true;
+  c.settings().GATEXLAT = true;
+  XlatTables& x = c.run().xlat;
+  x.count = 1;
+  x.tables[0].name = "LATIN-1";
+  for (int i = 0; i < 128; ++i) x.tables[0].map[i] = static_cast<std::uint8_t>(0x80 + i);
+  x.tables[0].map[0xE4 - 0x80] = 0x84;
+  x.tables[0].map[0x84 - 0x80] = 0x8E;
+  Packed m;
+  m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5;
+  m.toUserName = "Eva", m.fromUserName = "Gate", m.subject = "\xE4";
+  m.text = Cr({"\x01MSGID: 2:240/1 abcdef02", "\x01" "CHRS: LATIN-1 2", "FROM: jd@example.com", "\xE4"});
+  EXPECT_EQ(c.convert(m), Crlf({"EMP: Eva@2:240/5", "ABS: Gate@2:240/1", "BET: \x8E",
+                                "EDA: 19970415110500W+1", "MID: 2:240/1 abcdef02", "ROT: 2:240/5!240/1",
+                                "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2", "X-OrgCharSet: IBMPC 2",
+                                "LEN: 69", "", "\x01MSGID: 2:240/1 abcdef02", "\x01" "CHRS: LATIN-1 2",
+                                "FROM: jd@example.com", "\x8E"}));
+}
+
 TEST(ConverterStages, NetmailWithoutMsgIdUnderTwoPatterns) {
   Packed m;
   m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5;
