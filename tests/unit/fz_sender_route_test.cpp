@@ -38,6 +38,11 @@ TEST(SenderRoute, OriginAddress) {
       {"()", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(OriginAddress(c.text).view(), c.address) << c.text;
+  // Only the first 255 bytes from the "(" on count: a ")" at byte 255 is
+  // seen, one at byte 256 is not.
+  const std::string padded = "(2:240/5" + std::string(246, ' ');
+  EXPECT_EQ(OriginAddress(padded + ")").view(), "2:240/5" + std::string(246, ' '));
+  EXPECT_EQ(OriginAddress(padded + " )").view(), "");
   EXPECT_EQ(WithoutPointZero("2:240/5.0"), "2:240/5");
   EXPECT_EQ(WithoutPointZero("2:240/5.10"), "2:240/5.10");
 }
