@@ -238,6 +238,81 @@ TEST_F(PacketRun, PacketThatCannotBeReadConvertsNothing) {
   EXPECT_TRUE(env.exists("work/DIR.PKT"));
 }
 
+// Counts the messages of a ZConnect buffer by walking it as the host does:
+// header lines up to an empty line, then LEN bytes of body. -1 when the
+// buffer does not hold together.
+int CountZConnectMessages(const std::string& zer) {
+  int messages = 0;
+  std::size_t at = 0;
+  while (at < zer.size()) {
+    long length = -1;
+    for (;;) {
+      std::size_t end = zer.find("\r\n", at);
+      if (end == std::string::npos) return -1;
+      std::string line = zer.substr(at, end - at);
+      at = end + 2;
+      if (line.empty()) break;
+      if (line.rfind("LEN: ", 0) == 0) length = std::stol(line.substr(5));
+    }
+    if (length < 0 || at + static_cast<std::size_t>(length) > zer.size()) return -1;
+    at += static_cast<std::size_t>(length);
+    ++messages;
+  }
+  return messages;
+}
+
+TEST_F(PacketRun, ArbitraryBytesBehindAHeaderKeepTheBufferWhole) {
+  // Bytes drawn mostly from those that matter to the reader (zero bytes,
+  // the type word's 2, CR, soft return, kludge mark), at sizes around the
+  // block size, through the real converter. No read or write leaves its
+  // buffer (the sanitizer build watches that), and the ZConnect buffer
+  // holds one whole message per complete message handed over.
+  std::uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  const std::uint8_t pick[] = {0, 0, 2, 2, 0x0D, 0x8D, 0x01, 'A', ' ', ':'};
+  int overflowedSeen = 0;
+  int cutSeen = 0;
+  for (int round = 0; round < 12; ++round) {
+    std::string packet = BuildPacketHeader({});
+    const std::size_t size = 1000 + next() * (round < 6 ? 2u : 9u);
+    const bool longRuns = round % 3 == 0;  // long stretches without a zero byte
+    while (packet.size() < size) {
+      std::uint32_t r = next();
+      if (longRuns && r % 50 == 0) {
+        packet.append(next() * 3u, 'x');
+      } else {
+        packet += static_cast<char>(r % 4 == 0 ? static_cast<std::uint8_t>(r >> 3) : pick[r % 10]);
+      }
+    }
+    handed.clear();
+    const std::uint32_t count = Convert(packet);
+    std::uint32_t complete = 0;
+    for (const Handed& h : handed) {
+      ASSERT_EQ(h.bufferBytes + 2, h.stored.size());
+      ASSERT_LE(h.stored.size(), h.overflowed ? 64512u : 64514u);
+      ASSERT_GE(h.textLength, -3);
+      if (h.textLength >= 0) ++complete;
+      if (h.overflowed) ++overflowedSeen;
+      if (h.textLength < 0) ++cutSeen;
+    }
+    EXPECT_EQ(count, complete) << "round " << round;
+
+    platform::OutputFile zconnect;
+    ASSERT_EQ(zconnect.create(env.path("work/REAL.ZER")), 0);
+    const std::uint32_t converted = ConvertPacket(*run, zconnect, env.path("work/TEST.PKT"));
+    ASSERT_EQ(zconnect.close(), 0);
+    EXPECT_EQ(converted, count) << "round " << round;
+    EXPECT_EQ(CountZConnectMessages(env.readFile("work/REAL.ZER")), static_cast<int>(count))
+        << "round " << round;
+  }
+  // The rounds did reach the long-text and the cut-header paths.
+  EXPECT_GT(overflowedSeen, 0);
+  EXPECT_GT(cutSeen, 0);
+}
+
 TEST_F(PacketRun, ConverterEndsTheLoop) {
   stopAfter = 1;
   PackedMessageValues m = Mail("All", "x\r");
