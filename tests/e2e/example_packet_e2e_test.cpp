@@ -1,10 +1,7 @@
 // The example packet of the source tree: it is what its readable values say,
 // and the program turns it into the ZConnect buffer worked out below.
 //
-// The expectation holds the values of splitting, area, line scan, message-ID
-// address, flags, date and writer. The sender, receiver and route stages
-// (origin address, board name, route prefix, INTL, points, Via lines) and
-// the checks come on top of these and will change EMP, ABS and ROT here.
+// Both messages are clean: the checks record nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,10 +44,12 @@ TEST(ExamplePacket, BecomesTheZConnectBuffer) {
 
   // Echomail: the SEEN-BY line behind the origin leaves the body (SEEN-BY is
   // off by default), every other line stays; PID wins over the tearline.
-  // The date is local time in W+1, EDA universal time.
+  // The sender's address comes from the origin line, the board from the
+  // area under the path definition's /FIDO/, the route from PATH behind the
+  // packet's receiver. The date is local time in W+1, EDA universal time.
   const std::string echomail =
-      Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Willkommen",
-            "EDA: 19970301110000W+1", "MID: 2:2480/100 3a2b1c0d", "ROT: 2480/100",
+      Crlf({"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Meier@2:2480/100", "BET: Willkommen",
+            "EDA: 19970301110000W+1", "MID: 2:2480/100 3a2b1c0d", "ROT: 2:2480/5!2480/100",
             "MAILER: ExampleMail 1.0", "X_C:", "X-XP-NTP: 30", "X-XP-FTO: All",
             // 18 + 29 + 23 + 17 + 2 + 21 + 38 + 17 body bytes
             "LEN: 165", "",
@@ -58,11 +57,11 @@ TEST(ExamplePacket, BecomesTheZConnectBuffer) {
             "Hallo zusammen!", "", "--- ExampleMail 1.0", " * Origin: Beispiel-Box (2:2480/100)",
             "\x01PATH: 2480/100"});
   // Netmail: the attribute bits make the flags; no X-XP-FTO. The Via line
-  // stays in the body (VIA is on by default) and, until the sender and route
-  // stages read it, adds nothing to the route.
+  // stays in the body (VIA is on by default) and gives the route; INTL and
+  // TOPT give the point receiver.
   const std::string netmail =
-      Crlf({"EMP: Peter Punkt@2:2480/5", "ABS: Hans Meier@2:2480/100", "BET: Frage",
-            "EDA: 19970301113015W+1", "MID: 2:2480/100 3a2b1c0e", "ROT: ",
+      Crlf({"EMP: Peter Punkt@2:2480/5.1", "ABS: Hans Meier@2:2480/100", "BET: Frage",
+            "EDA: 19970301113015W+1", "MID: 2:2480/100 3a2b1c0e", "ROT: 2:2480/5!2480/100",
             "BEZ: 2:2480/5.1 11223344", "X_C:", "X-XP-NTP: 30", "X-Fido-Flags: PVT LOC",
             // 27 + 9 + 29 + 29 + 14 + 13 + 50 body bytes
             "LEN: 171", "",

@@ -1,8 +1,8 @@
 // Whole ZConnect buffers from packets that test the packet run's reading:
 // a text longer than the message buffer, soft returns, and packets that end
 // too early. Expectations are worked out from the conversion rules; these
-// netmails carry nothing that the sender and route stages would change
-// beyond ROT.
+// netmails have no MSGID, which the checks record without marking them
+// faulty, and a route of the sender's own net/node.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,12 +40,12 @@ class PacketConversionE2e : public ::testing::Test {
 // The header of a netmail of the builder's default values (2:2480/5 to
 // 2:2480/5, 01 Mar 97 13:05:09 local time in W+1) without kludges.
 std::string NetmailHeader(std::string_view to, std::string_view subject, std::size_t length,
-                          std::string_view errors = {}) {
+                          std::string_view errors = "MsgId fehlt") {
   std::string header =
       Crlf({"EMP: " + std::string(to) + "@2:2480/5", "ABS: Hans Meier@2:2480/5",
-            "BET: " + std::string(subject), "EDA: 19970301120509W+1", "MID: ", "ROT: ", "X_C:",
+            "BET: " + std::string(subject), "EDA: 19970301120509W+1", "MID: ", "ROT: 2:2480/5!2480/5", "X_C:",
             "X-XP-NTP: 30"});
-  if (!errors.empty()) header += Crlf({"ERR: " + std::string(errors)});
+  header += Crlf({"ERR: " + std::string(errors)});
   return header + Crlf({"LEN: " + std::to_string(length), ""});
 }
 
@@ -68,7 +68,7 @@ TEST_F(PacketConversionE2e, TextLongerThanTheBufferComesWholeFromThePacket) {
                                                     Netmail("All", "Kurz", "Kurz\r")}));
   // The long body is the text as it stands in the packet and one LF; LEN
   // counts it. The message behind it is read on from where the text ended.
-  EXPECT_EQ(zer, NetmailHeader("Sysop", "Lang", 70001, "Null-Bytes, ") + body + "\n" +
+  EXPECT_EQ(zer, NetmailHeader("Sysop", "Lang", 70001, "Null-Bytes, MsgId fehlt") + body + "\n" +
                      NetmailHeader("All", "Kurz", 6) + "Kurz\r\n");
   EXPECT_EQ(CountLine(), "2");
 }
