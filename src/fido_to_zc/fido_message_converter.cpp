@@ -1,10 +1,14 @@
 #include "fido_to_zc/fido_message_converter.h"
 
+#include "fido_to_zc/charset_translation.h"
 #include "fido_to_zc/date_conversion.h"
 #include "fido_to_zc/line_scan.h"
+#include "fido_to_zc/message_checks.h"
 #include "fido_to_zc/message_fields.h"
 #include "fido_to_zc/message_split.h"
 #include "fido_to_zc/message_start.h"
+#include "fido_to_zc/sender_route.h"
+#include "fido_to_zc/via_line.h"
 #include "fido_to_zc/zconnect_message_output.h"
 #include "packet/packet_header.h"
 #include "run/run.h"
@@ -34,34 +38,37 @@ bool ConvertFidoMessage(Run& run, platform::OutputFile& zconnect, MessageLines& 
   FindArea(fields, lines);
 
   // Stage 4: line scan. Netmail Via lines are read into the route in line
-  // order by the Via reader passed here (none yet: the route then holds the
-  // PATH values only).
-  ScanMessageLines(settings, fields, lines, nullptr);
+  // order by ParseViaLine.
+  ScanMessageLines(settings, fields, lines, &ParseViaLine);
 
   // Stage 5: message-ID address.
   FindMsgIdAddress(fields);
 
-  // Stage 6: first character set pass, when LATIN is on. (place of the call)
+  // Stage 6: first character set pass, when LATIN is on.
+  if (settings.LATIN) {
+    TranslateMessageCharset(run.xlat, fields, lines, fields.lineCount, TranslationPass::First);
+  }
 
   // Stage 7: Fido flags.
   MakeFidoFlags(fields);
 
   // Stage 8: route base, points, origin address, file attach flag, INTL.
-  // (place of the call)
+  SetRouteAndAddresses(run, fields, lines);
 
   // Stage 9: date.
   ConvertMessageDate(settings, fields);
 
   // Stage 10: file name, echomail receiver, gateway sender (with the gateway
   // character set pass), board prefix, route trim, empty file attach, crash
-  // by Via. (place of the call; it sets fields.discard for a dropped empty
-  // file attach)
+  // by Via. It sets fields.discard for a dropped empty file attach.
+  FinishSenderAndReceiver(run, fields, lines);
 
   // A message dropped on request leaves nothing behind, neither in the
   // output nor in the run log.
   if (fields.discard) return zconnect.error() == 0;
 
-  // Stage 11: checks, run-log lines and fault treatment. (place of the call)
+  // Stage 11: checks, run-log lines and fault treatment.
+  CheckMessage(run, fields, lines);
 
   // Stage 12: the ZConnect message.
   WriteZConnectMessage(run, zconnect, fields, lines, textLength, overflowed);

@@ -29,7 +29,7 @@ const char* const kNetmail =
     "BET: Hallo\r\n"
     "EDA: 19970415110500W+1\r\n"
     "MID: 2:240/5 12345678\r\n"
-    "ROT: \r\n"
+    "ROT: 2:241/6!240/5\r\n"
     "X_C:\r\n"
     "X-XP-NTP: 30\r\n"
     "LEN: 38\r\n"
@@ -53,12 +53,12 @@ const char* const kEchomailText =
     "\x01" "PATH: 240/5\r";
 // With KLUDGE and SEEN-BY HEADER and TRANSFORMKLUDGE on.
 const char* const kEchomail =
-    "EMP: Eva Muster@2:241/6\r\n"
+    "EMP: /FIDO/GERMAN.TALK\r\n"
     "ABS: Hans Muster@2:240/5\r\n"
     "BET: Hallo\r\n"
     "EDA: 19970415110500W+1\r\n"
     "MID: 2:240/5 1\r\n"
-    "ROT: 240/5\r\n"
+    "ROT: 2:241/6!240/5\r\n"
     "BEZ: 2:240/6 2\r\n"
     "MAILER: P\r\n"
     "X_C:\r\n"
@@ -140,9 +140,10 @@ TEST(FzMessageConverter, NoTextIsLost) {
               "BET: Hallo\r\n"
               "EDA: 19970415110500W+1\r\n"
               "MID: \r\n"
-              "ROT: \r\n"
+              "ROT: 2:241/6!240/5\r\n"
               "X_C:\r\n"
               "X-XP-NTP: 30\r\n"
+              "ERR: MsgId fehlt\r\n"
               "LEN: " + c.len + "\r\n"
               "\r\n" + c.body)
         << c.text.size();
@@ -277,7 +278,7 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
               "BET: Hallo\r\n"
               "EDA: 19970415110500W+1\r\n"
               "MID: 2:240/5 abc\r\n"
-              "ROT: \r\n"
+              "ROT: 2:241/6!240/5\r\n"
               "X_C:\r\n"
               "X-XP-NTP: 30\r\n"
               "LEN: " + std::to_string(length + 1) + "\r\n"
@@ -316,9 +317,10 @@ TEST(FzMessageConverter, OverflowedTextThatCannotBeReadAgainKeepsItsLength) {
             "BET: Hallo\r\n"
             "EDA: 19970415110500W+1\r\n"
             "MID: \r\n"
-            "ROT: \r\n"
+            "ROT: 2:241/6!240/5\r\n"
             "X_C:\r\n"
             "X-XP-NTP: 30\r\n"
+            "ERR: MsgId fehlt\r\n"
             "LEN: 101\r\n"
             "\r\n" + std::string(100, ' ') + "\n");
   EXPECT_NE(bench.run->input.readError, 0);
