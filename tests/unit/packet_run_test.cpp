@@ -313,6 +313,24 @@ TEST_F(PacketRun, ArbitraryBytesBehindAHeaderKeepTheBufferWhole) {
   EXPECT_GT(cutSeen, 0);
 }
 
+TEST_F(PacketRun, PacketGridHoldsThreeColumnsOfTwelveRows) {
+  // A 25-row screen: cells on rows 11 to 22, columns 16, 38 and 60.
+  run->screen = ScreenLayout{23, 11, 11, 16};
+  const std::string packet = BuildPacket({}, {});
+  struct Step {
+    int packets;  // converted so far
+    int row, column;
+  };
+  const Step steps[] = {{1, 12, 16}, {11, 22, 16}, {12, 11, 38}, {24, 11, 60}, {35, 22, 60},
+                        {36, 11, 16}, {37, 12, 16}};
+  int done = 0;
+  for (const Step& step : steps) {
+    for (; done < step.packets; ++done) Convert(packet);
+    EXPECT_EQ(run->screen.progressRow, step.row) << step.packets;
+    EXPECT_EQ(run->screen.progressColumn, step.column) << step.packets;
+  }
+}
+
 TEST_F(PacketRun, ConverterEndsTheLoop) {
   stopAfter = 1;
   PackedMessageValues m = Mail("All", "x\r");
