@@ -33,7 +33,8 @@ struct FidoMessageSpec {
 
 // The run and the line table of one converter test; both are large, so they
 // live on the heap. The run is set up like a run in December 2026 with the
-// default settings and a packet from zone 2 to zone 2.
+// default settings and a packet from zone 2 to zone 2 for 2:241/6, boards
+// filed under /FIDO/.
 struct ConverterBench {
   std::unique_ptr<Run> run = std::make_unique<Run>();
   std::unique_ptr<MessageLines> lines = std::make_unique<MessageLines>();
@@ -43,6 +44,8 @@ struct ConverterBench {
     run->settings.centuryText = "20";
     run->packetHeader.setWord(packet_offset::origZone, 2);
     run->packetHeader.setWord(packet_offset::destZone, 2);
+    run->addresses.receiver3D = "2:241/6";
+    run->settings.boardPath = "/FIDO/";
   }
 
   // Stores m as the packet run does for a message that fits: the fixed part,
