@@ -331,6 +331,21 @@ TEST_F(PacketRun, PacketGridHoldsThreeColumnsOfTwelveRows) {
   }
 }
 
+TEST_F(PacketRun, CountLineDoesNotWrapAt65536) {
+  run->log.file = std::make_unique<platform::OutputFile>();
+  ASSERT_EQ(run->log.file->create(env.path("work/LOG")), 0);
+  run->log.level = 1;
+  PackedMessageValues tiny = Mail("", "");
+  tiny.dateTime = tiny.fromUserName = tiny.subject = "";
+  EXPECT_EQ(Convert(BuildPacket({}, std::vector<PackedMessageValues>(65537, tiny))), 65537u);
+  ASSERT_EQ(run->log.file->close(), 0);
+  // The log gets the whole count, not its low 16 bits (1).
+  const std::string expected = "\r\n65537 Nachricht(en) konvertiert\r\n\r\n";
+  const std::string log = env.readFile("work/LOG");
+  ASSERT_GE(log.size(), expected.size());
+  EXPECT_EQ(log.substr(log.size() - expected.size()), expected);
+}
+
 TEST_F(PacketRun, ConverterEndsTheLoop) {
   stopAfter = 1;
   PackedMessageValues m = Mail("All", "x\r");
