@@ -89,7 +89,7 @@ inline constexpr std::size_t productData = 54;
 enum class PacketKind : std::uint8_t {
   Type22,     // subVersion 2: points at offsets 4 and 6, domains instead of the 2+ words
   Type2Plus,  // capability word bit 0, confirmed by its byte-swapped copy
-  StoneAge,   // plain type 2: no zones, no points
+  StoneAge,   // plain type 2: zones and points are completed from the command line
 };
 
 // subVersion 2 makes it 2.2 whatever else the header holds; otherwise bit 0
