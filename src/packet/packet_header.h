@@ -87,9 +87,9 @@ inline constexpr std::size_t productData = 54;
 // How a header is read: its kind decides which words hold the points and how
 // the product code and the revision are made up.
 enum class PacketKind : std::uint8_t {
-  Type22,    // subVersion 2 (FSC-0045)
-  Type2Plus, // capability word bit 0, confirmed by its byte-swapped copy (FSC-0039)
-  StoneAge,  // plain FTS-0001 type 2
+  Type22,     // subVersion 2: points at offsets 4 and 6, domains instead of the 2+ words
+  Type2Plus,  // capability word bit 0, confirmed by its byte-swapped copy
+  StoneAge,   // plain type 2: zones and points are completed from the command line
 };
 
 // subVersion 2 makes it 2.2 whatever else the header holds; otherwise bit 0

@@ -282,22 +282,31 @@ std::uint32_t ConvertMessages(Run& run, platform::OutputFile& zconnect, MessageL
     // The last three bytes read, the most recent in the low byte.
     std::uint32_t recent = 0;
     bool endedByTypeWord = false;
-    while (input.position < input.count) {
-      std::uint8_t byte = input.buffer[input.position];
-      if (byte == 0x8D) byte = 0x0D;  // soft return
-      if (!overflowed) {
-        message.bytes[message.writeIndex++] = byte;
-        if (message.writeIndex >= kInputBlockSize) overflowed = true;
+    // One byte at a time, but block by block: AdvanceInput is only due when
+    // a block is used up.
+    while (input.position < input.count && !endedByTypeWord) {
+      const std::uint8_t* block = input.buffer.data();
+      std::uint32_t pos = input.position;
+      const std::uint32_t end = input.count;
+      std::uint32_t write = message.writeIndex;
+      while (pos < end) {
+        std::uint8_t byte = block[pos++];
+        if (byte == 0x8D) byte = 0x0D;  // soft return
+        if (!overflowed) {
+          message.bytes[write++] = byte;
+          if (write >= kInputBlockSize) overflowed = true;
+        }
+        recent = ((recent << 8) | byte) & 0xFFFFFF;
+        // The text's zero byte, then the next message's type word 2.
+        if ((recent & 0xFFFF) == 0x0200) {
+          endedByTypeWord = true;
+          break;
+        }
       }
-      ++scanned;
-      ++input.position;
+      scanned += pos - input.position;
+      message.writeIndex = write;
+      input.position = pos;
       AdvanceInput(input, input.position);
-      recent = ((recent << 8) | byte) & 0xFFFFFF;
-      // The text's zero byte, then the next message's type word 2.
-      if ((recent & 0xFFFF) == 0x0200) {
-        endedByTypeWord = true;
-        break;
-      }
     }
     const std::uint16_t nextType =
         static_cast<std::uint16_t>(((recent >> 8) & 0xFF) | ((recent & 0xFF) << 8));

@@ -313,6 +313,39 @@ TEST_F(PacketRun, ArbitraryBytesBehindAHeaderKeepTheBufferWhole) {
   EXPECT_GT(cutSeen, 0);
 }
 
+TEST_F(PacketRun, PacketGridHoldsThreeColumnsOfTwelveRows) {
+  // A 25-row screen: cells on rows 11 to 22, columns 16, 38 and 60.
+  run->screen = ScreenLayout{23, 11, 11, 16};
+  const std::string packet = BuildPacket({}, {});
+  struct Step {
+    int packets;  // converted so far
+    int row, column;
+  };
+  const Step steps[] = {{1, 12, 16}, {11, 22, 16}, {12, 11, 38}, {24, 11, 60}, {35, 22, 60},
+                        {36, 11, 16}, {37, 12, 16}};
+  int done = 0;
+  for (const Step& step : steps) {
+    for (; done < step.packets; ++done) Convert(packet);
+    EXPECT_EQ(run->screen.progressRow, step.row) << step.packets;
+    EXPECT_EQ(run->screen.progressColumn, step.column) << step.packets;
+  }
+}
+
+TEST_F(PacketRun, CountLineDoesNotWrapAt65536) {
+  run->log.file = std::make_unique<platform::OutputFile>();
+  ASSERT_EQ(run->log.file->create(env.path("work/LOG")), 0);
+  run->log.level = 1;
+  PackedMessageValues tiny = Mail("", "");
+  tiny.dateTime = tiny.fromUserName = tiny.subject = "";
+  EXPECT_EQ(Convert(BuildPacket({}, std::vector<PackedMessageValues>(65537, tiny))), 65537u);
+  ASSERT_EQ(run->log.file->close(), 0);
+  // The log gets the whole count, not its low 16 bits (1).
+  const std::string expected = "\r\n65537 Nachricht(en) konvertiert\r\n\r\n";
+  const std::string log = env.readFile("work/LOG");
+  ASSERT_GE(log.size(), expected.size());
+  EXPECT_EQ(log.substr(log.size() - expected.size()), expected);
+}
+
 TEST_F(PacketRun, ConverterEndsTheLoop) {
   stopAfter = 1;
   PackedMessageValues m = Mail("All", "x\r");
