@@ -214,6 +214,7 @@ TEST_F(MessageConversion, GatewayMailAndFileAttach) {
 
 TEST_F(MessageConversion, RefusedMailsLeaveNothingInThePacket) {
   if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  env.makeDir("xp/AUTOEXEC");  // the host's import directory takes the report
   Run(Crlf({"EMP: Otto@240/5.7", "EMP: [Liste]", "EMP: FILE REQUEST@2:2480/5",
             "EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
             "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "LEN: 4", ""}) + "Text",
@@ -223,9 +224,15 @@ TEST_F(MessageConversion, RefusedMailsLeaveNothingInThePacket) {
   // 1 -> 80000001 -> c0000001 -> e0000001
   p.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 e0000001\rText\r" + kVia;
   EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
-  EXPECT_EQ(env.readFile("prog/QUENLIX.ERR"),
-            Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Otto @ 240/5.7",
-                  "Betreff  : Hallo", "MsgID    : 2:2480/5.1 00000001", "Server   : 2:2480/5", ""}));
+  // The error list became the body of the report mail at the end of the
+  // run and was deleted then.
+  const std::string list =
+      Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Otto @ 240/5.7",
+            "Betreff  : Hallo", "MsgID    : 2:2480/5.1 00000001", "Server   : 2:2480/5", ""});
+  const std::string report = env.readFile("xp/AUTOEXEC/QUENLIX.ZER");
+  EXPECT_NE(report.find("LEN: " + std::to_string(list.size()) + "\r\n\r\n" + list), std::string::npos)
+      << report;
+  EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
   // The refused and the skipped mail count as created, the request mail not.
   EXPECT_NE(Log().find("Es wurden 3 Nachrichten erstellt\r\n"), std::string::npos) << Log();
 }
