@@ -321,6 +321,22 @@ TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
   EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 2 Nachrichten erstellt\r\n")) << Log();
 }
 
+TEST_F(BufferRun, ZonesOfThePacketOrForceIntlDecideTheIntlLine) {
+  struct Case {
+    bool forceIntl;
+    std::string to;
+    bool intl;
+  };
+  const Case cases[] = {{false, "2:240/5", false}, {true, "2:240/5", true}, {false, "1:240/5", true}};
+  env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5\r\nABS: Klaus@2:240/5.3\r\nLEN: 0\r\n\r\n");
+  for (const Case& c : cases) {
+    env.writeMainConfig({"LOG=ALL", c.forceIntl ? "FORCEINTL=JA" : "FORCEINTL=NEIN"});
+    RunResult result = Run(kFrom, c.to);
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(Contains(Packet(), "\x01INTL 2:240/5 2:240/5\r"), c.intl) << c.forceIntl << " " << c.to;
+  }
+}
+
 TEST_F(BufferRun, AHeaderLineWithoutColonStopsTheRunAndKeepsWhatWasWritten) {
   if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody +
