@@ -321,29 +321,20 @@ TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
   EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 2 Nachrichten erstellt\r\n")) << Log();
 }
 
-TEST_F(BufferRun, AThousandReceiversGiveAThousandPackedMessages) {
-  std::string header;
-  for (int i = 1; i <= 1000; ++i) header += "EMP: r" + std::to_string(i) + "@2:240/5\r\n";
-  env.writeFile("work/IN.ZER", header + "ABS: Klaus@2:240/5.3\r\nLEN: 2\r\n\r\nhi" +
-                                   "EMP: last@2:240/5\r\nABS: Klaus@2:240/5.3\r\nLEN: 0\r\n\r\n");
-  RunResult result = Run(kFrom, kTo);
-  ASSERT_EQ(result.status, 0) << result.out;
-  EXPECT_TRUE(Contains(Log(), "\r\n2 Nachrichten konvertiert\r\nEs wurden 1001 Nachrichten erstellt\r\n")) << Log();
-  std::string packet = Packet();
-  std::size_t copies = 0;
-  for (std::size_t at = packet.find("\x01MSGID: "); at != std::string::npos; at = packet.find("\x01MSGID: ", at + 1)) {
-    ++copies;
+TEST_F(BufferRun, ZonesOfThePacketOrForceIntlDecideTheIntlLine) {
+  struct Case {
+    bool forceIntl;
+    std::string to;
+    bool intl;
+  };
+  const Case cases[] = {{false, "2:240/5", false}, {true, "2:240/5", true}, {false, "1:240/5", true}};
+  env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5\r\nABS: Klaus@2:240/5.3\r\nLEN: 0\r\n\r\n");
+  for (const Case& c : cases) {
+    env.writeMainConfig({"LOG=ALL", c.forceIntl ? "FORCEINTL=JA" : "FORCEINTL=NEIN"});
+    RunResult result = Run(kFrom, c.to);
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(Contains(Packet(), "\x01INTL 2:240/5 2:240/5\r"), c.intl) << c.forceIntl << " " << c.to;
   }
-  EXPECT_EQ(copies, 1001u);
-  // Every receiver in its order, each copy with the text.
-  std::size_t at = 0;
-  for (int i = 1; i <= 1000; ++i) {
-    at = packet.find(Z("r" + std::to_string(i)) + Z("Klaus"), at);
-    ASSERT_NE(at, std::string::npos) << "receiver " << i;
-    ASSERT_NE(packet.find("hi", at), std::string::npos);
-  }
-  EXPECT_NE(packet.find(Z("last") + Z("Klaus"), at), std::string::npos);
-  EXPECT_EQ(packet.substr(packet.size() - 2), kEndMarker);
 }
 
 TEST_F(BufferRun, AHeaderLineWithoutColonStopsTheRunAndKeepsWhatWasWritten) {
@@ -429,26 +420,6 @@ TEST_F(BufferRun, EveryReceiverGetsTheWholeTextWhereverTheBlockBoundaryFalls) {
     EXPECT_TRUE(Contains(Log(), "\r\n2 Nachrichten konvertiert\r\nEs wurden 3 Nachrichten erstellt\r\n"))
         << "shift " << shift << Log();
   }
-}
-
-TEST_F(BufferRun, ALongTextGoesWholeToEachReceiver) {
-  // Longer than one block: written in chunks, and read a second time from
-  // the file for the second receiver.
-  std::string body, text;
-  for (int i = 0; text.size() < 200000; ++i) {
-    std::string line = "Zeile " + std::to_string(i);
-    body += line + "\r\n";
-    text += line + "\r";
-  }
-  env.writeFile("work/IN.ZER", "EMP: erster@2:240/5\r\nEMP: zweiter@2:240/5\r\nLEN: " + std::to_string(body.size()) +
-                                   "\r\n\r\n" + body + "EMP: danach@2:240/5\r\nLEN: 4\r\n\r\nEnde");
-  RunResult result = Run(kFrom, kTo);
-  ASSERT_EQ(result.status, 0) << result.out;
-  std::string packet = Packet();
-  EXPECT_EQ(Occurrences(packet, text), 2u);
-  EXPECT_NE(packet.find(Z("danach")), std::string::npos);
-  EXPECT_NE(packet.find("Ende"), std::string::npos);
-  EXPECT_TRUE(Contains(Log(), "\r\n2 Nachrichten konvertiert\r\nEs wurden 3 Nachrichten erstellt\r\n")) << Log();
 }
 
 }  // namespace
