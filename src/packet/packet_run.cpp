@@ -380,6 +380,7 @@ std::uint32_t ConvertPacketWith(Run& run, platform::OutputFile& zconnect, const 
   } else if (code != 0) {
     packet.close();
     ReportFileError(run, "Fehler beim Lesen von " + path, code);
+    RememberSurvivedError(run, code);
     LogLine(run.log, LogClass::Normal, "0 Nachricht(en) konvertiert");
     LogLine(run.log, LogClass::Normal, "");
   } else {
@@ -397,7 +398,10 @@ std::uint32_t ConvertPacketWith(Run& run, platform::OutputFile& zconnect, const 
     const int readError = run.input.readError;
     run.input.file = nullptr;
     packet.close();
-    if (readError != 0) ReportFileError(run, "Fehler beim Lesen von " + path, readError);
+    if (readError != 0) {
+      ReportFileError(run, "Fehler beim Lesen von " + path, readError);
+      RememberSurvivedError(run, readError);
+    }
     LogLine(run.log, LogClass::Normal, CountText(count) + " Nachricht(en) konvertiert");
     LogLine(run.log, LogClass::Normal, "");
   }

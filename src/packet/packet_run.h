@@ -27,7 +27,9 @@ using MessageConverter = bool (*)(Run& run, platform::OutputFile& zconnect, Mess
 // ConvertFidoMessage, and returns the packet's message count. A packet with
 // a wrong version, or shorter than its header, is moved into the BAD
 // directory of the host (left in place in test mode); a packet that cannot
-// be opened or read is reported and converts nothing. Sets the run's board
+// be opened or read is reported, converts nothing from the fault on, and
+// leaves its error code for the exit status (RememberSurvivedError). Sets
+// the run's board
 // path and packet addresses, and the packet header the converter reads.
 // A failed write shows in zconnect's error; the program is stopped (status
 // 8) only when the line table of the converter cannot be reserved.

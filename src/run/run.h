@@ -45,6 +45,17 @@ struct Run {
   MessageBuffer message;
   InputBlock input;
   std::uint32_t outputBufferSize = 32768;
+
+  // The first file error that the run reported and went on past (a packet
+  // that could not be opened or read): the program ends with it instead of
+  // 0 through the normal end. The host takes 0 for "every packet imported"
+  // and deletes them, and the mail of that packet would be gone.
+  int survivedErrorCode = 0;
 };
+
+// Keeps code as the run's exit status unless an earlier error came first.
+inline void RememberSurvivedError(Run& run, int code) {
+  if (run.survivedErrorCode == 0) run.survivedErrorCode = code;
+}
 
 }  // namespace quenlix

@@ -208,7 +208,9 @@ int RunProgram(int argc, char** argv) {
   // Unlike DOS, a shell does not restore the cursor for us.
   RestoreCursor();
   platform::ConsoleFlush();
-  return 0;
+  // 0 only when every file was read: a packet the run could not read must
+  // not be deleted by the host as if it had been imported.
+  return run.survivedErrorCode;
 }
 
 }  // namespace quenlix

@@ -1,7 +1,11 @@
 // The packet run through the program, as the host sees it: what happens to
 // faulty packets, the run log's packet lines and counts, and the exit status.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/e2e_harness.h"
@@ -179,6 +183,56 @@ TEST_F(PacketRunE2e, FailedOutputEndsTheRunWithItsErrorCode) {
   EXPECT_NE(result.out.find("Kann " + env.workDir() + "OUT.ZER nicht schreiben\r\nFehlercode: 101\r\n"),
             std::string::npos);
   EXPECT_TRUE(env.exists("work/BIG.PKT"));
+}
+
+// A packet the program can open but not read: a link to the memory of the
+// reading process, whose first page is never mapped. False where the
+// system lets it be read after all.
+bool LinkUnreadablePacket(const E2eEnv& env, const std::string& relative) {
+  int fd = ::open("/proc/self/mem", O_RDONLY);
+  if (fd < 0) return false;
+  char byte = 0;
+  bool unreadable = ::read(fd, &byte, 1) < 0;
+  ::close(fd);
+  if (!unreadable) return false;
+  std::filesystem::create_symlink("/proc/self/mem", env.path(relative));
+  return true;
+}
+
+TEST_F(PacketRunE2e, UnreadablePacketLetsTheRunGoOnButEndsWithItsErrorCode) {
+  // With status 0 the host takes every packet for imported and deletes it,
+  // and the mail of the one that could not be read would be lost.
+  env.writeMainConfig({"LOG=ALL", "PATH=2:2480/ /FIDO/"});
+  // Mails without a fault, so that LOG=ALL adds no fault block.
+  PackedMessageValues first;
+  first.text = Kludge("MSGID: 2:2480/5 00000001") + "Erste\r";
+  PackedMessageValues last;
+  last.text = Kludge("MSGID: 2:2480/5 00000002") + "Letzte\r";
+  env.writeFile("work/A.PKT", BuildPacket({}, {first}));
+  if (!LinkUnreadablePacket(env, "work/B.PKT")) GTEST_SKIP() << "/proc/self/mem can be read here";
+  env.writeFile("work/C.PKT", BuildPacket({}, {last}));
+
+  RunResult result = Fz();
+  EXPECT_EQ(result.status, 100);  // the DOS code of a failed read
+  const std::string lines = Crlf({"Fehler beim Lesen von " + env.workDir() + "B.PKT", "Fehlercode: 100"});
+  // The normal end: the closing empty line, the total, the other packets.
+  EXPECT_EQ(result.out, std::string(kBanner) + lines + "\r\n");
+  const std::string header = Crlf({"From 2:2480/5.1 to 2:2480/5", "Date: 01.03.1997  Time: 13:05:09",
+                                   "Type 2+  00e9 Version 4.0"});
+  EXPECT_EQ(LogFromDirection(), Crlf({"Fido -> ZConnect", "", "       A.PKT    Brettpfad=/FIDO/"}) + header +
+                                    Crlf({"1 Nachricht(en) konvertiert", ""}) + lines +
+                                    Crlf({"0 Nachricht(en) konvertiert", "",
+                                          "       C.PKT    Brettpfad=/FIDO/"}) + header +
+                                    Crlf({"1 Nachricht(en) konvertiert", "",
+                                          "Insgesamt 2 Nachricht(en) konvertiert"}));
+  const std::string zer = env.readFile("work/OUT.ZER");
+  // Both mails, in packet order, each the last thing of its message.
+  const std::string erste = "LEN: 34\r\n\r\n\x01MSGID: 2:2480/5 00000001\r\nErste\r\nEMP: ";
+  const std::string letzte = "LEN: 35\r\n\r\n\x01MSGID: 2:2480/5 00000002\r\nLetzte\r\n";
+  EXPECT_NE(zer.find(erste), std::string::npos) << zer;
+  EXPECT_TRUE(zer.ends_with(letzte)) << zer;
+  // Every packet stays for the host to keep.
+  EXPECT_EQ(env.list("work"), (std::vector<std::string>{"A.PKT", "B.PKT", "C.PKT", "OUT.ZER"}));
 }
 
 }  // namespace

@@ -236,6 +236,8 @@ TEST_F(PacketRun, PacketThatCannotBeReadConvertsNothing) {
                         "Fehler beim Lesen von " + missing, "Fehlercode: 2",
                         "0 Nachricht(en) konvertiert", ""}));
   EXPECT_TRUE(env.exists("work/DIR.PKT"));
+  // The first of the two codes is the one the program ends with.
+  EXPECT_EQ(run->survivedErrorCode, 5);
 }
 
 // Counts the messages of a ZConnect buffer by walking it as the host does:
