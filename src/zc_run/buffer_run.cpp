@@ -108,6 +108,18 @@ void PrepareRequestFile(Run& run) {
   platform::DeleteFile(platform::FindNameIgnoringCase("", name.view()));
 }
 
+// A buffer that cannot be opened, or not read to its end, gives no packet:
+// a packet without the buffer's mail, or with only part of it, would be
+// sent as if it were all, and the host would drop its outgoing mail. The
+// host gets the error code as exit status and keeps the buffer.
+[[noreturn]] void StopInputNotRead(Run& run, BufferConversion& conversion, platform::File& input,
+                                   int code) {
+  conversion.packet.close();
+  platform::DeleteFile(conversion.packetPath);
+  input.close();
+  StopWithFileError(run, "Fehler beim Lesen von " + conversion.inputPath, code);
+}
+
 void ShowMessageCount(std::uint32_t count) {
   std::string text(ZeroPadded(count, 1).view());
   text += '\r';
@@ -156,13 +168,7 @@ BufferRunCounts ConvertBuffer(Run& run, const std::string& inFile, const std::st
 
   platform::File input;
   code = input.openRead(inFile);
-  if (code != 0) {
-    // No packet is better than a packet without the buffer's mail in it.
-    conversion.packet.close();
-    platform::DeleteFile(outFile);
-    ReportFileError(run, "Fehler beim Lesen von " + inFile, code);
-    return {};
-  }
+  if (code != 0) StopInputNotRead(run, conversion, input, code);
   std::uint64_t inputSize = 0;
   code = input.size(inputSize);
   if (code == 0 && inputSize == 0) {
@@ -201,15 +207,7 @@ BufferRunCounts ConvertBuffer(Run& run, const std::string& inFile, const std::st
     }
   }
 
-  // A buffer that could not be read to its end must not give a packet that
-  // looks complete: the mail behind the fault would be lost unnoticed.
-  if (block.readError != 0) {
-    int readError = block.readError;
-    conversion.packet.close();
-    platform::DeleteFile(outFile);
-    input.close();
-    StopWithFileError(run, "Fehler beim Lesen von " + inFile, readError);
-  }
+  if (block.readError != 0) StopInputNotRead(run, conversion, input, block.readError);
 
   FinishPacket(run, conversion);
   input.close();
