@@ -5,6 +5,7 @@
 #include "packet/fido_address.h"
 #include "packet/input_reader.h"
 #include "packet/new_packet_header.h"
+#include "packet/packet_header_lines.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "run/run.h"
@@ -30,57 +31,6 @@ constexpr int kFaultyBufferStatus = 10;
   ConsoleLine(line);
   LogLine(run.log, LogClass::Normal, line);
   StopProgram(run, kUnclearAddressStatus);
-}
-
-// The log lines of the type 2+ header this run creates (the same lines the
-// -fz direction writes for a packet it reads).
-void LogCreatedPacketHeader(Run& run, const PacketHeader& header, std::string_view name) {
-  namespace o = packet_offset;
-  std::string line;
-  if (name.size() < 12) line.assign(12 - name.size(), ' ');
-  line += name;
-  line += "    Brettpfad=";
-  line += run.settings.boardPath.view();
-  LogLine(run.log, LogClass::Normal, line);
-
-  line = "From ";
-  line += FormatFidoAddress4D(HeaderSender(header)).view();
-  if (header.word(o::auxNet) != 0) {
-    line += " (AuxNet ";
-    line += ZeroPadded(header.word(o::auxNet), 1).view();
-    line += ")";
-  }
-  line += " to ";
-  line += FormatFidoAddress4D(HeaderReceiver(header)).view();
-  LogLine(run.log, LogClass::Normal, line);
-
-  line = "Date: ";
-  line += ZeroPadded(header.word(o::day), 2).view();
-  line += ".";
-  line += ZeroPadded(header.word(o::month) + 1u, 2).view();
-  line += ".";
-  line += ZeroPadded(header.word(o::year), 4).view();
-  line += "  Time: ";
-  line += ZeroPadded(header.word(o::hour), 2).view();
-  line += ":";
-  line += ZeroPadded(header.word(o::minute), 2).view();
-  line += ":";
-  line += ZeroPadded(header.word(o::second), 2).view();
-  LogLine(run.log, LogClass::Normal, line);
-
-  std::uint16_t product =
-      static_cast<std::uint16_t>(header.bytes[o::productCodeHigh] * 256 + header.bytes[o::productCodeLow]);
-  line = "Type 2+  ";
-  line += HexWord(product).view();
-  if (product < run.productNames.names.size() && run.productNames.present[product]) {
-    line += "=";
-    line += run.productNames.names[product].view();
-  }
-  line += " Version ";
-  line += ZeroPadded(header.bytes[o::revisionMajor], 1).view();
-  line += ".";
-  line += ZeroPadded(header.bytes[o::revisionMinor], 1).view();
-  LogLine(run.log, LogClass::Normal, line);
 }
 
 // Without -h the first path definition whose pattern begins the receiver's
@@ -155,7 +105,7 @@ BufferRunCounts ConvertBuffer(Run& run, const std::string& inFile, const std::st
   addresses.sender4D = FormatFidoAddress4D(HeaderSender(header));
 
   ChooseBoardPath(settings);
-  LogCreatedPacketHeader(run, header, outFile);
+  LogPacketHeader(run, header, outFile);
   LogLine(run.log, LogClass::Normal, "");
   PrepareRequestFile(run);
 
