@@ -10,24 +10,6 @@ namespace {
 
 constexpr std::string_view kKludge = "\x01";
 
-bool IsSet(const Text<32>& setting) {
-  return !(setting.size() == 1 && setting.front() == kNotSet);
-}
-
-bool ReadHex8(std::string_view text, std::uint32_t& value) {
-  std::uint32_t result = 0;
-  for (char c : text) {
-    std::uint32_t digit;
-    if (c >= '0' && c <= '9') digit = static_cast<std::uint32_t>(c - '0');
-    else if (c >= 'a' && c <= 'f') digit = static_cast<std::uint32_t>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') digit = static_cast<std::uint32_t>(c - 'A' + 10);
-    else return false;
-    result = (result << 4) | digit;
-  }
-  value = result;
-  return true;
-}
-
 void Line(MessageWriter& out, std::initializer_list<std::string_view> parts) {
   Text255 line;
   for (std::string_view part : parts) line.append(part);
@@ -60,7 +42,7 @@ Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool pe
   if (!seenBefore || !(personal || newMsgId) || messageId.size() < 8) return id;
   std::string_view head = messageId.substr(0, messageId.size() - 8);
   std::uint32_t serial = 0;
-  if (!ReadHex8(messageId.substr(messageId.size() - 8), serial)) return id;
+  if (!ReadHexLong(messageId.substr(messageId.size() - 8), serial)) return id;
   for (std::uint32_t i = 0; i < packedMessages; ++i) serial = ((serial >> 1) | (serial << 31)) + 1u;
   id = head;
   id.append(HexLong(serial).view());

@@ -12,9 +12,6 @@ namespace {
 constexpr std::uint8_t kCr = 13;
 constexpr std::uint8_t kLf = 10;
 
-bool IsSet(const Text<32>& setting) {
-  return !(setting.size() == 1 && setting.front() == kNotSet);
-}
 bool IsNone(const Text<32>& setting) { return setting.size() == 1 && setting.front() == '~'; }
 
 // Removes count bytes at from; the zero byte behind the text moves with it.
