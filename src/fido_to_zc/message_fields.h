@@ -25,8 +25,8 @@ namespace quenlix {
 // by a CR of its own). The table is sized for that worst case instead of
 // the 3072 slots a DOS converter could afford: a message with thousands of
 // one-character lines (real tossers produce such junk) loses no line, and
-// nothing is ever joined or cut. It is a work area reserved once per packet,
-// not per message.
+// nothing is ever joined or cut. It is a work area of the run (Run.lines),
+// reserved once with the others, never per packet or per message.
 struct MessageLines {
   static constexpr std::size_t kMaxLines = kInputBlockSize + 1;
 

@@ -1,7 +1,5 @@
 #include "packet/packet_run.h"
 
-#include <memory>
-#include <new>
 #include <string_view>
 
 #include "fido_to_zc/fido_message_converter.h"
@@ -21,7 +19,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr int kNoMemoryStatus = 8;
 constexpr std::uint16_t kPacketVersion = 2;
 constexpr std::uint16_t kMessageType = 2;
 // Width of a cell of the packet grid, and how far its columns may reach
@@ -388,13 +385,8 @@ std::uint32_t ConvertPacketWith(Run& run, platform::OutputFile& zconnect, const 
     ChooseBoardPath(run);
     ShowPacketHeader(run, header, path);
 
-    std::unique_ptr<MessageLines> lines(new (std::nothrow) MessageLines);
-    if (!lines) {
-      platform::ScreenWrite("Kein Speicher frei");
-      StopProgram(run, kNoMemoryStatus);
-    }
     StartInput(run.input, packet);
-    count = ConvertMessages(run, zconnect, *lines, convert);
+    count = ConvertMessages(run, zconnect, run.lines, convert);
     const int readError = run.input.readError;
     run.input.file = nullptr;
     packet.close();

@@ -31,8 +31,8 @@ using MessageConverter = bool (*)(Run& run, platform::OutputFile& zconnect, Mess
 // leaves its error code for the exit status (RememberSurvivedError). Sets
 // the run's board
 // path and packet addresses, and the packet header the converter reads.
-// A failed write shows in zconnect's error; the program is stopped (status
-// 8) only when the line table of the converter cannot be reserved.
+// A failed write shows in zconnect's error; the messages are split into the
+// run's line table (run.lines), which the converter is handed.
 std::uint32_t ConvertPacket(Run& run, platform::OutputFile& zconnect, const std::string& path);
 
 // ConvertPacket with another message converter (tests watch what the run

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace quenlix::platform {
@@ -303,6 +304,22 @@ int RenameFile(const std::string& from, const std::string& to) {
   int err = errno;
   if (err == ENOENT) return DosErrorFromErrno(err, false, FileExists(from) ? to : from);
   return DosErrorFromErrno(err, true, to);
+}
+
+int FileSize(const std::string& path, std::uint64_t& bytes) {
+  bytes = 0;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return DosErrorFromErrno(errno, false, path);
+  bytes = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+int TruncateFile(const std::string& path, std::uint64_t size) {
+  if (size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return kErrWrite;
+  while (::truncate(path.c_str(), static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return DosErrorFromErrno(errno, true, path);
+  }
+  return 0;
 }
 
 int MakeDirectory(const std::string& path) {

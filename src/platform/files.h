@@ -73,6 +73,13 @@ bool IsDirectory(const std::string& path);
 // DOS and is not deleted (kErrAccessDenied), whoever runs the program.
 int DeleteFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);  // 0 or DOS error
+// The size in bytes of the file at path (a symlink is followed); 0 or DOS
+// error, kErrFileNotFound or kErrPathNotFound when it is missing. bytes is 0
+// on an error.
+int FileSize(const std::string& path, std::uint64_t& bytes);
+// Cuts the file at path to size bytes, as DOS does with a write of no bytes
+// at that position; 0 or DOS error.
+int TruncateFile(const std::string& path, std::uint64_t size);
 int MakeDirectory(const std::string& path);   // 0 or DOS error; 0 when it exists
 
 // A raw byte file. Every call returns 0 or a DOS error number. Closing is

@@ -1,8 +1,5 @@
 #include "report/error_report.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdint>
 
 #include "platform/files.h"
@@ -64,9 +61,8 @@ std::string HeaderLines(const Run& run, std::uint64_t bodyLength) {
 }  // namespace
 
 void WriteErrorReport(Run& run, const std::string& errorListPath) {
-  struct stat st {};
-  if (::stat(errorListPath.c_str(), &st) != 0 || st.st_size <= 0) return;
-  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  std::uint64_t size = 0;
+  if (platform::FileSize(errorListPath, size) != 0 || size == 0) return;
 
   platform::File list;
   if (int code = list.openRead(errorListPath); code != 0) {

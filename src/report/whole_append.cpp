@@ -1,10 +1,5 @@
 #include "report/whole_append.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 namespace quenlix {
 
 WholeAppend::~WholeAppend() {
@@ -16,15 +11,13 @@ int WholeAppend::open(const std::string& path) {
   path_ = path;
   // The old size is what a failed append is set back to; without it the
   // file is not touched at all.
-  struct stat st {};
   created_ = false;
   oldSize_ = 0;
-  if (::stat(path.c_str(), &st) == 0) {
-    oldSize_ = static_cast<std::uint64_t>(st.st_size);
-  } else if (errno == ENOENT) {
-    created_ = true;
-  } else {
-    return platform::DosErrorFromErrno(errno, true, path);
+  const int sizeCode = platform::FileSize(path, oldSize_);
+  if (sizeCode == platform::kErrFileNotFound || sizeCode == platform::kErrPathNotFound) {
+    created_ = true;  // a missing directory makes the open below fail
+  } else if (sizeCode != 0) {
+    return sizeCode;
   }
   int code = file_.openAppend(path);
   if (code != 0) {
@@ -58,11 +51,10 @@ void WholeAppend::restore() {
   // Nothing more can be done when even this fails; the caller reports the
   // original error.
   if (created_) {
-    ::unlink(path_.c_str());
+    platform::DeleteFile(path_);
     return;
   }
-  while (::truncate(path_.c_str(), static_cast<off_t>(oldSize_)) != 0 && errno == EINTR) {
-  }
+  platform::TruncateFile(path_, oldSize_);
 }
 
 int CreateEmptyFile(const std::string& path) {

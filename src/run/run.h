@@ -6,6 +6,7 @@
 
 #include "config/settings.h"
 #include "config/xlat_tables.h"
+#include "fido_to_zc/message_fields.h"
 #include "packet/input_block.h"
 #include "packet/packet_header.h"
 #include "run/run_log.h"
@@ -44,6 +45,7 @@ struct Run {
   PacketAddresses addresses;
   MessageBuffer message;
   InputBlock input;
+  MessageLines lines;  // -fz: the line table of the message in MessageBuffer
   std::uint32_t outputBufferSize = 32768;
 
   // The first file error that the run reported and went on past (a packet

@@ -162,7 +162,7 @@ int RunProgram(int argc, char** argv) {
   }
 
   // The run-wide record holds the work areas (packet header, message buffer,
-  // input block), so reserving it reserves them all at once.
+  // input block, line table), so reserving it reserves them all at once.
   std::unique_ptr<Run> owned(new (std::nothrow) Run);
   if (!owned) {
     platform::ScreenWrite("Kein Speicher frei");

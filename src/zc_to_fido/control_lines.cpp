@@ -10,22 +10,31 @@ namespace {
 
 constexpr std::string_view kKludge = "\x01";
 
-bool IsSet(const Text<32>& setting) {
-  return !(setting.size() == 1 && setting.front() == kNotSet);
-}
+// One step of the serial of a later copy: rotated right by one bit, plus 1.
+std::uint32_t NextSerial(std::uint32_t serial) { return ((serial >> 1) | (serial << 31)) + 1u; }
 
-bool ReadHex8(std::string_view text, std::uint32_t& value) {
-  std::uint32_t result = 0;
-  for (char c : text) {
-    std::uint32_t digit;
-    if (c >= '0' && c <= '9') digit = static_cast<std::uint32_t>(c - '0');
-    else if (c >= 'a' && c <= 'f') digit = static_cast<std::uint32_t>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') digit = static_cast<std::uint32_t>(c - 'A' + 10);
-    else return false;
-    result = (result << 4) | digit;
-  }
-  value = result;
-  return true;
+// The longest cycle of NextSerial. Read modulo 2^32 - 1, the rotation is a
+// multiplication by the inverse of 2, whose 32nd power is 1, and over 32
+// steps the increments, rotated along, add up to 1 + 2 + ... + 2^31 =
+// 2^32 - 1, which is 0 there: every serial comes back after a divisor of 32
+// steps. Only the passage through ffffffff, whose increment wraps to
+// 00000000 in 32 bits, takes one step more; 00000001 needs 33.
+constexpr std::uint32_t kLongestSerialCycle = 33;
+
+// serial stepped count times. The counter is that of the whole buffer, so
+// stepping it out would grow with the square of the packed messages; the
+// serial's own cycle (found in at most 33 steps) gives the same value after
+// count modulo its length.
+std::uint32_t SteppedSerial(std::uint32_t serial, std::uint32_t count) {
+  std::uint32_t cycle = 0;
+  std::uint32_t walked = serial;
+  do {
+    walked = NextSerial(walked);
+    ++cycle;
+  } while (walked != serial && cycle < kLongestSerialCycle);
+  if (walked == serial) count %= cycle;  // always, by the argument above
+  for (std::uint32_t i = 0; i < count; ++i) serial = NextSerial(serial);
+  return serial;
 }
 
 void Line(MessageWriter& out, std::initializer_list<std::string_view> parts) {
@@ -60,8 +69,8 @@ Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool pe
   if (!seenBefore || !(personal || newMsgId) || messageId.size() < 8) return id;
   std::string_view head = messageId.substr(0, messageId.size() - 8);
   std::uint32_t serial = 0;
-  if (!ReadHex8(messageId.substr(messageId.size() - 8), serial)) return id;
-  for (std::uint32_t i = 0; i < packedMessages; ++i) serial = ((serial >> 1) | (serial << 31)) + 1u;
+  if (!ReadHexLong(messageId.substr(messageId.size() - 8), serial)) return id;
+  serial = SteppedSerial(serial, packedMessages);
   id = head;
   id.append(HexLong(serial).view());
   return id;

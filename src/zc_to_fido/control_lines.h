@@ -48,7 +48,8 @@ const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_vie
 // The identifier of the MSGID line. Later copies of personal mail (or of any
 // mail with NEWMSGID) get a new serial: the last 8 characters read as a
 // hexadecimal number are stepped packedMessages times (rotate right by one
-// bit, plus 1). Everything else keeps messageId.
+// bit, plus 1), in at most 65 steps however large the counter. Everything
+// else keeps messageId.
 Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool personal,
                             bool newMsgId, std::uint32_t packedMessages);
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "run/date_shift.h"
 #include "run/text_utils.h"
-#include "zc_to_fido/eda_date.h"
 
 namespace quenlix {
 
@@ -12,9 +12,6 @@ namespace {
 constexpr std::uint8_t kCr = 13;
 constexpr std::uint8_t kLf = 10;
 
-bool IsSet(const Text<32>& setting) {
-  return !(setting.size() == 1 && setting.front() == kNotSet);
-}
 bool IsNone(const Text<32>& setting) { return setting.size() == 1 && setting.front() == '~'; }
 
 // Removes count bytes at from; the zero byte behind the text moves with it.
@@ -89,16 +86,7 @@ Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::si
       openLastLine = length > 0 && text[length - 1] != kCr;
     }
     if (settings.OWNVIA) {
-      const platform::DateTime& start = settings.start;
-      Text255 local;
-      local.append(ZeroPadded(static_cast<std::uint32_t>(start.year), 4).view());
-      local.append(ZeroPadded(static_cast<std::uint32_t>(start.month), 2).view());
-      local.append(ZeroPadded(static_cast<std::uint32_t>(start.day), 2).view());
-      local.append(ZeroPadded(static_cast<std::uint32_t>(start.hour), 2).view());
-      local.append(ZeroPadded(static_cast<std::uint32_t>(start.minute), 2).view());
-      local.append(ZeroPadded(static_cast<std::uint32_t>(start.second), 2).view());
-      local.append(settings.TIMEZONE.view());
-      Text255 utc = ShiftEdaByZone(local.view(), +1, settings.TIMEZONE.view());
+      const Text<160> utc = ZConnectDate(settings.start, settings.TIMEZONE.view());
       if (openLastLine) trailer.append('\r');
       trailer.append("\x01Via ");
       trailer.append(context.addresses.sender4D.view());

@@ -15,22 +15,6 @@ constexpr char kCrashMarker = '\x9B';
 constexpr char kTagMarker = '\xF8';
 constexpr std::string_view kSerialTag = "\xE6";
 
-// Reads 1 to 8 hexadecimal digits and nothing else.
-bool ReadHexLong(std::string_view text, std::uint32_t& value) {
-  if (text.empty() || text.size() > 8) return false;
-  std::uint32_t result = 0;
-  for (char c : text) {
-    std::uint32_t digit;
-    if (c >= '0' && c <= '9') digit = static_cast<std::uint32_t>(c - '0');
-    else if (c >= 'a' && c <= 'f') digit = static_cast<std::uint32_t>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') digit = static_cast<std::uint32_t>(c - 'A' + 10);
-    else return false;
-    result = (result << 4) | digit;
-  }
-  value = result;
-  return true;
-}
-
 }  // namespace
 
 SubjectMarkers TakeSubjectMarkers(Text<160>& subject, Text<160>& flagText) {

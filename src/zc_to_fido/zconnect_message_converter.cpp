@@ -8,11 +8,11 @@
 #include "packet/packed_message.h"
 #include "run/run.h"
 #include "run/run_log.h"
+#include "run/date_shift.h"
 #include "run/text_utils.h"
 #include "zc_to_fido/buffer_conversion.h"
 #include "zc_to_fido/control_lines.h"
 #include "zc_to_fido/distribution_list.h"
-#include "zc_to_fido/eda_date.h"
 #include "zc_to_fido/end_lines.h"
 #include "zc_to_fido/file_request.h"
 #include "zc_to_fido/message_attributes.h"
@@ -156,7 +156,8 @@ void ReportFaultyMail(Run& run, const ZConnectFields& f, std::string_view messag
 // dateTime of the fixed part from the EDA value in the sender's local time:
 // "dd Mmm yy  hh:mm:ss" and its zero byte.
 void WriteDateTime(const Settings& settings, const Text<160>& edaText, std::uint8_t* dateTime) {
-  Text<160> local(ShiftEdaByZone(edaText.view(), -1, settings.TIMEZONE.view()).view());
+  Text<160> local = edaText;
+  ShiftDateByZone(local, -1, settings.TIMEZONE.view());
   std::string_view d = local.view();
   std::int32_t month = 0;
   if (!ReadTextNumber(d.substr(4, 2), month) || month < 1 || month > 12) month = 1;

@@ -9,6 +9,7 @@
 #include "report/error_report.h"
 #include "report/import_buffer.h"
 #include "report/zconnect_time.h"
+#include "run/date_shift.h"
 #include "unit/report_test_run.h"
 
 namespace quenlix {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fido_to_zc/date_conversion.h"
+#include "run/date_shift.h"
 
 namespace quenlix {
 namespace {
@@ -116,6 +117,10 @@ TEST(FzDate, ShiftDateByZone) {
       {"abcd0000xx0000W+1", +1, "W+1", "19891231230000W+1"},
       {"19970105123456WXY", +1, "W+1", "19970105123456W+1"},  // no zone, no shift
       {"1997 1 5123456W+1", +1, "W+1", "19970105113456W+1"},  // leading blanks of a field
+      // Both directions read fields and zone by the system's number rule: a
+      // zone with a blank in front is one hour, a field with a sign is a number.
+      {"19971224173000W 1", -1, "W+1", "19971224183000W+1"},
+      {"1997+224173000W+1", +1, "W+1", "19970224163000W+1"},
       {"1997", +1, "W+1", "19970101000000W+1"},
       {"", -1, "", "19900101000000"},
   };

@@ -31,15 +31,17 @@ struct Handed {
   bool overflowed = false;
   std::string stored;              // the message buffer up to its write index
   std::uint64_t textFileOffset = 0;  // where the text begins in the packet
+  bool runLineTable = false;         // the run's own work area, not one per packet
 };
 
 // The recording converter; a plain function, as the run takes a pointer.
 std::vector<Handed>* recorded = nullptr;
 std::size_t stopAfter = 0;  // 0: never stop
 
-bool Record(Run& run, platform::OutputFile&, MessageLines&, std::uint32_t bufferBytes,
+bool Record(Run& run, platform::OutputFile&, MessageLines& lines, std::uint32_t bufferBytes,
             std::int32_t textLength, bool overflowed) {
   Handed h;
+  h.runLineTable = &lines == &run.lines;
   h.bufferBytes = bufferBytes;
   h.textLength = textLength;
   h.overflowed = overflowed;
@@ -107,6 +109,8 @@ TEST_F(PacketRun, HandsOverEachMessageWholeWithItsTextPlace) {
   EXPECT_EQ(handed[1].stored, Stored(second, true));
   EXPECT_EQ(handed[1].textLength, 7);
   EXPECT_EQ(handed[1].textFileOffset, 58u + BuildPackedMessage(first).size() + 56u);
+  EXPECT_TRUE(handed[0].runLineTable);
+  EXPECT_TRUE(handed[1].runLineTable);
 }
 
 TEST_F(PacketRun, SoftReturnsAndControlCharacters) {

@@ -157,6 +157,25 @@ TEST(Files, DeleteAsDosDoes) {
   EXPECT_EQ(DeleteFile(dir.path() + "sub"), kErrAccessDenied);
 }
 
+TEST(Files, SizeAndTruncateByPath) {
+  TempDir dir;
+  const std::string file = dir.write("buffer", "0123456789");
+  std::uint64_t size = 99;
+  EXPECT_EQ(FileSize(file, size), 0);
+  EXPECT_EQ(size, 10u);
+  EXPECT_EQ(TruncateFile(file, 4), 0);
+  EXPECT_EQ(ReadWholeFile(file), "0123");
+  EXPECT_EQ(FileSize(file, size), 0);
+  EXPECT_EQ(size, 4u);
+
+  EXPECT_EQ(FileSize(dir.path() + "missing", size), kErrFileNotFound);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(FileSize(dir.path() + "nodir/x", size), kErrPathNotFound);
+  EXPECT_EQ(TruncateFile(dir.path() + "missing", 0), kErrFileNotFound);
+  EXPECT_FALSE(FileExists(dir.path() + "missing"));  // truncating never creates
+  EXPECT_EQ(TruncateFile(dir.path(), 0), kErrAccessDenied);  // a directory
+}
+
 TEST(Files, FailedWritesAreStickyAndReportedAtClose) {
   // /dev/full takes the open and refuses every byte, like a full disk.
   OutputFile out(16);

@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 
+#include "run/text_utils.h"
+
 namespace quenlix {
 namespace {
 
@@ -183,6 +185,48 @@ TEST(OutgoingMessageId, LaterCopiesGetNewSerials) {
     EXPECT_EQ(OutgoingMessageId(c.id, c.seenBefore, c.personal, c.newMsgId, c.counter).str(),
               c.expected)
         << c.id << " " << c.counter;
+  }
+}
+
+// The serial of a later copy for any value of the buffer's counter, without
+// stepping the counter out: 00000001 runs through ffffffff and 00000000 and
+// is back after 33 steps, 00000002 never moves (rotated right it is 1).
+TEST(OutgoingMessageId, SerialForLargeCountersIsTheSteppedOne) {
+  struct Case {
+    std::string serial;
+    std::uint32_t counter;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"00000001", 1, "80000001"},
+      {"00000001", 31, "ffffffff"},
+      {"00000001", 32, "00000000"},         // the increment wraps
+      {"00000001", 33, "00000001"},
+      {"00000001", 35, "c0000001"},
+      {"00000001", 1000000, "80000001"},    // 1000000 = 33 * 30303 + 1
+      {"00000001", 4294967295u, "e0000001"},  // 2^32 - 1 = 3 modulo 33
+      {"00000002", 4294967295u, "00000002"},
+      {"ffffffff", 1, "00000000"},
+      {"ffffffff", 2, "00000001"},
+      {"ffffffff", 66, "ffffffff"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OutgoingMessageId("2:240/5 " + c.serial, true, true, false, c.counter).str(),
+              "2:240/5 " + c.expected)
+        << c.serial << " " << c.counter;
+  }
+
+  // Against the rule itself, stepped one by one, for serials of every cycle
+  // length and counters past several cycles.
+  for (std::uint32_t start : {0x12345678u, 0xABCDEF01u, 0x80000000u, 0xDEADBEEFu, 0xFFFFFFFDu}) {
+    std::uint32_t stepped = start;
+    for (std::uint32_t counter = 1; counter <= 100003; ++counter) {
+      stepped = ((stepped >> 1) | (stepped << 31)) + 1u;
+      if (counter > 70 && counter % 997 != 0 && counter != 100003) continue;
+      ASSERT_EQ(OutgoingMessageId("1:2/3 " + HexLong(start).str(), true, true, false, counter).str(),
+                "1:2/3 " + HexLong(stepped).str())
+          << HexLong(start).str() << " " << counter;
+    }
   }
 }
 

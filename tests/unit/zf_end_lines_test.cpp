@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "zc_to_fido/eda_date.h"
+#include "run/date_shift.h"
 
 namespace quenlix {
 namespace {
@@ -186,7 +186,7 @@ TEST(EdaDate, ShiftByTheZoneOfTheDate) {
       {"1997xx24173000", -1, "19970124173000W+1"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ShiftEdaByZone(c.date, c.direction, "W+1").str(), c.expected) << c.date;
+    EXPECT_EQ(ShiftedDate(c.date, c.direction, "W+1").str(), c.expected) << c.date;
   }
 }
 
