@@ -121,10 +121,10 @@ Text255 SubjectWithoutPassword(std::string_view subjectText) {
   while (i < subjectText.size()) {
     char c = subjectText[i];
     if (c == '/') {
-      // Blanks go before the entry is taken, so the character that decides
-      // is the next one that is not a blank.
+      // The character right behind the "/" decides, a blank among them: a
+      // blank hides the part too, so the log may hide a date but never
+      // shows what the entry, with its blanks gone, takes as a password.
       std::size_t next = i + 1;
-      while (next < subjectText.size() && subjectText[next] == ' ') ++next;
       if (next < subjectText.size() && !StartsDate(subjectText[next])) {
         std::size_t end = subjectText.find('/', next);
         i = end == std::string_view::npos ? subjectText.size() : end;

@@ -79,7 +79,12 @@ TEST(FileRequest, PasswordsAreLeftOutOfWhatIsShown) {
   } subjects[] = {
       {"NODELIST/geheim", "NODELIST"},
       {"NODELIST/geheim/+24.12.97", "NODELIST/+24.12.97"},
-      {"NODELIST / geheim / 24.12.97", "NODELIST / 24.12.97"},
+      // The character right behind the "/" decides, a blank included: the
+      // log hides more than the entry takes as a password, never less.
+      {"NODELIST / geheim / 24.12.97", "NODELIST "},
+      {"NODELIST/ 24.12.97", "NODELIST"},
+      {"NODELIST/geheim/ +24.12.97", "NODELIST"},
+      {"NODELIST /+24.12.97", "NODELIST /+24.12.97"},
       {"NODELIST/+24.12.97", "NODELIST/+24.12.97"},
       {"A/pw/x/y", "A"},
       {"NODELIST/", "NODELIST/"},
@@ -116,7 +121,7 @@ TEST(FileRequest, AppendsLinesAndLogsWithoutPassword) {
             "Erstelle 09b00005.REQ\r\n"
             "Request: NODELIST/+24.12.97\r\n"
             "Erstelle 09b00005.REQ\r\n"
-            "Request: FILES / +xx\r\n"
+            "Request: FILES \r\n"
             "Kann Request nicht bearbeiten, Fehler im Syntax:\r\n"
             "FILES +34a154a8\r\n");
   EXPECT_EQ(console, "");
