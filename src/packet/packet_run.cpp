@@ -294,8 +294,11 @@ std::uint32_t ConvertMessages(Run& run, platform::OutputFile& zconnect, MessageL
           if (write >= kInputBlockSize) overflowed = true;
         }
         recent = ((recent << 8) | byte) & 0xFFFFFF;
-        // The text's zero byte, then the next message's type word 2.
-        if ((recent & 0xFFFF) == 0x0200) {
+        // The text's zero byte, then the next message's type word 2. The
+        // zero byte must be seen too: the bytes 2, 0 alone also stand at the
+        // end of a text whose last byte is 2, and taking them for the type
+        // word would cut that text and read the next message two bytes off.
+        if (recent == 0x000200 && scanned + (pos - input.position) >= 3) {
           endedByTypeWord = true;
           break;
         }

@@ -124,6 +124,27 @@ TEST_F(PacketRun, SoftReturnsAndControlCharacters) {
   EXPECT_EQ(handed[0].stored, Stored(expected, true));
 }
 
+TEST_F(PacketRun, TextEndingInByteTwoIsNotTakenForTheNextTypeWord) {
+  // The bytes 2, 0 alone would already match at the text's last byte and
+  // its zero byte; only the zero byte followed by the type word 2, 0 ends a
+  // text. Each text below is whole: its last byte, its zero byte and the
+  // next type word (or the end marker) follow.
+  PackedMessageValues first = Mail("All", "Erste\r\x02");
+  PackedMessageValues second = Mail("Sysop", "Zweite\r");
+  second.origNode = 77;
+  PackedMessageValues third = Mail("All", "\x02");  // nothing but the byte 2
+  PackedMessageValues last = Mail("All", "Letzte\x02");
+  EXPECT_EQ(Convert(BuildPacket({}, {first, second, third, last})), 4u);
+  ASSERT_EQ(handed.size(), 4u);
+  EXPECT_EQ(handed[0].textLength, 7);
+  EXPECT_EQ(handed[0].stored, Stored(first));
+  EXPECT_EQ(handed[1].stored, Stored(second));  // origNode 77 in its place
+  EXPECT_EQ(handed[2].textLength, 1);
+  EXPECT_EQ(handed[2].stored, Stored(third));
+  EXPECT_EQ(handed[3].textLength, 7);
+  EXPECT_EQ(handed[3].stored, Stored(last, true));
+}
+
 TEST_F(PacketRun, ManyMessagesAcrossBlockBoundaries) {
   // Varied lengths put block boundaries into every part of some message:
   // the fixed part, the header texts, the text, its end.
