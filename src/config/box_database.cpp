@@ -55,9 +55,12 @@ bool FindBoxLayout(const BoxField* fields, std::size_t count, std::uint16_t reco
 bool BoxRecordPattern(const std::uint8_t* record, const BoxTableLayout& layout, Text<32>& pattern) {
   if (record[0] == kBoxStatusDeleted) return false;
   if (record[layout.netTypeStart] != kBoxNetTypeFido) return false;
-  // A length byte that claims more than the record holds is cut at its end.
+  // A length byte that claims more than its field, or the record, holds is
+  // cut at the field's end: the bytes behind it belong to the next field.
   std::size_t length = record[layout.boxNameStart];
   std::size_t room = layout.recordSize - layout.boxNameStart - 1;
+  std::size_t fieldRoom = layout.boxNameWidth > 0 ? layout.boxNameWidth - 1u : 0u;
+  if (room > fieldRoom) room = fieldRoom;
   if (length > room) length = room;
   std::string_view name(reinterpret_cast<const char*>(record + layout.boxNameStart + 1), length);
   // 99:99 is the host's dummy zone for boxes that are not real FidoNet nodes.

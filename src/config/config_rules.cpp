@@ -7,13 +7,6 @@
 namespace quenlix {
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // pattern before the first blank (empty when there is none), the rest after
 // it (the whole value when there is none), the rest trimmed.
 void SplitPatternAndRest(std::string_view value, Text<32>& pattern, std::string_view& rest) {
@@ -35,7 +28,7 @@ bool ReadHexDigits(std::string_view text, std::size_t maxDigits, std::uint32_t& 
   if (digits.empty()) return false;
   std::uint32_t result = 0;
   for (char c : digits) {
-    int d = HexDigit(c);
+    int d = HexDigitValue(c);
     if (d < 0) return false;
     // A long field saturates; every caller only wants small codes anyway.
     if (result > (std::numeric_limits<std::uint32_t>::max() >> 4)) {

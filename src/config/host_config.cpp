@@ -59,9 +59,12 @@ void ReadZfidoConfig(Run& run) {
     Text255 upper = UpperCase(TrimBlanksView(line));
     std::string_view text = upper.view();
     if (text.empty() || text.front() == ';') continue;
+    // The key runs to the first "=" or, without one, over the whole line:
+    // a bare "BRETTER" is a definition with an empty value.
     std::size_t equals = text.find('=');
-    if (text.substr(0, equals) != "BRETTER" || equals == std::string_view::npos) continue;
-    s.paths.push_back(ParseBretterValue(text.substr(equals + 1)));
+    if (text.substr(0, equals) != "BRETTER") continue;
+    std::string_view value = equals == std::string_view::npos ? std::string_view() : text.substr(equals + 1);
+    s.paths.push_back(ParseBretterValue(value));
   }
   reader.close();
 }

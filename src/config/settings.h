@@ -31,6 +31,11 @@ struct ThreeState {
 // The one-character text that OWNPID and TEARLINE hold while not set.
 inline constexpr char kNotSet = '\x7F';
 
+// Whether OWNPID or TEARLINE was given a value (empty counts as given).
+inline bool IsSet(const Text<32>& setting) {
+  return !(setting.size() == 1 && setting.front() == kNotSet);
+}
+
 struct PathDefinition {
   Text<32> pattern;    // compared with the start of an address text; empty never matches
   Text<64> boardPath;  // begins and ends with "/" (empty from the box database)

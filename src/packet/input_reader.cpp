@@ -26,6 +26,19 @@ void AdvanceInput(InputBlock& input, std::uint32_t& position) {
   input.refilled = true;
 }
 
+bool CopyInputCString(InputBlock& input, MessageBuffer& message) {
+  while (input.position < input.count) {
+    std::uint8_t byte = input.buffer[input.position];
+    if (message.writeIndex < kInputBlockSize) {
+      message.bytes[message.writeIndex++] = (byte >= 1 && byte <= 31) ? std::uint8_t{'_'} : byte;
+    }
+    ++input.position;
+    AdvanceInput(input, input.position);
+    if (byte == 0) return true;
+  }
+  return false;
+}
+
 std::uint64_t BlockFileOffset(const InputBlock& input) {
   std::uint64_t offset = 0;
   if (input.file == nullptr || input.file->position(offset) != 0) return 0;

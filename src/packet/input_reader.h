@@ -21,6 +21,15 @@ void StartInput(InputBlock& input, platform::File& file);
 // kept in readError.
 void AdvanceInput(InputBlock& input, std::uint32_t& position);
 
+// Copies one zero-terminated text from input (at position) to message (at
+// its write index): bytes 1 to 31 become "_", every other byte stays; both
+// indexes step once per byte, AdvanceInput after each. Ends after the zero
+// byte or when position reaches count. A header text that would run the
+// write index past kInputBlockSize is read on but no longer stored, so no
+// packet, however broken, writes beyond the buffer. Returns true when the
+// zero byte was reached.
+bool CopyInputCString(InputBlock& input, MessageBuffer& message);
+
 // The file offset of the first byte of the block now in the buffer.
 std::uint64_t BlockFileOffset(const InputBlock& input);
 

@@ -33,6 +33,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "packet/little_endian.h"
 
@@ -82,5 +83,52 @@ inline constexpr std::size_t origPoint = 50;
 inline constexpr std::size_t destPoint = 52;
 inline constexpr std::size_t productData = 54;
 }  // namespace packet_offset
+
+// How a header is read: its kind decides which words hold the points and how
+// the product code and the revision are made up.
+enum class PacketKind : std::uint8_t {
+  Type22,     // subVersion 2: points at offsets 4 and 6, domains instead of the 2+ words
+  Type2Plus,  // capability word bit 0, confirmed by its byte-swapped copy
+  StoneAge,   // plain type 2: zones and points are completed from the command line
+};
+
+// subVersion 2 makes it 2.2 whatever else the header holds; otherwise bit 0
+// of capabilityWord, confirmed by capabilityCopy with its bytes swapped,
+// makes it 2+; everything else is StoneAge. packetVersion plays no part.
+PacketKind ClassifyPacketHeader(const PacketHeader& header);
+
+// Named accessors of the type 2 / 2+ view.
+inline std::uint16_t OrigNode(const PacketHeader& h) { return h.word(packet_offset::origNode); }
+inline std::uint16_t DestNode(const PacketHeader& h) { return h.word(packet_offset::destNode); }
+inline std::uint16_t Year(const PacketHeader& h) { return h.word(packet_offset::year); }
+inline std::uint16_t Month(const PacketHeader& h) { return h.word(packet_offset::month); }
+inline std::uint16_t Day(const PacketHeader& h) { return h.word(packet_offset::day); }
+inline std::uint16_t Hour(const PacketHeader& h) { return h.word(packet_offset::hour); }
+inline std::uint16_t Minute(const PacketHeader& h) { return h.word(packet_offset::minute); }
+inline std::uint16_t Second(const PacketHeader& h) { return h.word(packet_offset::second); }
+inline std::uint16_t PacketVersion(const PacketHeader& h) { return h.word(packet_offset::packetVersion); }
+inline std::uint16_t OrigNet(const PacketHeader& h) { return h.word(packet_offset::origNet); }
+inline std::uint16_t DestNet(const PacketHeader& h) { return h.word(packet_offset::destNet); }
+inline std::uint16_t OrigZone(const PacketHeader& h) { return h.word(packet_offset::origZone); }
+inline std::uint16_t DestZone(const PacketHeader& h) { return h.word(packet_offset::destZone); }
+inline std::uint16_t AuxNet(const PacketHeader& h) { return h.word(packet_offset::auxNet); }
+inline std::uint16_t CapabilityWord(const PacketHeader& h) { return h.word(packet_offset::capabilityWord); }
+inline std::uint16_t CapabilityCopy(const PacketHeader& h) { return h.word(packet_offset::capabilityCopy); }
+inline std::uint16_t OrigPoint(const PacketHeader& h) { return h.word(packet_offset::origPoint); }
+inline std::uint16_t DestPoint(const PacketHeader& h) { return h.word(packet_offset::destPoint); }
+inline std::uint8_t RevisionMajor(const PacketHeader& h) { return h.bytes[packet_offset::revisionMajor]; }
+inline std::uint8_t RevisionMinor(const PacketHeader& h) { return h.bytes[packet_offset::revisionMinor]; }
+// The type 2.2 view.
+inline std::uint16_t SubVersion(const PacketHeader& h) { return h.word(packet_offset::subVersion); }
+inline std::uint16_t OrigPoint22(const PacketHeader& h) { return h.word(packet_offset::origPoint22); }
+inline std::uint16_t DestPoint22(const PacketHeader& h) { return h.word(packet_offset::destPoint22); }
+
+// The product code as the kind reads it: productCodeHigh * 256 +
+// productCodeLow for 2+ and StoneAge, productCodeLow alone for 2.2.
+std::uint16_t ProductCode(const PacketHeader& header, PacketKind kind);
+
+// The text of a domain field (offset origDomain or destDomain): the bytes up
+// to the first zero byte, at most 8. Empty means the header gives no domain.
+std::string_view DomainText(const PacketHeader& header, std::size_t offset);
 
 }  // namespace quenlix

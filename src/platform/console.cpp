@@ -4,9 +4,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -232,14 +233,11 @@ void ScreenGoto(int column, int row) {
   if (!console.stdoutTerminal) return;
   if (column < 1) column = 1;
   if (row < 1) row = 1;
-  // "ESC [ row ; column H"
-  char sequence[32] = "\x1b[";
-  char* end = sequence + sizeof sequence;
-  char* p = std::to_chars(sequence + 2, end, row).ptr;
-  *p++ = ';';
-  p = std::to_chars(p, end, column).ptr;
-  *p++ = 'H';
-  Append(sequence, static_cast<std::size_t>(p - sequence));
+  // "ESC [ row ; column H"; two ints always fit.
+  char sequence[32];
+  int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
+  if (length <= 0) return;
+  Append(sequence, std::min(static_cast<std::size_t>(length), sizeof sequence - 1));
   FlushIfTerminal();
 }
 

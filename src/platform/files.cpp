@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace quenlix::platform {
@@ -259,9 +260,11 @@ int FindMatchingFiles(std::string_view directory, std::string_view pattern,
     if (!WildcardMatch(pattern, name)) continue;
     std::string full = prefix + std::string(name);
     struct stat st {};
-    // Directories, devices, sockets and dangling links are not packets.
-    if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    found.push_back(DirEntry{std::string(name), true});
+    // Directories, devices, sockets and dangling links are found like a
+    // DOS search with all attributes finds them; they are no packets, and
+    // the caller skips them.
+    bool regular = stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    found.push_back(DirEntry{std::string(name), regular});
   }
   closedir(dir);
   // Byte order of the names (std::string compares as unsigned char), so
@@ -282,6 +285,13 @@ bool IsDirectory(const std::string& path) {
 }
 
 int DeleteFile(const std::string& path) {
+  // POSIX lets anyone who may write the directory remove a read-only file;
+  // DOS refuses, and the host relies on a write-protected output surviving.
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return kErrAccessDenied;
+  }
   if (unlink(path.c_str()) == 0) return 0;
   return DosErrorFromErrno(errno, true, path);
 }
@@ -294,6 +304,22 @@ int RenameFile(const std::string& from, const std::string& to) {
   int err = errno;
   if (err == ENOENT) return DosErrorFromErrno(err, false, FileExists(from) ? to : from);
   return DosErrorFromErrno(err, true, to);
+}
+
+int FileSize(const std::string& path, std::uint64_t& bytes) {
+  bytes = 0;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return DosErrorFromErrno(errno, false, path);
+  bytes = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+int TruncateFile(const std::string& path, std::uint64_t size) {
+  if (size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return kErrWrite;
+  while (::truncate(path.c_str(), static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return DosErrorFromErrno(errno, true, path);
+  }
+  return 0;
 }
 
 int MakeDirectory(const std::string& path) {

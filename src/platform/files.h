@@ -59,15 +59,27 @@ struct DirEntry {
   bool isRegularFile = false;  // after following a symlink
 };
 // Lists the entries of directory (ending in "/" or empty) whose names match
-// pattern, in byte order of their names. Returns 0, kErrNoMoreFiles when
-// nothing matches, or the error of opening the directory.
+// pattern, in byte order of their names, with every attribute: directories,
+// devices and dangling links are listed too, marked by isRegularFile off, for
+// the caller to skip ("." and ".." are never listed). Returns 0,
+// kErrNoMoreFiles when no entry matches, or the error of opening the
+// directory (kErrPathNotFound when it is missing).
 int FindMatchingFiles(std::string_view directory, std::string_view pattern,
                       std::vector<DirEntry>& found);
 
 bool FileExists(const std::string& path);     // any kind of entry
 bool IsDirectory(const std::string& path);
-int DeleteFile(const std::string& path);      // 0 or DOS error
+// 0 or DOS error. A file without any write permission bit is read-only as on
+// DOS and is not deleted (kErrAccessDenied), whoever runs the program.
+int DeleteFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);  // 0 or DOS error
+// The size in bytes of the file at path (a symlink is followed); 0 or DOS
+// error, kErrFileNotFound or kErrPathNotFound when it is missing. bytes is 0
+// on an error.
+int FileSize(const std::string& path, std::uint64_t& bytes);
+// Cuts the file at path to size bytes, as DOS does with a write of no bytes
+// at that position; 0 or DOS error.
+int TruncateFile(const std::string& path, std::uint64_t size);
 int MakeDirectory(const std::string& path);   // 0 or DOS error; 0 when it exists
 
 // A raw byte file. Every call returns 0 or a DOS error number. Closing is

@@ -1,10 +1,118 @@
 #include "report/error_report.h"
 
+#include <cstdint>
+
+#include "platform/files.h"
+#include "report/whole_append.h"
+#include "report/zconnect_time.h"
 #include "run/run.h"
+#include "run/run_log.h"
+#include "run/text_utils.h"
+#include "zc_to_fido/file_request.h"
 
 namespace quenlix {
 
-void ClearImportBuffer(Run&) {}
-void WriteErrorReport(Run&, const std::string&) {}
+namespace {
+
+constexpr std::size_t kCopyBlock = 4096;
+
+// Moves the error list out of the way of the next run, which creates
+// QUENLIX.ERR anew. An older kept list is added to, not replaced.
+void KeepErrorList(Run& run, const std::string& errorListPath) {
+  const std::string kept = platform::FindNameIgnoringCase(run.settings.programDir, "QUENLIX.ER1");
+  if (!platform::FileExists(kept)) {
+    platform::RenameFile(errorListPath, kept);
+    return;
+  }
+  platform::File in;
+  if (in.openRead(errorListPath) != 0) return;
+  WholeAppend out;
+  if (out.open(kept) != 0) return;
+  char block[kCopyBlock];
+  for (;;) {
+    std::size_t got = 0;
+    if (in.read(block, sizeof block, got) != 0) {
+      out.rollBack();
+      return;
+    }
+    if (got == 0) break;
+    out.write(block, got);
+  }
+  in.close();
+  if (out.commit() == 0) platform::DeleteFile(errorListPath);
+}
+
+std::string HeaderLines(const Run& run, std::uint64_t bodyLength) {
+  std::string header;
+  header.reserve(256);
+  header += "EMP: ";
+  header += run.settings.ReportReceiver.view();
+  header += "\r\nABS: QUENLIX\r\nBET: Fehler bei Konvertierung\r\nEDA: ";
+  header += ZConnectNow(run).view();
+  header += "\r\nROT: \r\nMID: QUENLIX_internal ";
+  std::int32_t now = UnixSeconds(0, 0, 0, 0, 0, 0, run.settings.start);
+  header += HexLong(static_cast<std::uint32_t>(now)).view();
+  header += "\r\nMAILER: QUENLIX Version 2.73\r\nLEN: ";
+  header += std::to_string(bodyLength);
+  header += "\r\n\r\n";
+  return header;
+}
+
+}  // namespace
+
+void WriteErrorReport(Run& run, const std::string& errorListPath) {
+  std::uint64_t size = 0;
+  if (platform::FileSize(errorListPath, size) != 0 || size == 0) return;
+
+  platform::File list;
+  if (int code = list.openRead(errorListPath); code != 0) {
+    ReportFileError(run, "Fehler beim Lesen von " + errorListPath, code);
+    KeepErrorList(run, errorListPath);
+    return;
+  }
+
+  const std::string importBuffer = ImportBufferPath(run);
+  WholeAppend mail;
+  if (int code = mail.open(importBuffer); code != 0) {
+    list.close();
+    ReportFileError(run, "Kann " + importBuffer + " nicht schreiben", code);
+    KeepErrorList(run, errorListPath);
+    return;
+  }
+  mail.write(HeaderLines(run, size));
+
+  // The list was written line by line with CR LF, so its bytes are the body
+  // as it is to stand in the mail, and LEN is exactly its size.
+  char block[kCopyBlock];
+  std::uint64_t copied = 0;
+  int readError = 0;
+  while (copied < size) {
+    std::size_t want = size - copied < sizeof block ? static_cast<std::size_t>(size - copied) : sizeof block;
+    std::size_t got = 0;
+    readError = list.read(block, want, got);
+    if (readError == 0 && got == 0) readError = platform::kErrRead;  // shorter than its size
+    if (readError != 0) break;
+    mail.write(block, got);
+    copied += got;
+  }
+  list.close();
+  if (readError != 0) {
+    mail.rollBack();
+    ReportFileError(run, "Fehler beim Lesen von " + errorListPath, readError);
+    KeepErrorList(run, errorListPath);
+    return;
+  }
+  if (int code = mail.commit(); code != 0) {
+    ReportFileError(run, "Kann " + importBuffer + " nicht schreiben", code);
+    KeepErrorList(run, errorListPath);
+    return;
+  }
+
+  platform::DeleteFile(errorListPath);
+  // The mail is in the buffer; without the mark the host may not look.
+  if (int code = MarkImportBufferFilled(run); code != 0) {
+    ReportFileError(run, "Kann " + ImportMarkPath(run) + " nicht schreiben", code);
+  }
+}
 
 }  // namespace quenlix

@@ -1,15 +1,28 @@
-// The report mail made from the error list, and the bookkeeping of the host's
-// import buffer.
+// The report mail made from the error list: after every run, the mails that
+// the -zf direction refused reach the user as one mail in the host's import
+// buffer AUTOEXEC/QUENLIX.ZER.
 #pragma once
 
 #include <string>
 
+#include "report/import_buffer.h"  // ClearImportBuffer, called by the run driver
+
 namespace quenlix {
 struct Run;
 
-// -zf, before the buffer run: the host's import buffer bookkeeping.
-void ClearImportBuffer(Run& run);
-// After the run (both files closed): a report mail in AUTOEXEC/QUENLIX.ZER
-// when the error list at errorListPath is not empty.
+// Called at the very end of every run, after the error list and the run log
+// are closed; never after a fatal stop. When the error list at errorListPath
+// holds at least one byte, appends one mail to AUTOEXEC/QUENLIX.ZER (also in
+// test mode): EMP ReportReceiver, ABS QUENLIX, BET "Fehler bei
+// Konvertierung", EDA ZConnectNow, an empty ROT, MID "QUENLIX_internal " and
+// the run's time as eight hex digits, MAILER, LEN the list's size, and the
+// list's bytes as the body. Then the list is deleted and EDATUM.CTD created.
+//
+// The list is never lost: when the mail cannot be written, the import buffer
+// is set back to what it held before, the console shows "Kann <buffer> nicht
+// schreiben" and "Fehlercode: <code>" (an unreadable list: "Fehler beim
+// Lesen von <list>"), and the list is kept as QUENLIX.ER1 in the program
+// directory (appended to an older one), out of the next run's way.
 void WriteErrorReport(Run& run, const std::string& errorListPath);
+
 }  // namespace quenlix

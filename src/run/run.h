@@ -6,6 +6,7 @@
 
 #include "config/settings.h"
 #include "config/xlat_tables.h"
+#include "fido_to_zc/message_fields.h"
 #include "packet/input_block.h"
 #include "packet/packet_header.h"
 #include "run/run_log.h"
@@ -44,7 +45,19 @@ struct Run {
   PacketAddresses addresses;
   MessageBuffer message;
   InputBlock input;
+  MessageLines lines;  // -fz: the line table of the message in MessageBuffer
   std::uint32_t outputBufferSize = 32768;
+
+  // The first file error that the run reported and went on past (a packet
+  // that could not be opened or read): the program ends with it instead of
+  // 0 through the normal end. The host takes 0 for "every packet imported"
+  // and deletes them, and the mail of that packet would be gone.
+  int survivedErrorCode = 0;
 };
+
+// Keeps code as the run's exit status unless an earlier error came first.
+inline void RememberSurvivedError(Run& run, int code) {
+  if (run.survivedErrorCode == 0) run.survivedErrorCode = code;
+}
 
 }  // namespace quenlix

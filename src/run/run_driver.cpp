@@ -29,7 +29,9 @@ constexpr int kNotFoundStatus = 2;
 // Unsigned counts: the totals are 32-bit and must not turn negative.
 Text<11> CountText(std::uint32_t value) { return ZeroPadded(value, 1); }
 
-// Board path of -h: always framed by "/", so a missing one becomes "/".
+// Board path of -h: always framed by "/", so a missing one becomes "/". The
+// board names are built by appending to it, so when the text is full the
+// closing "/" takes the place of its last byte.
 void FrameBoardPath(Settings& settings) {
   Text<160>& path = settings.boardPath;
   if (path.front() != '/') {
@@ -37,7 +39,10 @@ void FrameBoardPath(Settings& settings) {
     framed.append(path.view());
     path = framed;
   }
-  if (path.back() != '/') path.append('/');
+  if (path.back() != '/') {
+    if (path.full()) path.truncate(path.size() - 1);
+    path.append('/');
+  }
 }
 
 // Full paths of the two names. An empty name stays empty: there is no file
@@ -101,6 +106,8 @@ void RunFidoToZConnect(Run& run) {
   if (code != 0) StopWithFileError(run, "Kann " + settings.fullOutFile + " nicht erstellen", code);
 
   for (const platform::DirEntry& entry : found) {
+    // The search finds directories and other non-files too (so a name that
+    // matches only a directory is not "not found"); they are no packets.
     if (!entry.isRegularFile) continue;
     total += ConvertPacket(run, output, settings.inputDir + entry.name);
     // Stop at the first failed write rather than convert on into a buffer
@@ -155,7 +162,7 @@ int RunProgram(int argc, char** argv) {
   }
 
   // The run-wide record holds the work areas (packet header, message buffer,
-  // input block), so reserving it reserves them all at once.
+  // input block, line table), so reserving it reserves them all at once.
   std::unique_ptr<Run> owned(new (std::nothrow) Run);
   if (!owned) {
     platform::ScreenWrite("Kein Speicher frei");
@@ -201,7 +208,9 @@ int RunProgram(int argc, char** argv) {
   // Unlike DOS, a shell does not restore the cursor for us.
   RestoreCursor();
   platform::ConsoleFlush();
-  return 0;
+  // 0 only when every file was read: a packet the run could not read must
+  // not be deleted by the host as if it had been imported.
+  return run.survivedErrorCode;
 }
 
 }  // namespace quenlix

@@ -37,10 +37,22 @@ class Text {
     return *this;
   }
 
-  // Replaces the content with value, cut to the capacity.
+  // Replaces the content with value, cut to the capacity. value may lie
+  // inside this text (trimming assigns a part of itself).
   void assign(std::string_view value) {
     length_ = static_cast<std::uint16_t>(value.size() < Capacity ? value.size() : Capacity);
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 at -O2 takes the bytes of a long temporary std::string for its
+// short-string buffer once both are inlined here, and warns of a copy past
+// that buffer that never happens.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
     if (length_ > 0) std::memmove(bytes_.data(), value.data(), length_);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   }
   // Appends value; what does not fit is cut.
   Text& append(std::string_view value) {
@@ -74,7 +86,10 @@ class Text {
 
   // Byte access, 0-based. Out of range reads give 0, never touch memory
   // beyond the text.
-  char operator[](std::size_t i) const { return i < length_ ? bytes_[i] : '\0'; }
+  char operator[](std::size_t i) const {
+    if (i >= length_ || i >= Capacity) return '\0';
+    return bytes_[i];
+  }
   char& at(std::size_t i) { return bytes_[i]; }
   char front() const { return length_ ? bytes_[0] : '\0'; }
   char back() const { return length_ ? bytes_[length_ - 1] : '\0'; }

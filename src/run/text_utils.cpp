@@ -89,6 +89,25 @@ Text<8> HexLong(std::uint32_t value) {
   return result;
 }
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool ReadHexLong(std::string_view text, std::uint32_t& value) {
+  if (text.empty() || text.size() > 8) return false;
+  std::uint32_t result = 0;
+  for (char c : text) {
+    const int digit = HexDigitValue(c);
+    if (digit < 0) return false;
+    result = (result << 4) | static_cast<std::uint32_t>(digit);
+  }
+  value = result;
+  return true;
+}
+
 Text<11> IntToText(std::int32_t value) {
   char buffer[11];
   char* end = buffer + sizeof buffer;

@@ -47,6 +47,13 @@ Text255 TextFromCString(const char* bytes, std::size_t maxLength);
 Text<4> HexWord(std::uint16_t value);
 Text<8> HexLong(std::uint32_t value);
 
+// The value of one hexadecimal digit (0-9, A-F, a-f); -1 for any other byte.
+int HexDigitValue(char c);
+
+// Reads 1 to 8 hexadecimal digits (either case) and nothing else, the way a
+// message identifier's serial is written; false, value unchanged, otherwise.
+bool ReadHexLong(std::string_view text, std::uint32_t& value);
+
 // Decimal, no leading zeros, '-' for negative values.
 Text<11> IntToText(std::int32_t value);
 

@@ -13,6 +13,8 @@ struct BufferRunCounts {
 };
 
 // Converts the ZConnect buffer inFile into the new packet outFile (both full
-// paths). Ends the program itself on address and file errors.
+// paths). Ends the program itself on address and file errors; an input that
+// cannot be opened or read to its end leaves no packet and ends the program
+// with its error code.
 BufferRunCounts ConvertBuffer(Run& run, const std::string& inFile, const std::string& outFile);
 }  // namespace quenlix

@@ -82,7 +82,30 @@ bool FaketimeAvailable() {
   return available;
 }
 
+namespace {
+
+// A test run started without standard input (or output) would hand out
+// descriptors 0 to 2 for its pipes and terminals, and the program would then
+// lose them on the way; /dev/null fills the gaps once.
+void EnsureStandardDescriptors() {
+  static const bool done = [] {
+    for (;;) {
+      int fd = open("/dev/null", O_RDWR);
+      if (fd < 0) break;
+      if (fd > 2) {
+        close(fd);
+        break;
+      }
+    }
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
 E2eEnv::E2eEnv() {
+  EnsureStandardDescriptors();
   std::string pattern = (fs::temp_directory_path() / "quenlix-e2e-XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -167,6 +190,10 @@ RunResult E2eEnv::run(const std::vector<std::string>& args, const RunOptions& op
     std::string faketime = FindOnPath("faketime");
     if (faketime.empty()) throw std::runtime_error("faketime is not installed");
     argvText.push_back(faketime);
+    // -f hands the time over as it stands, which stops the clock there;
+    // without it faketime lets the clock run on from that time, and a run
+    // that crosses a second would see another one.
+    argvText.push_back("-f");
     argvText.push_back(options.fakeTime);
   }
   argvText.push_back(QUENLIX_BINARY);

@@ -146,13 +146,43 @@ TEST_F(HostFiles, MissingZfidoChangesNothing) {
   EXPECT_FALSE(run.settings.IGNORE_H);
 }
 
+TEST_F(HostFiles, BadHostFilesNeverSpillOrStop) {
+  // Enormous line: cut to 255, its tail is no line of its own; noise
+  // without "=" is ignored; 0x1A ends the file.
+  std::string noise;
+  for (int i = 0; i < 20000; ++i) noise += static_cast<char>(0x80 + i % 0x7F);
+  host.write("XPOINT.CFG", "LOGDIR=" + std::string(1000000, 'd') + "TIMEZONE=X\r\n" + noise +
+                               "\r\nTIMEZONE=S+2\x1ALOGDIR=after\r\n");
+  EXPECT_EQ(ConsoleOutputOf([&] { ReadHostConfig(run); }), "");
+  EXPECT_EQ(run.settings.logDir.view(), std::string(160, 'd'));
+  EXPECT_EQ(run.settings.TIMEZONE.view(), "S+2");
+
+  host.write("XPOINT.CFG", "");
+  ReadHostConfig(run);
+  EXPECT_TRUE(run.settings.logDir.empty());
+  EXPECT_TRUE(run.settings.TIMEZONE.empty());
+
+  // A bare BRETTER is a definition with an empty value: no pattern, "/".
+  host.write("ZFIDO.CFG", noise + "\r\nBRETTER\r\nBRETTER=" + std::string(100000, 'b') + " x\r\n");
+  EXPECT_EQ(ConsoleOutputOf([&] { ReadZfidoConfig(run); }), "");
+  // The enormous line is cut to 255 bytes before its blank: all of it is
+  // the board path, cut to 64 with its closing "/".
+  ASSERT_EQ(run.settings.paths.size(), 2u);
+  EXPECT_EQ(run.settings.paths[0].pattern.view(), "");
+  EXPECT_EQ(run.settings.paths[0].boardPath.view(), "/");
+  EXPECT_EQ(run.settings.paths[1].pattern.view(), "");
+  EXPECT_EQ(run.settings.paths[1].boardPath.view(), "/" + std::string(62, 'B') + "/");
+}
+
 using HostFilesDeathTest = HostFiles;
 
 TEST_F(HostFilesDeathTest, UnreadableZfidoStopsWithTheSystemErrorCode) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  std::string path = host.write("ZFIDO.CFG", "BRETTER=2: /A/\r\n");
-  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  // Forked in place, so that the child writes into this fixture's directory.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  // A directory in the way exists but cannot be read as a file, whoever
+  // runs the test (root reads every file, so a chmod would not do).
+  const std::string path = host.path() + "ZFIDO.CFG";
+  ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
   const std::string console = host.path() + "console.txt";
   EXPECT_EXIT(
       {

@@ -362,7 +362,10 @@ TEST_F(MainConfigFile, CenturyComesFromTheStartYear) {
 using MainConfigDeathTest = MainConfigFile;
 
 TEST_F(MainConfigDeathTest, MissingConfigStopsWithTheSystemErrorCode) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // "fast": the child is forked at this point and shares the fixture's
+  // directories. A re-executed child ("threadsafe") would make temporary
+  // directories of its own, and its console file would never be seen here.
+  GTEST_FLAG_SET(death_test_style, "fast");
   // No QUENLIX.CFG in the program directory: error 2, file not found. The
   // child's console goes to a file that the test reads afterwards.
   const std::string console = host.path() + "console.txt";

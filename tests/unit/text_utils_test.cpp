@@ -126,6 +126,26 @@ TEST(NumberTexts, HexIsLowerCaseWithLeadingZeros) {
   EXPECT_EQ(HexLong(0xDEAD0001u).view(), "dead0001");
 }
 
+TEST(NumberTexts, ReadHexLongTakesOneToEightDigitsAndNothingElse) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {"0001abcd", true, 0x1ABCDu}, {"DEAD0001", true, 0xDEAD0001u}, {"ffffffff", true, 0xFFFFFFFFu},
+      {"7", true, 7u},              {"", false, 0},                  {"123456789", false, 0},
+      {" 12", false, 0},            {"12g4", false, 0},              {"$12", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t value = 0x55u;
+    EXPECT_EQ(ReadHexLong(c.text, value), c.ok) << c.text;
+    EXPECT_EQ(value, c.ok ? c.value : 0x55u) << c.text;
+  }
+  EXPECT_EQ(HexDigitValue('F'), 15);
+  EXPECT_EQ(HexDigitValue('g'), -1);
+}
+
 TEST(NumberTexts, DecimalAndZeroPadded) {
   struct IntCase {
     std::int32_t value;

@@ -1,0 +1,165 @@
+#include "fido_to_zc/date_conversion.h"
+
+#include <cstdint>
+
+#include "packet/packed_message.h"
+#include "run/date_shift.h"
+#include "run/text_utils.h"
+
+namespace quenlix {
+
+namespace {
+
+using DateText = Text<32>;
+
+// A date text holds its fields at fixed positions, counted from 1 here as
+// in the standard form "DD Mon YY  HH:MM:SS".
+constexpr std::size_t kStandardDateLength = 19;
+
+// 1-based position of the first c in text; 0 when there is none.
+std::size_t PositionOf(const DateText& text, char c) {
+  std::size_t p = text.view().find(c);
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+// Moves the first count characters of w to the end of out.
+void MoveFront(DateText& out, DateText& w, std::size_t count) {
+  out += w.view().substr(0, count);
+  DeleteChars(w, 1, count);
+}
+
+// The character at a 1-based position; a position behind the end of a short
+// date reads as the digit 0, so that the EDA value keeps its 14 digits.
+char DigitAt(const DateText& text, std::size_t position) {
+  return position <= text.size() ? text[position - 1] : '0';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view StartMonth(const Settings& settings) {
+  int month = settings.start.month;
+  if (month < 1 || month > 12) month = 1;
+  return kMonthAbbreviations[static_cast<std::size_t>(month - 1)];
+}
+
+// "Tue 15 Apr 97 12:05" becomes "15 Apr 97  12:05:00".
+void DropWeekday(DateText& date) {
+  const char first = date[0];
+  if (!(first >= 'A' && first <= 'Z') || date[3] != ' ') return;
+  DeleteChars(date, 1, 4);
+  date += ":00";
+  const std::size_t at = date.size() < 9 ? date.size() : 9;
+  DateText rebuilt(date.view().substr(0, at));
+  rebuilt += ' ';
+  rebuilt += date.view().substr(at);
+  date = rebuilt;
+}
+
+// Rebuilds a short date such as "5 Jan 97 1:02:03" as "05 Jan 97  01:02:03":
+// one-digit day, year and time parts get their leading zero, a missing month
+// is the start date's.
+void RebuildShortDate(const Settings& settings, DateText& date) {
+  DateText w = date;
+  date.clear();
+
+  std::size_t p = PositionOf(w, ' ');
+  if (p == 2) date += '0';
+  MoveFront(date, w, p);
+
+  p = PositionOf(w, ' ');
+  if (p != 0) {
+    if (p == 4) {
+      date += w.view().substr(0, 4);
+    } else {
+      date += StartMonth(settings);
+      date += ' ';
+    }
+    DeleteChars(w, 1, p);
+  }
+
+  p = PositionOf(w, ' ');
+  if (p == 2) date += '0';
+  MoveFront(date, w, p);
+
+  std::size_t blanks = 0;
+  while (blanks < w.size() && w[blanks] == ' ') ++blanks;
+  DeleteChars(w, 1, blanks);
+  date += ' ';
+
+  while (!w.empty()) {
+    p = PositionOf(w, ':');
+    if (p == 0) p = w.size() + 1;
+    if (p == 2) date += '0';
+    MoveFront(date, w, p);
+  }
+}
+
+std::uint32_t NotNegative(std::int32_t value) {
+  return value < 0 ? 0u : static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+int YearOfTwoDigits(int yy, int startYear) {
+  int year = startYear / 100 * 100 + yy;
+  if (year > startYear + 20) year -= 100;
+  if (year <= startYear + 20 - 100) year += 100;
+  return year;
+}
+
+void ConvertMessageDate(const Settings& settings, MessageFields& fields) {
+  DateText& date = fields.dateText;
+  fields.orgDate.clear();
+
+  DropWeekday(date);
+  if (date.size() < kStandardDateLength) {
+    fields.orgDate = date;
+    RebuildShortDate(settings, date);
+  }
+
+  // Century: a message from 1997 read in 2026 must stay in 1997, so the
+  // two-digit year is put where it lies at most 20 years after the start
+  // date's year. Year digits that are not digits keep the run's century.
+  const char tens = DigitAt(date, 8);
+  const char ones = DigitAt(date, 9);
+  Text<160>& eda = fields.edaText;
+  if (IsDigit(tens) && IsDigit(ones)) {
+    const int year = YearOfTwoDigits((tens - '0') * 10 + (ones - '0'), settings.start.year);
+    eda = ZeroPadded(NotNegative(year / 100), 2);
+  } else {
+    eda = settings.centuryText;
+  }
+  eda += tens;
+  eda += ones;
+
+  // Month abbreviations are compared as "Jan": first letter raised, the
+  // other two lowered, so JAN and jan are January too. An abbreviation that
+  // names no month is taken as the start date's month, as a missing one is.
+  Text<3> month;
+  month += UpperCaseChar(date[3]);
+  month += static_cast<char>(date[4] | 0x20);
+  month += static_cast<char>(date[5] | 0x20);
+  std::size_t number = 0;
+  for (std::size_t i = 0; i < kMonthAbbreviations.size(); ++i) {
+    if (month == kMonthAbbreviations[i]) {
+      number = i + 1;
+      break;
+    }
+  }
+  if (number == 0) {
+    const int startMonth = settings.start.month;
+    number = startMonth >= 1 && startMonth <= 12 ? static_cast<std::size_t>(startMonth) : 1;
+  }
+  eda += ZeroPadded(static_cast<std::uint32_t>(number), 2);
+
+  for (std::size_t position : {1u, 2u, 12u, 13u, 15u, 16u, 18u, 19u}) {
+    eda += DigitAt(date, position);
+  }
+  // A TIMEZONE shorter than three characters leaves the zone digits out,
+  // which shifts by 0 hours.
+  eda += settings.TIMEZONE;
+
+  ShiftDateByZone(eda, +1, settings.TIMEZONE.view());
+}
+
+}  // namespace quenlix

@@ -1,0 +1,78 @@
+#include "fido_to_zc/fido_message_converter.h"
+
+#include "fido_to_zc/charset_translation.h"
+#include "fido_to_zc/date_conversion.h"
+#include "fido_to_zc/line_scan.h"
+#include "fido_to_zc/message_checks.h"
+#include "fido_to_zc/message_fields.h"
+#include "fido_to_zc/message_split.h"
+#include "fido_to_zc/message_start.h"
+#include "fido_to_zc/sender_route.h"
+#include "fido_to_zc/via_line.h"
+#include "fido_to_zc/zconnect_message_output.h"
+#include "packet/packet_header.h"
+#include "run/run.h"
+
+namespace quenlix {
+
+bool ConvertFidoMessage(Run& run, platform::OutputFile& zconnect, MessageLines& lines,
+                        std::uint32_t bufferBytes, std::int32_t textLength, bool overflowed) {
+  // The packet ended inside this message's header texts: there is nothing
+  // to convert, and nothing is logged.
+  if (textLength < 0) return zconnect.error() == 0;
+
+  const Settings& settings = run.settings;
+  const std::uint8_t markMask = settings.MARKERROR;
+  MessageFields fields;
+
+  // Stage 1: first values from the buffer.
+  const PackedMessageTexts texts = LocatePackedMessageTexts(run.message, bufferBytes);
+  SetFirstValues(fields, run.message, texts, run.packetHeader.word(packet_offset::origZone),
+                 run.packetHeader.word(packet_offset::destZone));
+
+  // Stage 2: splitting into lines, in place.
+  lines.text = run.message.bytes.data();
+  SplitMessageLines(fields, lines, texts.textOffset, texts.textBytes, markMask);
+
+  // Stage 3: area and kind.
+  FindArea(fields, lines);
+
+  // Stage 4: line scan. Netmail Via lines are read into the route in line
+  // order by ParseViaLine.
+  ScanMessageLines(settings, fields, lines, &ParseViaLine);
+
+  // Stage 5: message-ID address.
+  FindMsgIdAddress(fields);
+
+  // Stage 6: first character set pass, when LATIN is on.
+  if (settings.LATIN) {
+    TranslateMessageCharset(run.xlat, fields, lines, fields.lineCount, TranslationPass::First);
+  }
+
+  // Stage 7: Fido flags.
+  MakeFidoFlags(fields);
+
+  // Stage 8: route base, points, origin address, file attach flag, INTL.
+  SetRouteAndAddresses(run, fields, lines);
+
+  // Stage 9: date.
+  ConvertMessageDate(settings, fields);
+
+  // Stage 10: file name, echomail receiver, gateway sender (with the gateway
+  // character set pass), board prefix, route trim, empty file attach, crash
+  // by Via. It sets fields.discard for a dropped empty file attach.
+  FinishSenderAndReceiver(run, fields, lines);
+
+  // A message dropped on request leaves nothing behind, neither in the
+  // output nor in the run log.
+  if (fields.discard) return zconnect.error() == 0;
+
+  // Stage 11: checks, run-log lines and fault treatment.
+  CheckMessage(run, fields, lines);
+
+  // Stage 12: the ZConnect message.
+  WriteZConnectMessage(run, zconnect, fields, lines, textLength, overflowed);
+  return zconnect.error() == 0;
+}
+
+}  // namespace quenlix

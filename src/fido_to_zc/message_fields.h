@@ -1,0 +1,158 @@
+// The per-message record of the Fido-to-ZConnect converter and the line
+// table of one message text.
+//
+// One packed message is converted in stages; every stage reads what the
+// earlier ones left in MessageFields and writes its own fields. The record
+// lives on the stack of ConvertFidoMessage and is reset for every message.
+// MessageLines refers into MessageBuffer: lines are never copied, the
+// splitting step changes the buffer in place (CR to zero byte, zero byte to
+// 0xA7), and later stages may change bytes of a line in place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "packet/input_block.h"
+#include "run/text.h"
+
+namespace quenlix {
+
+// The line table of one message text. Slots are numbered from 1.
+//
+// A text that fits into the message buffer holds fewer than 64512 bytes, so
+// it can never have more than 64512 lines (every line but the last is ended
+// by a CR of its own). The table is sized for that worst case instead of
+// the 3072 slots a DOS converter could afford: a message with thousands of
+// one-character lines (real tossers produce such junk) loses no line, and
+// nothing is ever joined or cut. It is a work area of the run (Run.lines),
+// reserved once with the others, never per packet or per message.
+struct MessageLines {
+  static constexpr std::size_t kMaxLines = kInputBlockSize + 1;
+
+  // Offsets into MessageBuffer.bytes of the first byte of each line, and the
+  // line's length in bytes (without the zero byte that ends it).
+  std::array<std::uint16_t, kMaxLines + 2> start{};
+  std::array<std::uint16_t, kMaxLines + 2> length{};
+  // keepInBody per line: the line is written into the ZConnect body.
+  std::array<bool, kMaxLines + 2> keepInBody{};
+  std::uint8_t* text = nullptr;  // MessageBuffer.bytes of the message
+  std::uint32_t count = 0;       // lineCount
+
+  std::string_view line(std::uint32_t k) const {
+    return std::string_view(reinterpret_cast<const char*>(text) + start[k], length[k]);
+  }
+  // For stages that change a line in place (character set translation).
+  std::uint8_t* lineBytes(std::uint32_t k) { return text + start[k]; }
+};
+
+// Which kind of fault marks a message faulty, by the MARKERROR mask bit that
+// switches the rule on; Always and Never do not depend on the mask.
+enum class MarkRule : std::uint8_t {
+  Never = 0,
+  LengthFaults = 0x01,    // MARKERROR position 1
+  MissingFields = 0x02,   // position 2
+  ControlChars = 0x04,    // position 3
+  KludgeFaults = 0x08,    // position 4
+  Always = 0xFF,
+};
+
+// The MARKERROR bit that makes marking have no effect (position 8).
+inline constexpr std::uint8_t kMarkingHasNoEffect = 0x80;
+
+// "no position" for originParenthesis.
+inline constexpr std::int32_t kNoPosition = -1;
+
+struct MessageFields {
+  // ---- stage 1: first values from the buffer ----
+  Text<160> receiverText;        // EMP
+  Text<160> senderText;          // ABS
+  Text<160> toName;              // toUserName (X-XP-FTO, run log)
+  Text<160> subjectText;         // BET
+  Text<32> dateText;             // dateTime, reworked by the date stage
+  Text<32> receiverAddress;      // zone:net/node[.point]
+  Text<32> senderAddress;
+  Text<80> savedSenderText;      // for the gateway restore
+  Text<32> savedSenderAddress;
+  bool fromNameHasAt = false;    // fromUserName contains "@"
+  // Lengths of the four header texts as they stand in the packet, before any
+  // cut (the length checks), and whether dateTime was empty.
+  std::uint32_t dateTimeLength = 0;
+  std::uint32_t toUserNameLength = 0;
+  std::uint32_t fromUserNameLength = 0;
+  std::uint32_t subjectLength = 0;
+  std::uint16_t attribute = 0;   // attribute bits of the packed message
+
+  // ---- stages 2 to 4: splitting, area, line scan ----
+  Text<160> area;                // echo area name, upper case; empty for netmail
+  bool netmail = false;
+  std::uint32_t firstLine = 1;   // 2 when the text begins with an empty line
+  std::uint32_t lineCount = 0;
+  Text<160> msgId;               // MID
+  Text<32> msgIdAddress;         // stage 5
+  Text<160> replyId;             // BEZ
+  Text<160> mailer;              // PID or tearline text (MAILER)
+  Text<64> intl;
+  Text<5> fromPoint;             // "." + FMPT value
+  Text<5> toPoint;               // "." + TOPT value
+  Text<160> fidoFlags;           // FLAGS value and attribute names (X-Fido-Flags)
+  Text<32> charset;              // CHRS / CHARSET value (X-Charset)
+  Text<32> orgCharset;           // value before translation (X-OrgCharSet)
+  Text<255> orgId;               // ORIGID (X-XP-ORGMID)
+  Text<255> orgRef;              // ORIGREF (X-XP-ORGREF)
+  Text<255> replyAddress;        // REPLYADDR
+  Text<255> route;               // PATH values, Via systems; ROT after stage 8/10
+  Text<255> fromText;            // gateway sender text (FROM: line)
+  bool fromLineFound = false;
+  std::uint32_t kludgeCount = 0;
+  bool noTextLines = false;      // netmail without text lines after the first
+  bool originSeen = false;
+  // The last origin line: line number (0 = none), and the buffer offset of
+  // its last "(" (kNoPosition = none). The line ends at MessageLines
+  // start + length of originLine.
+  std::uint32_t originLine = 0;
+  std::int32_t originParenthesis = kNoPosition;
+  std::uint32_t firstSeenBy = 0; // first SEEN-BY line taken out of the body
+  std::uint32_t firstVia = 0;    // first Via line of a netmail
+  std::uint32_t viaCount = 0;
+  std::array<Text<11>, 4> viaAddresses;
+  std::uint16_t lastViaNet = 0;
+  std::uint16_t lastViaNode = 0;
+  bool pgpBeginMessage = false;
+  bool pgpEndMessage = false;
+  bool pgpBeginSigned = false;
+  bool pgpBeginSignature = false;
+  bool pgpEndSignature = false;
+
+  // ---- stages 8 and 10: sender, receiver, route ----
+  Text<80> fullName;             // gateway sender's name
+  bool fileAttach = false;
+  Text<160> fileName;            // FILE
+  bool crash = false;            // X-XP_F: 8
+  // Set by a stage that ends the conversion of this message on request (the
+  // empty file attach with DELETE_EMPTY): nothing is written, neither to
+  // the output nor to the run log.
+  bool discard = false;
+
+  // ---- stage 9: date ----
+  Text<160> edaText;             // EDA
+  Text<32> orgDate;              // X-OrgDat
+
+  // ---- checks and fault marking ----
+  bool faulty = false;
+  Text<255> keywordText;         // each keyword introduced by a CR
+  Text<255> errorText;           // each error text ends with ", "
+
+  // ---- body ----
+  std::uint32_t bodyLength = 0;  // LEN of a message that fit into the buffer
+};
+
+// Appends text to errorText (cut at 255) and sets faulty when rule is
+// Always or its bit is set in markMask (the MARKERROR mask).
+void RecordError(MessageFields& fields, std::string_view text, MarkRule rule,
+                 std::uint8_t markMask);
+// Appends a CR and keyword to keywordText and marks like RecordError.
+void RecordKeyword(MessageFields& fields, std::string_view keyword, MarkRule rule,
+                   std::uint8_t markMask);
+
+}  // namespace quenlix

@@ -1,0 +1,94 @@
+#include "fido_to_zc/message_split.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr std::uint8_t kCR = 0x0D;
+constexpr std::uint8_t kLF = 0x0A;
+// A zero byte inside a text is shown as the section sign of code page 437.
+constexpr std::uint8_t kZeroStandIn = 0xA7;
+
+bool IsControlByte(std::uint8_t b) {
+  return (b >= 0x02 && b <= 0x08) || b == 0x0B || b == 0x0C || (b >= 0x0E && b <= 0x1F);
+}
+
+}  // namespace
+
+void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t textOffset,
+                       std::uint32_t textBytes, std::uint8_t markMask) {
+  std::uint8_t* p = lines.text + textOffset;
+  const auto base = static_cast<std::uint32_t>(textOffset);
+  fields.firstLine = 1;
+  lines.count = 0;
+  fields.lineCount = 0;
+  if (textBytes == 0) {
+    lines.start[1] = 0;
+    lines.length[1] = 0;
+    return;
+  }
+  const bool firstIsCR = p[0] == kCR;
+  if (firstIsCR) fields.firstLine = 2;
+
+  std::uint32_t k = 1;
+  // A text that begins with zero bytes skips them like zero bytes at any
+  // other line start, so line 1 begins at the first real byte.
+  bool atLineStart = firstIsCR || p[0] == 0;
+  if (!atLineStart) lines.start[1] = static_cast<std::uint16_t>(base);
+  bool zeroSeen = false;
+  bool zeroInside = false;
+  bool controlSeen = false;
+  bool inZeroRun = false;
+  std::uint32_t zeroRunStart = 0;
+
+  for (std::uint32_t i = 0; i < textBytes; ++i) {
+    const std::uint8_t b = p[i];
+    if (b == 0) {
+      p[i] = kZeroStandIn;
+      zeroSeen = true;
+      if (!inZeroRun) {
+        inZeroRun = true;
+        zeroRunStart = i;
+      }
+    } else {
+      if (zeroSeen) zeroInside = true;
+      inZeroRun = false;
+      if (IsControlByte(b)) controlSeen = true;
+    }
+    if (b == kCR && !atLineStart) {
+      p[i] = 0;
+      lines.length[k] = static_cast<std::uint16_t>(base + i - lines.start[k]);
+      atLineStart = true;
+      ++k;
+    } else if (atLineStart && b != 0 && b != kLF) {
+      lines.start[k] = static_cast<std::uint16_t>(base + i);
+      atLineStart = false;
+      if (b == kCR) {
+        p[i] = 0;
+        lines.length[k] = 0;
+        ++k;
+        atLineStart = true;
+      }
+    }
+  }
+  // A last line without its CR still counts: tossers that forget the final
+  // CR are common, and its text must reach the body. The zero bytes that pad
+  // the end of a text are not part of it.
+  if (!atLineStart) {
+    std::uint32_t end = textBytes;
+    if (inZeroRun && base + zeroRunStart >= lines.start[k]) end = zeroRunStart;
+    lines.length[k] = static_cast<std::uint16_t>(base + end - lines.start[k]);
+    p[end] = 0;
+    ++k;
+  }
+  lines.start[k] = 0;  // end marker
+  lines.length[k] = 0;
+  lines.count = k - 1;
+  fields.lineCount = k - 1;
+
+  if (firstIsCR) RecordError(fields, "1. Zeile ist leer!, ", MarkRule::Always, markMask);
+  if (zeroInside) RecordError(fields, "Null-Bytes, ", MarkRule::Always, markMask);
+  if (controlSeen) RecordKeyword(fields, "Ascii-Codes unter 32", MarkRule::ControlChars, markMask);
+}
+
+}  // namespace quenlix

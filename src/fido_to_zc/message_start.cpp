@@ -1,0 +1,101 @@
+#include "fido_to_zc/message_start.h"
+
+#include <cstring>
+
+#include "packet/little_endian.h"
+#include "packet/packed_message.h"
+#include "run/text_utils.h"
+
+namespace quenlix {
+
+namespace {
+
+// The bytes from pos up to the next zero byte before limit; pos moves
+// behind that zero byte (or to limit when there is none).
+std::string_view NextCString(const MessageBuffer& buffer, std::uint32_t& pos,
+                             std::uint32_t limit) {
+  const char* base = reinterpret_cast<const char*>(buffer.bytes.data());
+  if (pos >= limit) return {};
+  const void* zero = std::memchr(base + pos, 0, limit - pos);
+  std::uint32_t end = zero ? static_cast<std::uint32_t>(static_cast<const char*>(zero) - base) : limit;
+  std::string_view text(base + pos, end - pos);
+  pos = zero ? end + 1 : limit;
+  return text;
+}
+
+template <std::size_t N>
+void RemoveLeadingBlanks(Text<N>& text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i > 0) text = text.view().substr(i);
+}
+
+Text<32> AddressText(std::uint16_t zone, std::uint16_t net, std::uint16_t node) {
+  Text<32> text = IntToText(zone);
+  text += ':';
+  text += IntToText(net);
+  text += '/';
+  text += IntToText(node);
+  return text;
+}
+
+}  // namespace
+
+PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer,
+                                            std::uint32_t bufferBytes) {
+  PackedMessageTexts texts;
+  // Never look beyond what the packet run stored; the byte behind the
+  // stored ones stays inside the buffer.
+  std::uint32_t limit = bufferBytes + 2;
+  if (limit > buffer.writeIndex) limit = buffer.writeIndex;
+  if (limit > kInputBlockSize) limit = kInputBlockSize;
+  std::uint32_t pos = static_cast<std::uint32_t>(kPackedMessageFixedSize);
+  texts.dateTime = NextCString(buffer, pos, limit);
+  texts.toUserName = NextCString(buffer, pos, limit);
+  texts.fromUserName = NextCString(buffer, pos, limit);
+  texts.subject = NextCString(buffer, pos, limit);
+  texts.textOffset = pos;
+  std::int64_t scanned = static_cast<std::int64_t>(bufferBytes) - 19 -
+                         static_cast<std::int64_t>(texts.dateTime.size() + texts.toUserName.size() +
+                                                   texts.fromUserName.size() + texts.subject.size());
+  std::int64_t room = static_cast<std::int64_t>(limit) - pos;
+  if (scanned > room) scanned = room;
+  texts.textBytes = scanned > 0 ? static_cast<std::uint32_t>(scanned) : 0;
+  return texts;
+}
+
+void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer,
+                    const PackedMessageTexts& texts, std::uint16_t origZone,
+                    std::uint16_t destZone) {
+  fields = MessageFields{};
+  const std::uint8_t* b = buffer.bytes.data();
+  fields.attribute = GetWord(b + message_offset::attribute);
+  fields.dateTimeLength = static_cast<std::uint32_t>(texts.dateTime.size());
+  fields.toUserNameLength = static_cast<std::uint32_t>(texts.toUserName.size());
+  fields.fromUserNameLength = static_cast<std::uint32_t>(texts.fromUserName.size());
+  fields.subjectLength = static_cast<std::uint32_t>(texts.subject.size());
+
+  fields.receiverAddress =
+      AddressText(destZone, GetWord(b + message_offset::destNet), GetWord(b + message_offset::destNode));
+  fields.toName = texts.toUserName;
+  fields.receiverText = fields.toName;
+  fields.receiverText += '@';
+  fields.receiverText += fields.receiverAddress;
+  RemoveLeadingBlanks(fields.receiverText);
+
+  fields.fromNameHasAt = texts.fromUserName.find('@') != std::string_view::npos;
+
+  fields.senderAddress =
+      AddressText(origZone, GetWord(b + message_offset::origNet), GetWord(b + message_offset::origNode));
+  fields.senderText = texts.fromUserName;
+  fields.senderText += '@';
+  fields.senderText += fields.senderAddress;
+  RemoveLeadingBlanks(fields.senderText);
+  fields.savedSenderText = fields.senderText;
+  fields.savedSenderAddress = fields.senderAddress;
+
+  fields.subjectText = texts.subject;
+  fields.dateText = texts.dateTime;
+}
+
+}  // namespace quenlix

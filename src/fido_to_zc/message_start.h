@@ -1,0 +1,36 @@
+// The first stage of a message: where its header texts and its text lie in
+// the message buffer, and the first values of the fields.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "fido_to_zc/message_fields.h"
+#include "packet/input_block.h"
+
+namespace quenlix {
+
+// The four header texts and the text of a packed message in MessageBuffer.
+struct PackedMessageTexts {
+  std::string_view dateTime;
+  std::string_view toUserName;
+  std::string_view fromUserName;
+  std::string_view subject;
+  std::uint32_t textOffset = 0;  // buffer index of the text's first byte
+  std::uint32_t textBytes = 0;   // bytes of the text that the buffer holds
+};
+
+// Finds the texts in the first bufferBytes + 2 bytes of buffer. A header
+// text is read up to its zero byte and never beyond the stored bytes;
+// scanned text bytes are bufferBytes - 19 - the four header text lengths
+// (the text without its zero byte, for a message that fit), never negative.
+PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer,
+                                            std::uint32_t bufferBytes);
+
+// Stage 1: resets fields and sets the receiver, sender, names, subject and
+// date from the buffer; origZone and destZone come from the packet header.
+void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer,
+                    const PackedMessageTexts& texts, std::uint16_t origZone,
+                    std::uint16_t destZone);
+
+}  // namespace quenlix

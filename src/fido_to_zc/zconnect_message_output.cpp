@@ -1,0 +1,205 @@
+#include "fido_to_zc/zconnect_message_output.h"
+
+#include <cstring>
+
+#include "packet/input_reader.h"
+#include "run/run.h"
+#include "run/text_utils.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr char kKludgeMark = '\x01';
+// A zero byte inside a text reaches the host as the section sign.
+constexpr char kZeroStandIn = '\xA7';
+
+void HeaderLine(platform::OutputFile& out, std::string_view nameAndBlank, std::string_view value) {
+  out.write(nameAndBlank);
+  out.write(value);
+  out.write(kLineEnd);
+}
+
+void FixedLine(platform::OutputFile& out, std::string_view line) {
+  out.write(line);
+  out.write(kLineEnd);
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+bool IsKludgeLine(std::string_view line) { return !line.empty() && line[0] == kKludgeMark; }
+
+// Writes n bytes with every zero byte as its stand-in, in runs between the
+// zero bytes.
+void WriteWithZeroStandIns(platform::OutputFile& out, const std::uint8_t* bytes, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n) {
+    const void* zero = std::memchr(bytes + i, 0, n - i);
+    const std::size_t end =
+        zero != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes) : n;
+    out.write(bytes + i, end - i);
+    if (zero == nullptr) break;
+    out.put(kZeroStandIn);
+    i = end + 1;
+  }
+}
+
+// The body of a message longer than the message buffer, streamed a second
+// time from the packet: the text as it stands (CR stays CR, zero bytes as
+// their stand-in), then one LF. Afterwards the input stands behind the
+// text's zero byte and the next message's type word, where the packet run's
+// own text scan had left it.
+void CopyOverflowedText(InputBlock& input, platform::OutputFile& out, std::uint32_t textLength) {
+  std::uint32_t& position = input.position;
+  const int seekError = input.file != nullptr ? input.file->seek(input.textBlockOffset)
+                                              : platform::kErrBadHandle;
+  if (seekError == 0) {
+    position = kInputBlockSize;  // read the block where the text began
+    AdvanceInput(input, position);
+    position = input.textStart;
+  } else {
+    input.readError = seekError;
+    input.count = 0;
+    position = 0;
+  }
+
+  std::uint32_t remaining = textLength;
+  while (remaining > 0 && position < input.count) {
+    std::uint32_t chunk = input.count - position;
+    if (chunk > remaining) chunk = remaining;
+    WriteWithZeroStandIns(out, input.buffer.data() + position, chunk);
+    remaining -= chunk;
+    position += chunk;
+    AdvanceInput(input, position);
+  }
+  // The packet could not be read again as far as the first time (a read
+  // error, or the file changed under us). LEN is already written, so the
+  // body is filled up to it: a buffer whose LEN and body disagree would make
+  // the host lose every message behind this one.
+  for (; remaining > 0; --remaining) out.put(' ');
+  out.put('\n');
+
+  for (int i = 0; i < 3 && position < input.count; ++i) {
+    ++position;
+    AdvanceInput(input, position);
+  }
+}
+
+void WriteBody(const Settings& settings, platform::OutputFile& out, const MessageLines& lines) {
+  for (std::uint32_t k = 1; k <= lines.count; ++k) {
+    if (!lines.keepInBody[k]) continue;
+    std::string_view line = lines.line(k);
+    if (settings.TRANSFORMKLUDGE && IsKludgeLine(line)) {
+      // Hosts that hide 0x01 lines show kludges written as "@" lines.
+      out.put('@');
+      line.remove_prefix(1);
+    }
+    out.write(line);
+    out.write(kLineEnd);
+  }
+}
+
+}  // namespace
+
+void WriteListHeaderLines(platform::OutputFile& zconnect, std::string_view name,
+                          std::string_view list) {
+  while (!list.empty()) {
+    if (list.front() == '\r') list.remove_prefix(1);
+    const std::size_t next = list.find('\r');
+    const std::string_view item = list.substr(0, next);
+    if (!item.empty()) {
+      zconnect.write(name);
+      zconnect.write(": ");
+      zconnect.write(item);
+      zconnect.write(kLineEnd);
+    }
+    if (next == std::string_view::npos) break;
+    list.remove_prefix(next);
+  }
+}
+
+void WriteKludgeHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields,
+                            const MessageLines& lines) {
+  if (fields.faulty) return;
+  // The kludges at the top of the text; line 1 may be the AREA line, which
+  // is passed over without ending the run.
+  for (std::uint32_t k = 1; k <= lines.count; ++k) {
+    const std::string_view line = lines.line(k);
+    if (!IsKludgeLine(line)) {
+      if (k == 1) continue;
+      break;
+    }
+    HeaderLine(zconnect, "F-Kludge: ", line.substr(1));
+  }
+}
+
+void WriteSeenByHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields,
+                            const MessageLines& lines) {
+  if (fields.faulty || fields.firstSeenBy == 0) return;
+  for (std::uint32_t k = fields.firstSeenBy; k <= lines.count; ++k) {
+    const std::string_view line = lines.line(k);
+    if (IsKludgeLine(line)) break;  // the PATH kludge behind the SEEN-BY lines
+    HeaderLine(zconnect, "F-SeenBy: ", line.size() > 9 ? line.substr(9) : std::string_view());
+  }
+}
+
+void WriteViaHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields,
+                         const MessageLines& lines) {
+  if (fields.faulty || fields.firstVia == 0) return;
+  for (std::uint32_t k = fields.firstVia; k <= lines.count; ++k) {
+    const std::string_view line = lines.line(k);
+    if (line.starts_with("\x01" "Via ")) HeaderLine(zconnect, "F-Via: ", line.substr(5));
+  }
+}
+
+void WriteZConnectMessage(Run& run, platform::OutputFile& zconnect, const MessageFields& fields,
+                          const MessageLines& lines, std::int32_t textLength, bool overflowed) {
+  const Settings& settings = run.settings;
+  platform::OutputFile& out = zconnect;
+  const std::string_view flags = fields.fidoFlags.view();
+
+  HeaderLine(out, "EMP: ", fields.receiverText);
+  HeaderLine(out, "ABS: ", fields.senderText);
+  HeaderLine(out, "BET: ", fields.subjectText);
+  HeaderLine(out, "EDA: ", fields.edaText);
+  HeaderLine(out, "MID: ", fields.msgId);  // also when empty: the host expects the line
+  HeaderLine(out, "ROT: ", fields.route);
+  if (!fields.replyId.empty()) HeaderLine(out, "BEZ: ", fields.replyId);
+  if (fields.fileAttach) HeaderLine(out, "FILE: ", fields.fileName);
+  if (!fields.mailer.empty()) HeaderLine(out, "MAILER: ", fields.mailer);
+  if (fields.netmail && (Contains(flags, "RRQ") || Contains(flags, "ARQ"))) FixedLine(out, "EB:");
+  if (Contains(flags, "PGPC")) FixedLine(out, "CRYPT: PGP");
+  if (Contains(flags, "PGPS")) FixedLine(out, "SIGNED: PGPCLEAR");
+  FixedLine(out, "X_C:");
+  FixedLine(out, "X-XP-NTP: 30");
+  if (!fields.netmail) HeaderLine(out, "X-XP-FTO: ", fields.toName);
+  if (fields.fileAttach) FixedLine(out, "X-XP-ATT: 10");
+  if (fields.crash) FixedLine(out, "X-XP_F: 8");
+  if (!fields.charset.empty()) HeaderLine(out, "X-Charset: ", fields.charset);
+  if (!fields.orgCharset.empty()) HeaderLine(out, "X-OrgCharSet: ", fields.orgCharset);
+  if (!fields.orgDate.empty()) HeaderLine(out, "X-OrgDat: ", fields.orgDate);
+  if (!fields.orgId.empty()) HeaderLine(out, "X-XP-ORGMID: ", fields.orgId);
+  if (!fields.orgRef.empty()) HeaderLine(out, "X-XP-ORGREF: ", fields.orgRef);
+  if (!flags.empty()) HeaderLine(out, "X-Fido-Flags: ", flags);
+  if (settings.KLUDGE.header) WriteKludgeHeaderLines(out, fields, lines);
+  if (!fields.netmail && settings.SEEN_BY.header) WriteSeenByHeaderLines(out, fields, lines);
+  if (fields.netmail && settings.VIA.header) WriteViaHeaderLines(out, fields, lines);
+  if (!fields.keywordText.empty()) WriteListHeaderLines(out, "Stichwort", fields.keywordText);
+  if (!fields.errorText.empty()) HeaderLine(out, "ERR: ", fields.errorText);
+
+  const std::uint32_t textBytes = textLength > 0 ? static_cast<std::uint32_t>(textLength) : 0;
+  const std::uint32_t length = overflowed ? textBytes + 1 : fields.bodyLength;
+  HeaderLine(out, "LEN: ", ZeroPadded(length, 1));
+  out.write(kLineEnd);
+
+  if (overflowed) {
+    CopyOverflowedText(run.input, out, textBytes);
+  } else {
+    WriteBody(settings, out, lines);
+  }
+}
+
+}  // namespace quenlix

@@ -1,0 +1,32 @@
+// Writing one converted Fido message as a ZConnect message.
+#pragma once
+
+#include <cstdint>
+
+#include "fido_to_zc/message_fields.h"
+#include "platform/files.h"
+
+namespace quenlix {
+struct Run;
+
+// Stage 12: the header lines in their order and conditions, LEN, the empty
+// line and the body. The body of a message that fit comes from the lines
+// kept in the body; the body of an overflowed message is copied from the
+// packet file through run.input (textLength bytes, zero bytes as 0xA7, then
+// one LF), which is left where the packet run's text scan had left it.
+void WriteZConnectMessage(Run& run, platform::OutputFile& zconnect, const MessageFields& fields,
+                          const MessageLines& lines, std::int32_t textLength, bool overflowed);
+
+// The Stichwort lines: one line name + ": " + item for every non-empty
+// item of a list whose items are each introduced by a CR.
+void WriteListHeaderLines(platform::OutputFile& zconnect, std::string_view name,
+                          std::string_view list);
+// F-Kludge, F-SeenBy and F-Via lines, taken from the lines whole.
+void WriteKludgeHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields,
+                            const MessageLines& lines);
+void WriteSeenByHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields,
+                            const MessageLines& lines);
+void WriteViaHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields,
+                         const MessageLines& lines);
+
+}  // namespace quenlix

@@ -1,0 +1,36 @@
+// The state of one -zf run: the packet being written, the counters and the
+// state of the ZConnect message being converted. ConvertBuffer owns it; the
+// converter and its stages read and change it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/files.h"
+#include "zc_to_fido/zconnect_fields.h"
+
+namespace quenlix {
+struct Run;
+
+struct BufferConversion {
+  platform::OutputFile packet{32768};
+  std::string packetPath;
+  std::string inputPath;
+  std::uint32_t messagesRead = 0;    // ZConnect messages
+  std::uint32_t packedMessages = 0;  // packed messages; counts the current call
+  MessageState message;
+};
+
+// Appends bytes to the packet. A packet that cannot be written ends the run:
+// "Kann <packet> nicht schreiben" and "Fehlercode: <code>", the incomplete
+// packet deleted, the code as exit status.
+void WritePacket(Run& run, BufferConversion& conversion, const void* bytes, std::size_t size);
+
+// Writes the end marker and closes the packet, both checked as above.
+void FinishPacket(Run& run, BufferConversion& conversion);
+
+// The fatal stop for a packet that could not be written (see WritePacket).
+[[noreturn]] void StopPacketNotWritten(Run& run, BufferConversion& conversion, int code);
+
+}  // namespace quenlix

@@ -1,0 +1,173 @@
+#include "zc_to_fido/control_lines.h"
+
+#include "run/text_utils.h"
+#include "zc_to_fido/message_attributes.h"
+#include "zc_to_fido/zconnect_reader.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr std::string_view kKludge = "\x01";
+
+// One step of the serial of a later copy: rotated right by one bit, plus 1.
+std::uint32_t NextSerial(std::uint32_t serial) { return ((serial >> 1) | (serial << 31)) + 1u; }
+
+// The longest cycle of NextSerial. Read modulo 2^32 - 1, the rotation is a
+// multiplication by the inverse of 2, whose 32nd power is 1, and over 32
+// steps the increments, rotated along, add up to 1 + 2 + ... + 2^31 =
+// 2^32 - 1, which is 0 there: every serial comes back after a divisor of 32
+// steps. Only the passage through ffffffff, whose increment wraps to
+// 00000000 in 32 bits, takes one step more; 00000001 needs 33.
+constexpr std::uint32_t kLongestSerialCycle = 33;
+
+// serial stepped count times. The counter is that of the whole buffer, so
+// stepping it out would grow with the square of the packed messages; the
+// serial's own cycle (found in at most 33 steps) gives the same value after
+// count modulo its length.
+std::uint32_t SteppedSerial(std::uint32_t serial, std::uint32_t count) {
+  std::uint32_t cycle = 0;
+  std::uint32_t walked = serial;
+  do {
+    walked = NextSerial(walked);
+    ++cycle;
+  } while (walked != serial && cycle < kLongestSerialCycle);
+  if (walked == serial) count %= cycle;  // always, by the argument above
+  for (std::uint32_t i = 0; i < count; ++i) serial = NextSerial(serial);
+  return serial;
+}
+
+void Line(MessageWriter& out, std::initializer_list<std::string_view> parts) {
+  Text255 line;
+  for (std::string_view part : parts) line.append(part);
+  AppendTextLine(out, line.view());
+}
+
+}  // namespace
+
+const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_view receiver3D,
+                                       std::string_view name, std::size_t& removed) {
+  removed = 0;
+  if (settings.boardPathGiven && !settings.IGNORE_H) {
+    std::string_view path = settings.boardPath.view();
+    if (!path.empty() && name.starts_with(path)) removed = path.size();
+    return nullptr;
+  }
+  for (const PathDefinition& definition : settings.paths) {
+    if (definition.pattern.empty() || definition.boardPath.empty()) continue;
+    if (!receiver3D.starts_with(definition.pattern.view())) continue;
+    if (!name.starts_with(definition.boardPath.view())) continue;
+    removed = definition.boardPath.size();
+    return &definition;
+  }
+  return nullptr;
+}
+
+Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool personal,
+                            bool newMsgId, std::uint32_t packedMessages) {
+  Text<160> id(messageId);
+  if (!seenBefore || !(personal || newMsgId) || messageId.size() < 8) return id;
+  std::string_view head = messageId.substr(0, messageId.size() - 8);
+  std::uint32_t serial = 0;
+  if (!ReadHexLong(messageId.substr(messageId.size() - 8), serial)) return id;
+  serial = SteppedSerial(serial, packedMessages);
+  id = head;
+  id.append(HexLong(serial).view());
+  return id;
+}
+
+Text<160> ProgramIdentification(const Settings& settings, std::string_view mailer) {
+  if (IsSet(settings.OWNPID)) return Text<160>(settings.OWNPID.view());
+  if (!mailer.starts_with("CrossPoint v")) return Text<160>(mailer);
+  std::string_view rest = mailer.substr(mailer.find(" v") + 2);
+  std::size_t blank = rest.find(' ');
+  std::string_view version =
+      blank == std::string_view::npos ? std::string_view() : rest.substr(0, blank);
+  if (version.size() > 7) version = version.substr(0, 7);
+  Text<160> pid(settings.os2Host ? "XP/2 " : "XP+");
+  pid.append(version);
+  return pid;
+}
+
+void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view receiver,
+                          MessageWriter& out) {
+  Text255 collected;
+  Text255 name;
+  for (std::size_t i = 0; i < context.table.count(); ++i) {
+    std::string_view line = context.table.line(i).view();
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;  // the header scan stops the run first
+    name = line.substr(0, colon);
+    UpperCaseInPlace(name.data(), name.size());
+    // A line that ends at its colon lists the colon itself, as the host does.
+    Text<160> value(colon + 1 == line.size() ? line.substr(colon)
+                    : colon + 2 <= line.size() ? line.substr(colon + 2)
+                                               : std::string_view());
+    FindAreaForBoard(context.settings, context.addresses.receiver3D.view(), value);
+    std::size_t at = value.view().find('@');
+    if (at != std::string_view::npos) value.truncate(at);
+    if (!collected.empty() && collected.size() + value.size() > 70) {
+      collected.truncate(collected.size() - 2);
+      Line(out, {"cc: ", collected.view()});
+      collected.clear();
+    }
+    if (IsReceiverName(name.view()) && value.view() != receiver) {
+      collected.append(value.view());
+      collected.append(", ");
+    }
+  }
+  if (collected.size() > 1) collected.truncate(collected.size() - 2);
+  if (!collected.empty()) Line(out, {"cc: ", collected.view()});
+}
+
+void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields,
+                       MessageWriter& out) {
+  const Settings& settings = context.settings;
+  Text<160> outgoingId = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal,
+                                           settings.NEWMSGID, context.packedMessages);
+  if (fields.fileAttach) AppendFlagName(fields.flagText, "KFS");
+  if (settings.PGPKLUDGE) {
+    if (fields.pgpEncrypted) AppendFlagName(fields.flagText, "PGPC");
+    if (fields.pgpSigned) AppendFlagName(fields.flagText, "PGPS");
+  }
+  if (fields.flagText.back() == ' ') fields.flagText.truncate(fields.flagText.size() - 1);
+
+  fields.currentPathDefinition = nullptr;
+  if (!fields.personal) {
+    fields.currentPathDefinition =
+        FindAreaForBoard(settings, context.addresses.receiver3D.view(), fields.receiver);
+    Line(out, {"AREA:", fields.receiver.view()});
+  }
+  if (fields.personal && context.addresses.zoneCrossing) {
+    Line(out, {kKludge, "INTL ", fields.toAddressText.view(), " ", fields.fromAddressText.view()});
+  }
+  if (fields.personal && fields.toPoint != 0) {
+    Line(out, {kKludge, "TOPT ", IntToText(fields.toPoint).view()});
+  }
+  if (fields.personal && fields.fromPoint != 0) {
+    Line(out, {kKludge, "FMPT ", IntToText(fields.fromPoint).view()});
+  }
+  Line(out, {kKludge, "MSGID: ", outgoingId.view()});
+  if (!fields.reference.empty()) Line(out, {kKludge, "REPLY: ", fields.reference.view()});
+  fields.mailer = ProgramIdentification(settings, fields.mailer.view());
+  if (!fields.mailer.empty()) Line(out, {kKludge, "PID: ", fields.mailer.view()});
+  // No TID line: the support contact's name is not configured on this system.
+  if (!fields.flagText.empty()) Line(out, {kKludge, "FLAGS", fields.flagText.view()});
+  if (!fields.charset.empty()) Line(out, {kKludge, "CHRS: ", fields.charset.view()});
+  if (!fields.origId.empty()) Line(out, {kKludge, "ORIGID: ", fields.origId.view()});
+  if (!fields.origRef.empty()) Line(out, {kKludge, "ORIREF: ", fields.origRef.view()});
+  if (fields.gateway) {
+    Line(out, {"To: ", fields.gatewayAddress.view()});
+    for (int i = 0; i < settings.gateHeaderCount && i < 4; ++i) {
+      const Text<96>& header = settings.GATEHEADER[static_cast<std::size_t>(i)];
+      if (header.empty()) break;
+      AppendTextLine(out, header.view());
+    }
+    AppendTextLine(out, "");
+  }
+  if (settings.CARBONCOPY && fields.receiverCount > 1) {
+    WriteCarbonCopyLines(context, fields.receiver.view(), out);
+  }
+}
+
+}  // namespace quenlix

@@ -1,0 +1,74 @@
+// The control lines behind the subject of a packed message made from a
+// ZConnect mail: the AREA line of board mail, the kludges (lines that begin
+// with 0x01), the "To: " block for a gateway and the carbon-copy lines.
+//
+// Order: AREA, INTL, TOPT, FMPT, MSGID, REPLY, PID, (TID), FLAGS, CHRS,
+// ORIGID, ORIREF, the gateway block, the "cc: " lines. Each line ends in CR.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "config/settings.h"
+#include "run/run.h"
+#include "run/text.h"
+#include "zc_to_fido/header_line_table.h"
+#include "zc_to_fido/message_writer.h"
+#include "zc_to_fido/zconnect_fields.h"
+
+namespace quenlix {
+
+// What the control lines read beside the fields of the call.
+struct ControlLineContext {
+  const Settings& settings;
+  const PacketAddresses& addresses;  // receiver3D for the area search, zoneCrossing
+  const HeaderLineTable& table;
+  bool seenBefore = false;           // an earlier call wrote a copy of this message
+  std::string_view messageId;        // MID as the first call read it
+  std::uint32_t packedMessages = 0;  // the run's packed-message counter, this call included
+};
+
+// Finds the path definition of a board and takes its board path off the
+// front of name. With a board path from -h (and IGNORE-H off) only that path
+// is removed and the result is null. Otherwise the first definition whose
+// pattern begins receiver3D and whose board path begins name is the result;
+// empty patterns and board paths never fit. Null and name unchanged when none
+// fits. The name keeps its case.
+const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_view receiver3D,
+                                       std::string_view name, std::size_t& removed);
+template <std::size_t N>
+const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_view receiver3D,
+                                       Text<N>& name) {
+  std::size_t removed = 0;
+  const PathDefinition* found = FindAreaForBoard(settings, receiver3D, name.view(), removed);
+  if (removed > 0) name = Text<N>(name.view().substr(removed));
+  return found;
+}
+
+// The identifier of the MSGID line. Later copies of personal mail (or of any
+// mail with NEWMSGID) get a new serial: the last 8 characters read as a
+// hexadecimal number are stepped packedMessages times (rotate right by one
+// bit, plus 1), in at most 65 steps however large the counter. Everything
+// else keeps messageId.
+Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool personal,
+                            bool newMsgId, std::uint32_t packedMessages);
+
+// The PID text: OWNPID when set; for a MAILER of "CrossPoint v<version> ..."
+// "XP+<version>" ("XP/2 <version>" on OS/2, the version empty when no blank
+// follows it, at most 7 characters); otherwise MAILER as it stands.
+Text<160> ProgramIdentification(const Settings& settings, std::string_view mailer);
+
+// The "cc: " lines naming the other receivers of the mail, at most about 70
+// characters of names each. receiver is the receiver of this call as the
+// area step left it.
+void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view receiver,
+                          MessageWriter& out);
+
+// Appends all control lines for the call to out and sets
+// fields.currentPathDefinition (board mail). Changes fields: receiver loses
+// the board path of board mail, flagText gets KFS/PGPC/PGPS and loses its
+// trailing blank, mailer becomes the PID text.
+void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields,
+                       MessageWriter& out);
+
+}  // namespace quenlix

@@ -1,0 +1,172 @@
+#include "zc_to_fido/end_lines.h"
+
+#include <cstring>
+
+#include "run/date_shift.h"
+#include "run/text_utils.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr std::uint8_t kCr = 13;
+constexpr std::uint8_t kLf = 10;
+
+bool IsNone(const Text<32>& setting) { return setting.size() == 1 && setting.front() == '~'; }
+
+// Removes count bytes at from; the zero byte behind the text moves with it.
+void RemoveBytes(std::uint8_t* text, std::size_t& length, std::size_t from, std::size_t count) {
+  if (from >= length) return;
+  if (count > length - from) count = length - from;
+  std::memmove(text + from, text + from + count, length - from - count + 1);
+  length -= count;
+}
+
+// Inserts bytes at at, when the room allows; the zero byte moves with it.
+void InsertBytes(std::uint8_t* text, std::size_t& length, std::size_t capacity, std::size_t at,
+                 std::string_view bytes) {
+  if (at > length || length + bytes.size() + 1 > capacity) return;
+  std::memmove(text + at + bytes.size(), text + at, length - at + 1);
+  std::memcpy(text + at, bytes.data(), bytes.size());
+  length += bytes.size();
+}
+
+// The first CR from at on, or length when the text has none.
+std::size_t LineEnd(const std::uint8_t* text, std::size_t length, std::size_t at) {
+  while (at < length && text[at] != kCr) ++at;
+  return at;
+}
+
+}  // namespace
+
+void ResetOriginDetector(OriginDetector& detector) {
+  detector.matchCount = 0;
+  detector.originStart = 0;
+}
+
+void FeedOriginDetector(OriginDetector& detector, std::uint8_t byte, std::uint64_t textIndex,
+                        bool& originFound) {
+  if (byte == static_cast<std::uint8_t>(kOriginPattern[detector.matchCount])) {
+    ++detector.matchCount;
+  } else {
+    detector.matchCount = 0;
+  }
+  if (detector.matchCount == kOriginPattern.size()) {
+    detector.matchCount = 0;
+    originFound = true;
+    // The first blank of the pattern was stored ten bytes before this one.
+    detector.originStart = textIndex >= 10 ? textIndex - 10 : 0;
+  }
+}
+
+Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length,
+                      std::size_t capacity) {
+  const Settings& settings = context.settings;
+  Text255 trailer;
+
+  // An origin line that went to the packet with an earlier chunk of a long
+  // text can no longer be changed; it still counts as found.
+  bool originInBuffer = context.originFound && context.originStart >= context.textWritten &&
+                        context.originStart - context.textWritten < length;
+  std::size_t originStart =
+      originInBuffer ? static_cast<std::size_t>(context.originStart - context.textWritten) : 0;
+
+  // A text that does not end in a line end would carry the first end line on
+  // its last line; the end lines always begin on a line of their own.
+  bool openLastLine = length > 0 && text[length - 1] != kCr;
+
+  if (context.personal) {
+    if (originInBuffer) {
+      std::size_t end = LineEnd(text, length, originStart);
+      RemoveBytes(text, length, originStart, (end < length ? end + 1 : end) - originStart);
+      while (length > 2 && text[length - 1] == kCr && text[length - 2] == kCr) {
+        --length;
+        text[length] = 0;
+      }
+      openLastLine = length > 0 && text[length - 1] != kCr;
+    }
+    if (settings.OWNVIA) {
+      const Text<160> utc = ZConnectDate(settings.start, settings.TIMEZONE.view());
+      if (openLastLine) trailer.append('\r');
+      trailer.append("\x01Via ");
+      trailer.append(context.addresses.sender4D.view());
+      trailer.append(" @");
+      trailer.append(utc.view().substr(0, 8));
+      trailer.append('.');
+      trailer.append(utc.view().substr(8, 6));
+      trailer.append(".UTC QUENLIX ");
+      trailer.append(kProgramVersion);
+      trailer.append('\r');
+    }
+    return trailer;
+  }
+
+  // Board mail: the line in front of the origin line, or the last line of a
+  // text without one, may be a tearline.
+  const Text<32>& tearline = settings.TEARLINE;
+  bool tearlineFound = false;
+  if (context.originFound && !originInBuffer) {
+    tearlineFound = true;  // the end of the text is already in the packet
+  } else {
+    std::size_t k = originStart > 0 ? originStart - 1 : (length >= 2 ? length - 2 : 0);
+    while (k > 0 && text[k - 1] != kLf && text[k - 1] != kCr) --k;
+    tearlineFound = k + 2 < length && text[k] == '-' && text[k + 1] == '-' && text[k + 2] == '-';
+    if (tearlineFound && IsSet(tearline)) {
+      std::size_t end = LineEnd(text, length, k);
+      if (IsNone(tearline)) {
+        // The tearline goes with the line end in front of it, so its own CR
+        // ends the line before; a tearline on the first line takes its CR.
+        if (k > 0) RemoveBytes(text, length, k - 1, end - (k - 1));
+        else RemoveBytes(text, length, 0, end < length ? end + 1 : end);
+      } else {
+        RemoveBytes(text, length, k + 3, end - (k + 3));
+        if (!tearline.empty()) {
+          Text<40> replacement(" ");
+          replacement.append(tearline.view());
+          InsertBytes(text, length, capacity, k + 3, replacement.view());
+        }
+      }
+      openLastLine = length > 0 && text[length - 1] != kCr;
+    }
+  }
+
+  if (!IsNone(tearline) && !tearlineFound) {
+    if (openLastLine) trailer.append('\r');
+    if (!IsSet(tearline) || tearline.empty()) {
+      trailer.append("---\r");
+    } else {
+      trailer.append("--- ");
+      trailer.append(tearline.view());
+      trailer.append('\r');
+    }
+  }
+  if (!context.originFound) {
+    if (trailer.empty() && (length < 2 || text[length - 2] != kCr)) trailer.append('\r');
+    trailer.append(kOriginPattern);
+    trailer.append("QUENLIX Version ");
+    trailer.append(kProgramVersion);
+    trailer.append(" (");
+    trailer.append(settings.FromAdr.view());
+    trailer.append(")\r");
+  }
+  std::string_view address = context.addresses.sender3D.view();
+  std::size_t colon = address.find(':');
+  if (colon != std::string_view::npos) address = address.substr(colon + 1);
+  const PathDefinition* definition = context.pathDefinition;
+  bool seenBy = settings.OUTSEENBY || (definition != nullptr && definition->forceSeenBy);
+  bool path = settings.OUTPATH || (definition != nullptr && definition->forcePath);
+  if ((seenBy || path) && trailer.empty() && openLastLine) trailer.append('\r');
+  if (seenBy) {
+    trailer.append("SEEN-BY: ");
+    trailer.append(address);
+    trailer.append('\r');
+  }
+  if (path) {
+    trailer.append("\x01PATH: ");
+    trailer.append(address);
+    trailer.append('\r');
+  }
+  return trailer;
+}
+
+}  // namespace quenlix

@@ -1,0 +1,56 @@
+// The end of a packed message made from a ZConnect mail: the origin line met
+// in the text, the tearline of board mail in its configured form, and the
+// trailer behind the text (tearline, origin, SEEN-BY and PATH of board mail,
+// the Via line of personal mail).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "config/settings.h"
+#include "run/run.h"
+#include "run/text.h"
+
+namespace quenlix {
+
+inline constexpr std::string_view kOriginPattern = " * Origin: ";
+inline constexpr std::string_view kProgramVersion = "2.73";
+
+// Watches the text as it is copied for " * Origin: ". Positions count the
+// bytes of the whole text, chunks already written to the packet included,
+// so that an origin line is never looked for at a place the buffer no
+// longer holds.
+struct OriginDetector {
+  std::size_t matchCount = 0;
+  std::uint64_t originStart = 0;  // where the last origin line found begins
+};
+
+void ResetOriginDetector(OriginDetector& detector);
+
+// Shows one byte of the text (a NUL already turned into a blank, LF bytes
+// included) to the detector; textIndex is the number of bytes stored before
+// it. A byte that breaks the pattern is not tried against its first
+// character again. Sets originFound when the pattern is complete.
+void FeedOriginDetector(OriginDetector& detector, std::uint8_t byte, std::uint64_t textIndex,
+                        bool& originFound);
+
+// What FinishMessage reads besides the text.
+struct EndLineContext {
+  const Settings& settings;          // TEARLINE, OUTSEENBY, OUTPATH, OWNVIA, TIMEZONE, FromAdr, start
+  const PacketAddresses& addresses;  // sender3D, sender4D
+  bool personal = false;
+  const PathDefinition* pathDefinition = nullptr;  // of the board, for its force flags
+  bool originFound = false;
+  std::uint64_t originStart = 0;     // from the detector, counted over the whole text
+  std::uint64_t textWritten = 0;     // bytes of the text already written to the packet
+};
+
+// Works on the text still in the buffer: text[0, length) with a zero byte at
+// text[length]; capacity is the room from text on. Cuts the origin line out
+// of personal mail, brings the tearline of board mail into the configured
+// form, and returns the trailer to be written behind the text. length
+// changes with the text, and the zero byte stays behind it.
+Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length,
+                      std::size_t capacity);
+
+}  // namespace quenlix

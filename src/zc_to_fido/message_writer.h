@@ -1,0 +1,40 @@
+// The packed message as it is assembled in the message buffer, before its
+// bytes go to the packet.
+//
+// The first part of a packed message (fixed part, names, subject, control
+// lines) is built in the message buffer and written in one piece. A mail to
+// a long list of receivers can carry more carbon-copy lines than the buffer
+// holds; then the part assembled so far is handed to spill, which writes it
+// to the packet, and assembly goes on at the start of the buffer. Nothing is
+// ever written outside the buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace quenlix {
+
+struct MessageWriter {
+  std::uint8_t* bytes = nullptr;
+  std::size_t capacity = 0;  // bytes usable, the zero byte behind the text included
+  std::size_t length = 0;    // bytes assembled; bytes[length] is kept 0
+  // Takes bytes[0, size) away to the packet; may be null (then lines that do
+  // not fit are dropped).
+  void (*spill)(void* context, const std::uint8_t* bytes, std::size_t size) = nullptr;
+  void* context = nullptr;
+};
+
+// Makes room for size more bytes and a zero byte: spills what is assembled
+// when it would not fit. Returns false when there still is no room.
+bool MakeRoom(MessageWriter& out, std::size_t size);
+
+// Appends bytes (no line end) and keeps the zero byte behind them. Returns
+// false when they could not be placed (no spill and no room).
+bool AppendBytes(MessageWriter& out, std::string_view bytes);
+
+// Appends text, cut to 255 bytes, then CR (13), and keeps a zero byte behind
+// the CR so that the text stays zero-terminated.
+bool AppendTextLine(MessageWriter& out, std::string_view text);
+
+}  // namespace quenlix

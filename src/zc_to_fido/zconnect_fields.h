@@ -1,0 +1,61 @@
+// The values of one ZConnect-to-Fido converter call, and the state that one
+// ZConnect message keeps from one call (one receiver) to the next.
+#pragma once
+
+#include <cstdint>
+
+#include "config/settings.h"
+#include "run/text.h"
+
+namespace quenlix {
+
+// Rebuilt from the header lines at the start of every call.
+struct ZConnectFields {
+  Text<160> receiver;        // EMP of this call, later cut to its name part
+  Text<255> fidoTo;          // X-XP-FTO: to-name of board mail
+  Text<160> sender;          // ABS, later cut to its name part
+  Text<160> subjectText;     // BET
+  Text<160> reference;       // BEZ
+  Text<160> edaText;         // EDA
+  Text<160> mailer;          // MAILER; becomes the PID text
+  Text<160> attachSubject;   // the subject as it stood at the X-XP-ATT line
+  Text<32> charset;          // X-CHARSET
+  Text<160> flagText{" "};   // FidoNet flag names, each behind a blank
+  Text<255> origId;          // X-XP-ORGMID
+  Text<255> origRef;         // X-XP-ORGREF
+  std::int32_t bodyLength = 0;  // LEN; 0 when the header has none
+  std::uint32_t receiverCount = 0;
+  bool personal = false;     // receiver holds "@": netmail
+  bool gateway = false;
+  Text<255> gatewayAddress;  // mailbox@domain for the "To: " line
+  bool fileAttach = false;
+  bool crash = false;
+  bool pgpEncrypted = false;
+  bool pgpSigned = false;
+  bool receiptRequested = false;
+  bool isReceipt = false;
+  Text<24> fromAddressText;
+  Text<24> toAddressText;
+  std::uint16_t fromZone = 0;
+  std::uint16_t fromPoint = 0;
+  std::uint16_t toZone = 0;
+  std::uint16_t toPoint = 0;
+  bool skip = false;         // nothing of this call goes into the packet
+  bool done = true;          // false while another receiver waits
+  // The path definition of the board of board mail, found by the area line.
+  const PathDefinition* currentPathDefinition = nullptr;
+};
+
+// Kept from one call to the next for the same ZConnect message; the buffer
+// run resets it before the first call.
+struct MessageState {
+  bool seenBefore = false;       // a call for this message has taken place
+  std::uint32_t bodyStart = 0;   // block position where the first call began the text
+  bool originFound = false;      // an origin line was met in the text
+  bool listExpanded = false;     // a distribution list was expanded
+  Text<160> messageId;           // MID, read by the first call only
+
+  void reset() { *this = MessageState{}; }
+};
+
+}  // namespace quenlix

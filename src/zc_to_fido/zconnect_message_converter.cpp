@@ -1,0 +1,425 @@
+#include "zc_to_fido/zconnect_message_converter.h"
+
+#include <cstring>
+
+#include "packet/fido_address.h"
+#include "packet/input_reader.h"
+#include "packet/little_endian.h"
+#include "packet/packed_message.h"
+#include "run/run.h"
+#include "run/run_log.h"
+#include "run/date_shift.h"
+#include "run/text_utils.h"
+#include "zc_to_fido/buffer_conversion.h"
+#include "zc_to_fido/control_lines.h"
+#include "zc_to_fido/distribution_list.h"
+#include "zc_to_fido/end_lines.h"
+#include "zc_to_fido/file_request.h"
+#include "zc_to_fido/message_attributes.h"
+#include "zc_to_fido/message_writer.h"
+#include "zc_to_fido/zconnect_reader.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr int kFaultyBufferStatus = 10;
+constexpr std::uint8_t kCr = 13;
+constexpr std::uint8_t kLf = 10;
+// A long text is written in pieces of this size while more than a block of
+// it is still to come; the last three bytes stay for the line joining and
+// the end-line rules, which look back that far.
+constexpr std::size_t kTextChunk = 32768;
+constexpr std::size_t kTextKeep = 3;
+
+// The part of text before its first "@" (all of it when there is none) and
+// the part behind it.
+std::string_view BeforeAt(std::string_view text) { return text.substr(0, text.find('@')); }
+std::string_view AfterAt(std::string_view text) {
+  std::size_t at = text.find('@');
+  return at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
+}
+
+// Reads the header lines into fields: every call reads them anew, except
+// MID, which only the first call for a message takes. Marks the EMP line of
+// the receiver this call handles.
+void ScanHeader(Run& run, BufferConversion& conversion, HeaderLineTable& table,
+                ZConnectFields& f) {
+  MessageState& state = conversion.message;
+  Text255 name;
+  std::string_view value;
+  bool receiverTaken = false;
+  for (std::size_t i = 0; i < table.count(); ++i) {
+    Text255& line = table.line(i);
+    if (!SplitHeaderLine(line.view(), name, value)) {
+      StopFaultyBuffer(run, conversion, kFaultyBufferStatus);
+    }
+    std::string_view n = name.view();
+    if (IsReceiverName(n)) {
+      ++f.receiverCount;
+      bool handled = n[1] == kConsumedReceiverMark;
+      if (handled) continue;
+      // An EMP line with an empty value is a receiver too: it must not let the
+      // next line take its place and be lost itself.
+      if (!receiverTaken) {
+        f.receiver = value;
+        receiverTaken = true;
+        line.at(1) = kConsumedReceiverMark;
+      } else {
+        f.done = false;
+      }
+    } else if (n == "X-XP-FTO") {
+      f.fidoTo = value;
+    } else if (n == "ABS") {
+      f.sender = value;
+    } else if (n == "BET") {
+      f.subjectText = value;
+    } else if (n == "MID") {
+      if (!state.seenBefore) state.messageId = value;
+    } else if (n == "BEZ") {
+      f.reference = value;
+    } else if (n == "EDA") {
+      f.edaText = value;
+    } else if (n == "MAILER") {
+      f.mailer = value;
+    } else if (n == "X-XP-ATT") {
+      if (value.size() >= 3 && value[2] == '1') {
+        f.fileAttach = true;
+        f.attachSubject = f.subjectText;
+      }
+    } else if (n == "X-CHARSET") {
+      f.charset = value;
+    } else if (n == "X-FIDO-FLAGS") {
+      f.flagText.append(' ');
+      f.flagText.append(value);
+    } else if (n == "X-XP-ORGMID") {
+      f.origId = value;
+    } else if (n == "X-XP-ORGREF") {
+      f.origRef = value;
+    } else if (n == "CRYPT") {
+      if (value == "PGP") f.pgpEncrypted = true;
+    } else if (n == "SIGNED") {
+      if (value == "PGPCLEAR") f.pgpSigned = true;
+    } else if (n == "LEN") {
+      ReadTextNumber(value, f.bodyLength);
+    } else if (n == "EB") {
+      f.receiptRequested = true;
+    } else if (n == "STAT") {
+      if (value == "EB") f.isReceipt = true;
+    }
+  }
+}
+
+// Rewrites a receiver outside FidoNet, mailbox#domain@gateway, into the
+// gateway's UUCP user; the mailbox@domain goes into the "To: " line.
+void TransformGateway(ZConnectFields& f) {
+  Text255 work(f.receiver.view());
+  std::size_t p = work.view().find('#');  // 0-based here
+  auto insertBlank = [&work](std::size_t at) {
+    Text255 result(work.view().substr(0, at));
+    result.append(' ');
+    result.append(work.view().substr(at));
+    work = result;
+  };
+  if (p == 0 || work[p - 1] != ' ') insertBlank(p);
+  else p -= 1;
+  if (work[p + 2] != ' ') insertBlank(p + 2);
+  std::string_view before = BeforeAt(work.view());
+  Text255 address(before.substr(0, p < before.size() ? p : before.size()));
+  address.append('@');
+  if (p + 3 < before.size()) address.append(before.substr(p + 3));
+  f.gatewayAddress = address;
+  Text255 receiver("UUCP@");
+  receiver.append(AfterAt(work.view()));
+  f.receiver = receiver;
+  f.gateway = true;
+}
+
+// The faulty-mail block: the receiver's address has no zone.
+void ReportFaultyMail(Run& run, const ZConnectFields& f, std::string_view messageId) {
+  Text<64> reportReceiver(f.sender.view());
+  reportReceiver.append('@');
+  reportReceiver.append(f.fromAddressText.view());
+  run.settings.ReportReceiver = reportReceiver;
+  ErrorListLine(run, "*Fehlerhafte Mail wurde nicht gesendet:*");
+  std::string line = "Empf\x84nger: ";
+  line += f.receiver.view();
+  line += " @ ";
+  line += f.toAddressText.view();
+  ErrorListLine(run, line);
+  ErrorListLine(run, std::string("Betreff  : ") + f.subjectText.str());
+  ErrorListLine(run, std::string("MsgID    : ") + std::string(messageId));
+  ErrorListLine(run, std::string("Server   : ") + run.settings.ToAdr.str());
+  ErrorListLine(run, "");
+}
+
+// dateTime of the fixed part from the EDA value in the sender's local time:
+// "dd Mmm yy  hh:mm:ss" and its zero byte.
+void WriteDateTime(const Settings& settings, const Text<160>& edaText, std::uint8_t* dateTime) {
+  Text<160> local = edaText;
+  ShiftDateByZone(local, -1, settings.TIMEZONE.view());
+  std::string_view d = local.view();
+  std::int32_t month = 0;
+  if (!ReadTextNumber(d.substr(4, 2), month) || month < 1 || month > 12) month = 1;
+  Text<20> text;
+  text.append(d.substr(6, 2));
+  text.append(' ');
+  text.append(kMonthAbbreviations[static_cast<std::size_t>(month - 1)]);
+  text.append(' ');
+  text.append(d.substr(2, 2));
+  text.append("  ");
+  text.append(d.substr(8, 2));
+  text.append(':');
+  text.append(d.substr(10, 2));
+  text.append(':');
+  text.append(d.substr(12, 2));
+  std::memset(dateTime, 0, 20);
+  std::memcpy(dateTime, text.data(), text.size() < 19 ? text.size() : 19);
+}
+
+// Joins to-name, sender and subject with their zero bytes, at most 255
+// bytes. What does not fit is lost from the end, but the two zero bytes
+// between the names always stay: without them a mailer would read the
+// control lines as the subject.
+Text255 JoinNames(std::string_view to, std::string_view from, std::string_view subject) {
+  constexpr std::size_t kRoom = 255 - 2;
+  if (to.size() > kRoom) to = to.substr(0, kRoom);
+  if (from.size() > kRoom - to.size()) from = from.substr(0, kRoom - to.size());
+  if (subject.size() > kRoom - to.size() - from.size()) {
+    subject = subject.substr(0, kRoom - to.size() - from.size());
+  }
+  Text255 joined(to);
+  joined.append('\0');
+  joined.append(from);
+  joined.append('\0');
+  joined.append(subject);
+  return joined;
+}
+
+struct SpillTarget {
+  Run* run;
+  BufferConversion* conversion;
+  bool skip;
+};
+
+void SpillToPacket(void* context, const std::uint8_t* bytes, std::size_t size) {
+  auto* target = static_cast<SpillTarget*>(context);
+  if (!target->skip) WritePacket(*target->run, *target->conversion, bytes, size);
+}
+
+// Goes back to the start of the text for a later receiver: the block that
+// held it is read again when a later block has replaced it.
+void ReturnToText(InputBlock& input, const MessageState& state) {
+  if (input.refilled) {
+    int error = input.file != nullptr ? input.file->seek(input.textBlockOffset)
+                                      : platform::kErrBadHandle;
+    if (error != 0) {
+      // The run sees the read error and does not pass the packet as complete.
+      input.readError = error;
+      input.count = 0;
+      input.position = 0;
+      return;
+    }
+    input.position = kInputBlockSize;
+    AdvanceInput(input, input.position);
+  }
+  input.position = state.bodyStart;
+}
+
+}  // namespace
+
+bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTable& table) {
+  Settings& settings = run.settings;
+  MessageState& state = conversion.message;
+  InputBlock& input = run.input;
+  std::uint8_t* const buffer = run.message.bytes.data();
+
+  // 1. Start of the call.
+  ZConnectFields f;
+  f.done = true;
+  f.skip = false;
+  if (!state.seenBefore) state.messageId.clear();
+  f.crash = settings.AUTOCRASH &&
+            settings.FromAdr.view().find(settings.ToAdr.view()) == std::string_view::npos;
+
+  // 2. Header, 3. kind of mail.
+  ScanHeader(run, conversion, table, f);
+  f.personal = f.receiver.view().find('@') != std::string_view::npos;
+
+  // 4. Subject markers.
+  SubjectMarkers markers = TakeSubjectMarkers(f.subjectText, f.flagText);
+  if (markers.crashMarker && f.personal &&
+      run.addresses.receiver4D.starts_with(settings.ToAdr.view())) {
+    f.crash = true;
+  }
+  for (int i = 0; i < markers.serialTurns; ++i) TurnSerialBack(state.messageId);
+
+  // 5. to-name of board mail, 6. a list the host did not expand.
+  if (!f.personal && f.fidoTo.empty()) f.fidoTo = "Alle";
+  if (f.receiver.front() == '[') f.skip = true;
+
+  // 7. Gateway mail.
+  if (settings.TRANSFORMGATE && f.personal && f.receiver.view().find('#') != std::string_view::npos) {
+    TransformGateway(f);
+  }
+
+  // 8. Addresses.
+  std::memset(buffer, 0, kPackedMessageHeaderSize);
+  PutWord(buffer + message_offset::messageType, 2);
+  if (f.personal) {
+    f.toAddressText = AfterAt(f.receiver.view());
+    f.receiver = BeforeAt(f.receiver.view());
+  }
+  if (f.sender.view().find('@') == std::string_view::npos) {
+    f.sender.append('@');
+    f.sender.append(settings.FromAdr.view());
+  }
+  f.fromAddressText = AfterAt(f.sender.view());
+  f.sender = BeforeAt(f.sender.view());
+  if (!f.personal) f.toAddressText = f.fromAddressText;
+  FidoAddress from;
+  FidoAddress to;
+  ParseFidoAddress(f.fromAddressText.view(), from);
+  ParseFidoAddress(f.toAddressText.view(), to);
+  f.fromZone = from.zone;
+  f.fromPoint = from.point;
+  f.toZone = to.zone;
+  f.toPoint = to.point;
+  PutWord(buffer + message_offset::origNet, from.net);
+  PutWord(buffer + message_offset::origNode, from.node);
+  PutWord(buffer + message_offset::destNet, to.net);
+  PutWord(buffer + message_offset::destNode, to.node);
+  if (f.toZone == 0) {
+    ReportFaultyMail(run, f, state.messageId.view());
+    f.skip = true;
+  }
+  f.fromAddressText.truncate(f.fromAddressText.view().find('.'));
+  f.toAddressText.truncate(f.toAddressText.view().find('.'));
+
+  // 9. Attribute word.
+  std::uint16_t attribute = 0;
+  if (f.personal) attribute |= attribute_bit::PVT;
+  if (f.crash) attribute |= attribute_bit::CRA;
+  if (f.fileAttach) attribute |= attribute_bit::FIL;
+  if (f.isReceipt) attribute |= attribute_bit::RRC;
+  if (f.receiptRequested) attribute |= attribute_bit::RRQ;
+  TakeAllFlagNames(attribute, f.flagText);
+  PutWord(buffer + message_offset::attribute, attribute);
+  PutWord(buffer + message_offset::cost, 0);
+
+  // 10. Crash log.
+  if (f.crash && f.personal) {
+    std::string line = "Sende Crash an ";
+    line += f.receiver.view();
+    line += '@';
+    line += f.toAddressText.view();
+    LogLine(run.log, LogClass::Normal, line);
+    LogLine(run.log, LogClass::Normal, std::string("Betreff: ") + f.subjectText.str());
+    LogLine(run.log, LogClass::Normal, "");
+  }
+
+  // 11. Date.
+  WriteDateTime(settings, f.edaText, buffer + message_offset::dateTime);
+
+  // 12. A file attach carries the bare file name as its subject.
+  if (f.fileAttach) {
+    if (!f.attachSubject.empty()) f.subjectText = UpperCase(f.attachSubject);
+    std::size_t slash = f.subjectText.view().rfind('\\');
+    if (slash != std::string_view::npos) DeleteChars(f.subjectText, 1, slash + 1);
+  }
+
+  // 13. Names and subject, 14. control lines.
+  Text255 names = JoinNames(f.personal ? f.receiver.view() : f.fidoTo.view(), f.sender.view(),
+                            f.subjectText.view());
+  std::memcpy(buffer + kPackedMessageHeaderSize, names.data(), names.size());
+  buffer[kPackedMessageHeaderSize + names.size()] = 0;
+  bool requestMail = f.personal && settings.fileRequests &&
+                     UpperCase(f.receiver.view()) == std::string_view("FILE REQUEST");
+  SpillTarget spillTarget{&run, &conversion, f.skip || requestMail};
+  MessageWriter out;
+  out.bytes = buffer;
+  out.capacity = kMessageBufferSize;
+  out.length = kPackedMessageHeaderSize + names.size() + 1;
+  out.bytes[out.length] = 0;
+  out.spill = SpillToPacket;
+  out.context = &spillTarget;
+  ControlLineContext lineContext{settings, run.addresses, table, state.seenBefore,
+                                 state.messageId.view(), conversion.packedMessages};
+  WriteControlLines(lineContext, f, out);
+
+  // 15. File request.
+  if (requestMail) {
+    WriteFileRequest(run, f.subjectText.view());
+    f.skip = true;
+    if (conversion.packedMessages > 0) --conversion.packedMessages;
+  }
+
+  // 16. The first part.
+  if (!f.skip) WritePacket(run, conversion, out.bytes, out.length);
+
+  // 17. Finding the text.
+  if (!state.seenBefore) {
+    state.bodyStart = input.position;
+    state.seenBefore = true;
+  } else {
+    ReturnToText(input, state);
+  }
+
+  // 18. Copying the text, straight from the block into the message buffer.
+  OriginDetector detector;
+  ResetOriginDetector(detector);
+  std::uint8_t* const text = buffer + kPackedMessageHeaderSize;
+  std::size_t index = 0;
+  std::uint64_t written = 0;  // bytes of this text already in the packet
+  if (f.bodyLength > 0) {
+    // The LF behind the header's last CR comes first; a buffer that ends its
+    // header lines with CR alone has none, and its body starts at once.
+    std::int64_t toRead = f.bodyLength;
+    if (input.position < input.count && input.buffer[input.position] == kLf) ++toRead;
+    const bool connectLines = settings.CONNECTLINES;
+    while (toRead > 0 && input.position < input.count) {
+      std::uint8_t byte = input.buffer[input.position];
+      if (byte == 0) byte = ' ';
+      FeedOriginDetector(detector, byte, written + index, state.originFound);
+      if (byte != kLf) {
+        text[index++] = byte;
+        if (connectLines && index >= 2 && text[index - 1] == kCr && text[index - 2] == ' ') {
+          index -= 2;
+        }
+        std::uint64_t remaining = static_cast<std::uint64_t>(f.bodyLength) - written;
+        if (remaining > kInputBlockSize && index >= kTextChunk + kTextKeep) {
+          if (!f.skip) WritePacket(run, conversion, text, kTextChunk);
+          std::memmove(text, text + kTextChunk, index - kTextChunk);
+          index -= kTextChunk;
+          written += kTextChunk;
+        }
+      }
+      --toRead;
+      ++input.position;
+      AdvanceInput(input, input.position);
+    }
+  }
+
+  // 19. End of the text.
+  text[index] = 0;
+  if (!f.skip) {
+    EndLineContext endContext{settings, run.addresses, f.personal, f.currentPathDefinition,
+                              state.originFound, detector.originStart, written};
+    Text255 trailer = FinishMessage(endContext, text, index,
+                                    kMessageBufferSize - kPackedMessageHeaderSize);
+    WritePacket(run, conversion, text, index);
+    WritePacket(run, conversion, trailer.data(), trailer.size());
+    static constexpr std::uint8_t kZero = 0;
+    WritePacket(run, conversion, &kZero, 1);
+  }
+
+  // 20. The host's own copy of a distribution mail.
+  if (state.listExpanded && settings.CREATEZER) {
+    WriteDistributionMail(run, table, state.messageId.view(), static_cast<std::uint32_t>(index));
+  }
+
+  // 21. The buffer run empties the table when the message is done.
+  return f.done;
+}
+
+}  // namespace quenlix

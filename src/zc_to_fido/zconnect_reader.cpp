@@ -1,0 +1,57 @@
+#include "zc_to_fido/zconnect_reader.h"
+
+#include "packet/input_reader.h"
+#include "run/run.h"
+#include "run/run_log.h"
+#include "run/text_utils.h"
+#include "zc_to_fido/buffer_conversion.h"
+
+namespace quenlix {
+
+HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
+  Text255 line;
+  while (input.position < input.count) {
+    std::uint8_t byte = input.buffer[input.position];
+    ++input.position;
+    AdvanceInput(input, input.position);
+    if (byte == 13) {
+      if (!line.empty()) {
+        if (!table.add(line.view())) return HeaderRead::tooLong;
+        line.clear();
+      } else if (table.count() > 0) {
+        return HeaderRead::complete;
+      }
+      continue;
+    }
+    if (byte == 10) continue;
+    // A NUL would end the line's text in the table and in every C-string
+    // consumer behind it; the host's own reader shows it as 0x14.
+    if (byte == 0) byte = 0x14;
+    line.append(static_cast<char>(byte));
+  }
+  return HeaderRead::endOfInput;
+}
+
+bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& value) {
+  std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return false;
+  name = line.substr(0, colon);
+  UpperCaseInPlace(name.data(), name.size());
+  value = colon + 2 <= line.size() ? line.substr(colon + 2) : std::string_view();
+  return true;
+}
+
+bool IsReceiverName(std::string_view upperName) {
+  return upperName == "EMP" || upperName == "E\xFCP";
+}
+
+void StopFaultyBuffer(Run& run, BufferConversion& conversion, int code) {
+  // What was converted before the faulty message stays in the packet.
+  conversion.packet.close();
+  ConsoleLine("");
+  ConsoleLine("Fehlerhafter ZConnect-Puffer");
+  LogLine(run.log, LogClass::Normal, "Fehlerhafter ZConnect-Puffer");
+  StopProgram(run, code);
+}
+
+}  // namespace quenlix

@@ -1,0 +1,47 @@
+// Reading the ZConnect buffer format: the header lines of a message, the
+// split of a line into name and value, and the stop for a faulty buffer.
+//
+// A buffer is a plain sequence of messages with no file header and no end
+// marker:  header line CR LF ... CR LF (empty line)  body of LEN bytes.
+// A header line is  name ":" " " value ; the name is everything before the
+// first colon and is compared without regard to case.
+#pragma once
+
+#include <string_view>
+
+#include "packet/input_block.h"
+#include "run/text.h"
+#include "zc_to_fido/header_line_table.h"
+
+namespace quenlix {
+struct Run;
+struct BufferConversion;
+
+enum class HeaderRead {
+  complete,    // an empty line ended a header of at least one line
+  endOfInput,  // the buffer ended; lines gathered since the last header are dropped
+  tooLong,     // the header holds more than kHeaderLineLimit lines
+};
+
+// Reads header lines from input.position on into table (which the caller
+// has emptied), advancing through the input blocks byte by byte: a NUL is
+// taken as 0x14, LF is ignored, a line keeps its first 255 bytes (the rest
+// of it is dropped), empty lines before the first stored line are skipped.
+// On complete, position stands on the byte behind the CR of the empty line.
+HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table);
+
+// Splits a header line: name = the text before the first colon, upper-cased;
+// value = the text from the second character behind the colon on (the blank
+// of the written form is skipped unseen; empty when the line ends earlier).
+// Returns false for a line without a colon: the buffer is faulty.
+bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& value);
+
+// EMP, or its handled form with the marker as second character.
+bool IsReceiverName(std::string_view upperName);
+
+// The stop for a faulty buffer: an empty console line and "Fehlerhafter
+// ZConnect-Puffer" (also in the run log), the packet keeps the messages
+// written so far without an end marker, exit status code.
+[[noreturn]] void StopFaultyBuffer(Run& run, BufferConversion& conversion, int code);
+
+}  // namespace quenlix

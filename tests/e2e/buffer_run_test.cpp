@@ -1,0 +1,443 @@
+// Direction -zf through the program, as the host calls it: the packet header
+// built from the command line, the request file, the fatal stops with their
+// exit statuses, and buffers that are broken in the ways a disk or a peer
+// breaks them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "support/e2e_harness.h"
+
+namespace quenlix::test {
+namespace {
+
+using namespace std::string_literals;
+
+// The 58 header bytes of a created type 2+ packet, from readable values.
+struct HeaderValues {
+  std::uint16_t origZone = 0, origNet = 0, origNode = 0, origPoint = 0;
+  std::uint16_t destZone = 0, destNet = 0, destNode = 0, destPoint = 0;
+  std::uint16_t year = 0, month0 = 0, day = 0, hour = 0, minute = 0, second = 0;
+  std::uint8_t productCode = 0xE9;
+  std::string password;
+};
+
+void Put(std::string& bytes, std::size_t offset, std::uint16_t value) {
+  bytes[offset] = static_cast<char>(value & 0xFF);
+  bytes[offset + 1] = static_cast<char>(value >> 8);
+}
+
+std::string CreatedHeader(const HeaderValues& v) {
+  std::string h(58, '\0');
+  Put(h, 0, v.origNode);
+  Put(h, 2, v.destNode);
+  Put(h, 4, v.year);
+  Put(h, 6, v.month0);
+  Put(h, 8, v.day);
+  Put(h, 10, v.hour);
+  Put(h, 12, v.minute);
+  Put(h, 14, v.second);
+  Put(h, 18, 2);  // packet version
+  Put(h, 20, v.origNet);
+  Put(h, 22, v.destNet);
+  h[24] = static_cast<char>(v.productCode);
+  h[25] = 4;  // revision 4.0
+  h.replace(26, v.password.size(), v.password);
+  Put(h, 34, v.origZone);
+  Put(h, 36, v.destZone);
+  Put(h, 40, 0x0100);  // capability word, bytes swapped
+  Put(h, 44, 0x0001);
+  Put(h, 46, v.origZone);
+  Put(h, 48, v.destZone);
+  Put(h, 50, v.origPoint);
+  Put(h, 52, v.destPoint);
+  h.replace(54, 4, "QLNX");
+  return h;
+}
+
+const std::string kEndMarker("\0\0", 2);
+
+// The faked clock runs on from its start, so a loaded machine may start the
+// program a second late. Returns that lateness (0 or 1), read from the
+// created header whose clock second should be second.
+int SecondsLate(const std::string& packet, int second) {
+  if (packet.size() < 16) return 0;
+  int got = static_cast<unsigned char>(packet[14]) | static_cast<unsigned char>(packet[15]) << 8;
+  int late = got - second;
+  EXPECT_TRUE(late == 0 || late == 1) << "clock second " << got;
+  return late == 1 ? 1 : 0;
+}
+
+bool Contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+class BufferRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.writeMainConfig({"LOG=ALL"});
+    env.writeHostConfig({"TIMEZONE=W+1"});
+  }
+
+  // -zf IN.ZER OUT.PKT from to, extra options, in root/work; -t keeps the run
+  // log in the program directory.
+  RunResult Run(const std::string& from, const std::string& to, std::vector<std::string> options = {},
+                RunOptions runOptions = {}) {
+    std::vector<std::string> args = {"-zf", "IN.ZER", "OUT.PKT", from, to, "-t"};
+    args.insert(args.end(), options.begin(), options.end());
+    return env.run(args, runOptions);
+  }
+  std::string Log() const { return env.readFile("prog/QUENLIX.TMP"); }
+  std::string Packet() const { return env.readFile("work/OUT.PKT"); }
+  std::string OutPath() const { return env.workDir() + "OUT.PKT"; }
+
+  E2eEnv env;
+};
+
+TEST_F(BufferRun, EmptyBufferGivesHeaderAndEndMarkerFromTheClockAndOptions) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  env.writeFile("work/IN.ZER", "");
+  // A request file of an earlier run goes, whatever the case of its name.
+  env.writeFile("work/09B00005.req", "OLD.ZIP\r\n");
+  RunOptions clock;
+  clock.fakeTime = "1997-03-01 13:05:09";
+  RunResult result = Run("2:2480/5.1", "2:2480/5", {"-p:geheimnis", "-pc:1f"}, clock);
+  ASSERT_EQ(result.status, 0) << result.out;
+
+  HeaderValues v;
+  v.origZone = 2, v.origNet = 2480, v.origNode = 5, v.origPoint = 1;
+  v.destZone = 2, v.destNet = 2480, v.destNode = 5;
+  int late = SecondsLate(Packet(), 9);
+  v.year = 1997, v.month0 = 2, v.day = 1, v.hour = 13, v.minute = 5, v.second = static_cast<std::uint16_t>(9 + late);
+  v.productCode = 0x1F;
+  v.password = "GEHEIMNI";  // upper-cased by the command line, 8 bytes kept
+  EXPECT_EQ(Packet(), CreatedHeader(v) + kEndMarker);
+  EXPECT_FALSE(env.exists("work/09B00005.req"));
+  EXPECT_FALSE(env.exists("work/09b00005.REQ"));
+
+  EXPECT_TRUE(Contains(Log(), OutPath() + "    Brettpfad=/\r\n"
+                                          "From 2:2480/5.1 to 2:2480/5\r\n"
+                                          "Date: 01.03.1997  Time: 13:05:0" + std::to_string(9 + late) + "\r\n"
+                                          "Type 2+  001f Version 4.0\r\n"
+                                          "\r\n"))
+      << Log();
+  EXPECT_TRUE(Contains(Log(), "0 Nachrichten konvertiert\r\nEs wurden 0 Nachrichten erstellt\r\n")) << Log();
+}
+
+TEST_F(BufferRun, FakePointNetAddressesThePointAsANode) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  env.writeFile("work/IN.ZER", "");
+  RunOptions clock;
+  clock.fakeTime = "2001-12-31 23:59:58";
+  RunResult result = Run("2:2480/5.1", "2:2480/5", {"-2d:32000"}, clock);
+  ASSERT_EQ(result.status, 0) << result.out;
+  HeaderValues v;
+  v.origZone = 2, v.origNet = 32000, v.origNode = 1, v.origPoint = 0;
+  v.destZone = 2, v.destNet = 2480, v.destNode = 5;
+  int late = SecondsLate(Packet(), 58);
+  v.year = 2001, v.month0 = 11, v.day = 31, v.hour = 23, v.minute = 59, v.second = static_cast<std::uint16_t>(58 + late);
+  EXPECT_EQ(Packet(), CreatedHeader(v) + kEndMarker);
+  EXPECT_TRUE(Contains(Log(), "\r\nFrom 2:32000/1 to 2:2480/5\r\nDate: 31.12.2001  Time: 23:59:5" + std::to_string(8 + late) + "\r\n")) << Log();
+}
+
+TEST_F(BufferRun, BoardPathFromTheFirstDefinitionThatBeginsTheReceiverUnlessGivenByH) {
+  env.writeMainConfig({"LOG=ALL", "PATH=2:24/ /WRONG/", "PATH=2:2480/ /FIDO/", "PATH=2: /ZONE2/"});
+  env.writeFile("work/IN.ZER", "");
+  ASSERT_EQ(Run("2:2480/5.1", "2:2480/5").status, 0);
+  EXPECT_TRUE(Contains(Log(), "OUT.PKT    Brettpfad=/FIDO/\r\n")) << Log();
+
+  env.remove("prog/QUENLIX.TMP");
+  ASSERT_EQ(Run("2:2480/5.1", "2:2480/5", {"-h/eigen/"}).status, 0);
+  EXPECT_TRUE(Contains(Log(), "OUT.PKT    Brettpfad=/EIGEN/\r\n")) << Log();
+}
+
+TEST_F(BufferRun, UnclearAddressesStopWithStatusTenAndNoPacket) {
+  struct Case {
+    std::string from, to, option, line;
+  };
+  const Case cases[] = {
+      {"2:2480/x", "2:2480/5", "", "2:2480/X: Absenderadresse unklar"},
+      {"2:2480/5.1", "2:2480/5@fidonet", "", "2:2480/5@FIDONET: Empf\x84ngeradresse unklar"},
+      {"2:2480/5.1", ":2480/5", "", ":2480/5: Empf\x84ngeradresse unklar"},
+      {"2:2480/5.1", "2:2480/5", "-2d:3x", "3X: Pointnetz unklar"},
+  };
+  env.writeFile("work/IN.ZER", "EMP: a@2:2480/5\r\nLEN: 0\r\n\r\n");
+  for (const Case& c : cases) {
+    env.remove("prog/QUENLIX.TMP");
+    std::vector<std::string> options;
+    if (!c.option.empty()) options.push_back(c.option);
+    RunResult result = Run(c.from, c.to, options);
+    EXPECT_EQ(result.status, 10) << c.line;
+    EXPECT_TRUE(Contains(result.out, c.line + "\r\n")) << result.out;
+    EXPECT_TRUE(Contains(Log(), c.line + "\r\n")) << Log();
+    EXPECT_FALSE(env.exists("work/OUT.PKT")) << c.line;
+  }
+}
+
+TEST_F(BufferRun, ABufferThatCannotBeOpenedLeavesNoPacketAndEndsWithItsErrorCode) {
+  // With status 0 the host would take its outgoing mail for packed and sent.
+  struct Case {
+    const char* what;
+    bool directory;  // IN.ZER is a directory: the open itself is refused
+    int code;
+  };
+  const Case cases[] = {{"missing", false, 2}, {"directory", true, 5}};
+  const std::string in = env.workDir() + "IN.ZER";
+  for (const Case& c : cases) {
+    env.remove("prog/QUENLIX.TMP");
+    if (c.directory) env.makeDir("work/IN.ZER");
+    env.writeFile("work/OUT.PKT", "old packet");
+    RunResult result = Run("2:2480/5.1", "2:2480/5");
+    EXPECT_EQ(result.status, c.code) << c.what;
+    const std::string lines = "Fehler beim Lesen von " + in + "\r\nFehlercode: " + std::to_string(c.code) + "\r\n";
+    // The two lines end the run, as every stop with an exit status does: no
+    // totals after them, and no closing empty line.
+    EXPECT_TRUE(result.out.ends_with(in + " -> " + OutPath() + "\r\n\r\n" + lines)) << result.out;
+    // In the log they follow the header lines of the packet and their
+    // empty line.
+    EXPECT_TRUE(Log().ends_with("Type 2+  00e9 Version 4.0\r\n\r\n" + lines)) << Log();
+    EXPECT_FALSE(env.exists("work/OUT.PKT")) << c.what;
+    EXPECT_EQ(env.exists("work/IN.ZER"), c.directory) << c.what;
+  }
+}
+
+TEST_F(BufferRun, APacketThatCannotBeCreatedStopsWithTheSystemErrorCode) {
+  // Nothing can be created in /proc, not even by root; deleting an old file
+  // of that name finds none, so the run gets as far as creating the packet.
+  if (!env.exists("/proc/self")) GTEST_SKIP() << "no /proc";
+  env.writeFile("work/IN.ZER", "EMP: a@2:240/5\r\nLEN: 0\r\n\r\n");
+  RunResult result = env.run({"-zf", "IN.ZER", "/proc/QUENLIX.PKT", "2:240/5.3", "2:240/5", "-t"});
+  ASSERT_GT(result.status, 0);
+  std::string lines = "Kann /proc/QUENLIX.PKT nicht schreiben\r\nFehlercode: " + std::to_string(result.status) + "\r\n";
+  EXPECT_TRUE(Contains(result.out, lines)) << result.out;
+  EXPECT_TRUE(Contains(Log(), lines)) << Log();
+  EXPECT_FALSE(Contains(Log(), "Nachrichten konvertiert")) << Log();
+}
+
+TEST_F(BufferRun, APacketThatCannotBeWrittenIsNeverASuccess) {
+  // No log and no error list in the way of the file-size limit: only the
+  // packet outgrows it.
+  env.writeMainConfig({"LOG=OFF"});
+  env.writeFile("work/IN.ZER", "");
+  RunOptions limit;
+  limit.fileSizeLimit = 59;  // one byte short of header and end marker
+  RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5"}, limit);
+  EXPECT_EQ(result.status, 101) << result.out;
+  EXPECT_TRUE(Contains(result.out, "Kann " + OutPath() + " nicht schreiben\r\nFehlercode: 101\r\n")) << result.out;
+  // A cut packet would be taken for a whole one by the mailer.
+  EXPECT_FALSE(env.exists("work/OUT.PKT"));
+}
+
+TEST_F(BufferRun, AHeaderOfMoreLinesThanAnyMailIsAFaultyBuffer) {
+  std::string header;
+  for (int i = 0; i < 9000; ++i) header += "X-Junk: y\r\n";
+  env.writeFile("work/IN.ZER", header + "\r\n");
+  RunResult result = Run("2:2480/5.1", "2:2480/5");
+  EXPECT_EQ(result.status, 10);
+  EXPECT_TRUE(Contains(result.out, "\r\n\r\nFehlerhafter ZConnect-Puffer\r\n")) << result.out;
+  EXPECT_TRUE(Contains(Log(), "Fehlerhafter ZConnect-Puffer\r\n")) << Log();
+  // The packet keeps what was written before, without an end marker.
+  EXPECT_EQ(Packet().size(), 58u);
+}
+
+TEST_F(BufferRun, CountsEveryCompleteHeaderAndStepsOverBrokenEnds) {
+  // Two messages with empty lines between them, then a header that the
+  // buffer's end cuts off before its empty line: two messages read.
+  std::string buffer = "EMP: /FIDO/TEST\r\nABS: A@2:2480/5.1\r\nLEN: 3\r\n\r\nabc";
+  buffer += "\r\n\r\nEMP: /FIDO/TEST\r\nABS: A@2:2480/5.1\r\nLEN: 2\r\n\r\nde";
+  buffer += "EMP: /FIDO/TEST\r\nLEN: 0\r\n";
+  env.writeFile("work/IN.ZER", buffer);
+  RunResult result = Run("2:2480/5.1", "2:2480/5");
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_TRUE(Contains(Log(), "\r\n2 Nachrichten konvertiert\r\n")) << Log();
+  EXPECT_EQ(Packet().substr(Packet().size() - 2), kEndMarker);
+
+  // A LEN beyond the end of the file: the last message takes what is there.
+  env.remove("prog/QUENLIX.TMP");
+  env.writeFile("work/IN.ZER", "EMP: /FIDO/TEST\r\nABS: A@2:2480/5.1\r\nLEN: 999999\r\n\r\nshort");
+  result = Run("2:2480/5.1", "2:2480/5");
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\n")) << Log();
+}
+
+// ---- whole packed messages, worked out by hand from the conversion rules ----
+
+// The fixed part of a packed message: type 2, the four address words, the
+// attribute word, cost 0 and the 20-byte date text.
+std::string FixedPart(std::uint16_t origNode, std::uint16_t destNode, std::uint16_t origNet,
+                      std::uint16_t destNet, std::uint16_t attribute, const std::string& dateTime) {
+  std::string m(14, '\0');
+  Put(m, 0, 2);
+  Put(m, 2, origNode);
+  Put(m, 4, destNode);
+  Put(m, 6, origNet);
+  Put(m, 8, destNet);
+  Put(m, 10, attribute);
+  return m + dateTime + std::string(1, '\0');
+}
+
+std::string Z(std::string_view text) { return std::string(text) + std::string(1, '\0'); }
+
+// Sent from point 2:240/5.3 to its boss 2:240/5, the run started at
+// 18:30:00 on 24 December 1997 (zone W+1, so 17:30 UTC).
+const char* const kFrom = "2:240/5.3";
+const char* const kTo = "2:240/5";
+const char* const kStart = "1997-12-24 18:30:00";
+const std::string kHeader = "ABS: Klaus@2:240/5.3\r\nBET: Test\r\nEDA: 19971224173000W+1\r\n"
+                            "MID: 2:240/5.3 12345678\r\n";
+const std::string kBody = "Hallo\r\nWelt\r\n";  // LF bytes go, CR ends a Fido line
+
+HeaderValues PointToBoss(int late) {
+  HeaderValues v;
+  v.origZone = 2, v.origNet = 240, v.origNode = 5, v.origPoint = 3;
+  v.destZone = 2, v.destNet = 240, v.destNode = 5;
+  v.year = 1997, v.month0 = 11, v.day = 24, v.hour = 18, v.minute = 30, v.second = static_cast<std::uint16_t>(late);
+  return v;
+}
+
+// The netmail to Sysop at 2:240/5.1: private, points in TOPT and FMPT, no
+// INTL inside one zone, the text and our Via line in UTC.
+std::string PersonalMessage(std::string_view pidLine, int late) {
+  return FixedPart(5, 5, 240, 240, 0x0001, "24 Dec 97  18:30:00") + Z("Sysop") + Z("Klaus") + Z("Test") +
+         "\x01TOPT 1\r\x01" "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r" + std::string(pidLine) +
+         "Hallo\rWelt\r" + Z("\x01Via 2:240/5.3 @19971224.17300" + std::to_string(late) + ".UTC QUENLIX 2.73\r");
+}
+
+TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody);
+  RunOptions clock;
+  clock.fakeTime = kStart;
+  RunResult result = Run(kFrom, kTo, {}, clock);
+  ASSERT_EQ(result.status, 0) << result.out;
+  int late = SecondsLate(Packet(), 0);
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + PersonalMessage("", late) + kEndMarker);
+  EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n")) << Log();
+}
+
+TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  env.writeMainConfig({"LOG=ALL", "PATH=2:240/ /FIDO/"});
+  env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\nEMP: /FIDO/GERMAN.TALK\r\n" + kHeader +
+                                   "MAILER: CrossPoint v3.11 R\r\nLEN: 13\r\n\r\n" + kBody);
+  RunOptions clock;
+  clock.fakeTime = kStart;
+  RunResult result = Run(kFrom, kTo, {}, clock);
+  ASSERT_EQ(result.status, 0) << result.out;
+  // The echomail copy: to "Alle", the area without its board path, the same
+  // MSGID (board mail keeps it), tearline, origin, SEEN-BY and PATH with the
+  // packet's sender.
+  std::string board = FixedPart(5, 5, 240, 240, 0, "24 Dec 97  18:30:00") + Z("Alle") + Z("Klaus") + Z("Test") +
+                      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r" + "Hallo\rWelt\r" +
+                      Z("---\r * Origin: QUENLIX Version 2.73 (2:240/5.3)\rSEEN-BY: 240/5\r\x01PATH: 240/5\r");
+  int late = SecondsLate(Packet(), 0);
+  EXPECT_EQ(Packet(),
+            CreatedHeader(PointToBoss(late)) + PersonalMessage("\x01PID: XP+3.11\r", late) + board + kEndMarker);
+  EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 2 Nachrichten erstellt\r\n")) << Log();
+}
+
+TEST_F(BufferRun, ZonesOfThePacketOrForceIntlDecideTheIntlLine) {
+  struct Case {
+    bool forceIntl;
+    std::string to;
+    bool intl;
+  };
+  const Case cases[] = {{false, "2:240/5", false}, {true, "2:240/5", true}, {false, "1:240/5", true}};
+  env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5\r\nABS: Klaus@2:240/5.3\r\nLEN: 0\r\n\r\n");
+  for (const Case& c : cases) {
+    env.writeMainConfig({"LOG=ALL", c.forceIntl ? "FORCEINTL=JA" : "FORCEINTL=NEIN"});
+    RunResult result = Run(kFrom, c.to);
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(Contains(Packet(), "\x01INTL 2:240/5 2:240/5\r"), c.intl) << c.forceIntl << " " << c.to;
+  }
+}
+
+TEST_F(BufferRun, AHeaderLineWithoutColonStopsTheRunAndKeepsWhatWasWritten) {
+  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody +
+                                   "EMP: Sysop@2:240/5.1\r\nthis line has none\r\nLEN: 0\r\n\r\n" +
+                                   "EMP: Sysop@2:240/5.1\r\nLEN: 0\r\n\r\n");
+  RunOptions clock;
+  clock.fakeTime = kStart;
+  RunResult result = Run(kFrom, kTo, {}, clock);
+  EXPECT_EQ(result.status, 10);
+  EXPECT_TRUE(Contains(result.out, "\r\n\r\nFehlerhafter ZConnect-Puffer\r\n")) << result.out;
+  EXPECT_TRUE(Contains(Log(), "Fehlerhafter ZConnect-Puffer\r\n")) << Log();
+  // The first message stays, no end marker follows it.
+  int late = SecondsLate(Packet(), 0);
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + PersonalMessage("", late));
+}
+
+TEST_F(BufferRun, BrokenMessagesDoNotCostTheWellFormedOnes) {
+  std::string big(5 * 1024 * 1024, 'b');
+  for (std::size_t i = 0; i < big.size(); i += 1000) big[i] = '\r';
+  std::string buffer;
+  buffer += "EMP: one@2:240/5\r\nABS: K@2:240/5.3\r\nLEN: 4\r\n\r\nONE!";
+  buffer += "EMP: neg@2:240/5\r\nLEN: -5\r\n\r\n";             // negative length: no text
+  buffer += "EMP: word@2:240/5\r\nLEN: zwölf\r\n\r\n";          // no number: no text
+  buffer += "EMP: nolen@2:240/5\r\nBET: ohne LEN\r\n\r\n";      // no LEN: an empty body
+  buffer += "ABS: K@2:240/5.3\r\nLEN: 3\r\n\r\nTWO";            // no receiver at all
+  buffer += "X-Bin: \x01\x02\x00\x7F\xFF\x1A\r\nEMP: bin@2:240/5\r\nLEN: 5\r\n\r\n"s;
+  buffer += "\x00\x01\xFE\x1A!"s;  // binary bytes in header and body
+  buffer += "EMP: long@2:240/5\r\nBET: " + std::string(10000, 'L') + "\r\nLEN: 5\r\n\r\nLONG!";
+  buffer += "EMP: big@2:240/5\r\nLEN: " + std::to_string(big.size()) + "\r\n\r\n" + big;
+  buffer += "EMP: three@2:240/5\r\nABS: K@2:240/5.3\r\nLEN: 6\r\n\r\nTHREE!";
+  buffer += "EMP: cut@2:240/5\r\nLEN: 999999\r\n\r\nCUT";    // LEN beyond the end of the file
+  env.writeFile("work/IN.ZER", buffer);
+  RunResult result = Run(kFrom, kTo);
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_TRUE(Contains(Log(), "\r\n10 Nachrichten konvertiert\r\n")) << Log();
+  std::string packet = Packet();
+  for (std::string_view name : {"one", "neg", "word", "nolen", "bin", "long", "big", "three", "cut"}) {
+    EXPECT_NE(packet.find(Z(std::string(name))), std::string::npos) << name;
+  }
+  for (std::string_view text : {"ONE!", "TWO", "LONG!", "THREE!", "CUT"}) {
+    EXPECT_NE(packet.find(text), std::string::npos) << text;
+  }
+  // The big text arrives whole, byte for byte, in spite of its chunks.
+  std::size_t start = packet.find("\r" + std::string(999, 'b'));
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(packet.compare(start, big.size(), big), 0);
+  EXPECT_EQ(packet.substr(packet.size() - 2), kEndMarker);
+}
+
+std::size_t Occurrences(const std::string& haystack, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(BufferRun, EveryReceiverGetsTheWholeTextWhereverTheBlockBoundaryFalls) {
+  // The second receiver's copy reads the text again; the empty line that
+  // ends the header is put around the end of the second 64,512-byte block.
+  const std::string target = "EMP: erster@2:240/5\r\nEMP: zweiter@2:240/5\r\nLEN: 18\r\n\r\n";
+  const std::string body = "Zeile eins\r\nZwei\r\n";
+  for (int shift : {-3, -2, -1, 0, 1, 2}) {
+    std::size_t closingCr = static_cast<std::size_t>(2 * 64512 - 1 + shift);
+    // filler header + filler body + target header: the target's last CR at closingCr
+    std::size_t fillerBody = 0;
+    std::string fillerHeader;
+    for (int round = 0; round < 3; ++round) {
+      fillerHeader = "EMP: /FIDO/TEST\r\nLEN: " + std::to_string(fillerBody) + "\r\n\r\n";
+      fillerBody = closingCr + 2 - target.size() - fillerHeader.size();
+    }
+    std::string buffer = fillerHeader + std::string(fillerBody, 'f') + target + body;
+    ASSERT_EQ(buffer[closingCr], '\r');
+    ASSERT_EQ(buffer[closingCr + 1], '\n');
+    ASSERT_EQ(buffer.substr(closingCr - 1, 2), "\n\r");
+    env.writeFile("work/IN.ZER", buffer);
+    env.remove("prog/QUENLIX.TMP");
+    RunResult result = Run(kFrom, kTo);
+    ASSERT_EQ(result.status, 0) << result.out;
+    std::string packet = Packet();
+    EXPECT_EQ(Occurrences(packet, "Zeile eins\rZwei\r"), 2u) << "shift " << shift;
+    EXPECT_NE(packet.find(Z("zweiter")), std::string::npos) << "shift " << shift;
+    EXPECT_TRUE(Contains(Log(), "\r\n2 Nachrichten konvertiert\r\nEs wurden 3 Nachrichten erstellt\r\n"))
+        << "shift " << shift << Log();
+  }
+}
+
+}  // namespace
+}  // namespace quenlix::test

@@ -1,0 +1,102 @@
+// Whole ZConnect buffers from packets that test the packet run's reading:
+// a text longer than the message buffer, soft returns, and packets that end
+// too early. Expectations are worked out from the conversion rules; these
+// netmails have no MSGID, which the checks record without marking them
+// faulty, and a route of the sender's own net/node.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e_harness.h"
+#include "support/packet_builder.h"
+
+namespace quenlix::test {
+namespace {
+
+class PacketConversionE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.writeMainConfig({"LOG=NORMAL"});
+    env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
+  }
+
+  std::string Convert(const std::string& packet) {
+    env.writeFile("work/IN.PKT", packet);
+    RunResult result = env.run({"-fz", "IN.PKT", "OUT.ZER"});
+    EXPECT_EQ(result.status, 0) << result.out;
+    return env.readFile("work/OUT.ZER");
+  }
+
+  std::string CountLine() {
+    std::string log = env.readFile("xp/QUENLIX.LOG");
+    std::size_t end = log.rfind(" Nachricht(en) konvertiert");
+    std::size_t start = log.rfind('\n', end);
+    return log.substr(start + 1, end - start - 1);
+  }
+
+  E2eEnv env;
+};
+
+// The header of a netmail of the builder's default values (2:2480/5 to
+// 2:2480/5, 01 Mar 97 13:05:09 local time in W+1) without kludges.
+std::string NetmailHeader(std::string_view to, std::string_view subject, std::size_t length,
+                          std::string_view errors = "MsgId fehlt") {
+  std::string header =
+      Crlf({"EMP: " + std::string(to) + "@2:2480/5", "ABS: Hans Meier@2:2480/5",
+            "BET: " + std::string(subject), "EDA: 19970301120509W+1", "MID: ", "ROT: 2:2480/5!2480/5", "X_C:",
+            "X-XP-NTP: 30"});
+  header += Crlf({"ERR: " + std::string(errors)});
+  return header + Crlf({"LEN: " + std::to_string(length), ""});
+}
+
+PackedMessageValues Netmail(std::string to, std::string subject, std::string text) {
+  PackedMessageValues m;
+  m.toUserName = std::move(to);
+  m.subject = std::move(subject);
+  m.text = std::move(text);
+  return m;
+}
+
+TEST_F(PacketConversionE2e, TextLongerThanTheBufferComesWholeFromThePacket) {
+  std::string text;
+  for (int line = 0; line < 875; ++line) text += std::string(79, 'y') + "\r";
+  ASSERT_EQ(text.size(), 70000u);
+  text[100] = '\0';  // a zero byte inside: written as 0xA7, and recorded
+  std::string body = text;
+  body[100] = '\xA7';
+  const std::string zer = Convert(BuildPacket({}, {Netmail("Sysop", "Lang", text),
+                                                    Netmail("All", "Kurz", "Kurz\r")}));
+  // The long body is the text as it stands in the packet and one LF; LEN
+  // counts it. The message behind it is read on from where the text ended.
+  EXPECT_EQ(zer, NetmailHeader("Sysop", "Lang", 70001, "Null-Bytes, MsgId fehlt") + body + "\n" +
+                     NetmailHeader("All", "Kurz", 6) + "Kurz\r\n");
+  EXPECT_EQ(CountLine(), "2");
+}
+
+TEST_F(PacketConversionE2e, SoftReturnsAndALastLineWithoutCr) {
+  // No end marker behind the last message, and its text ends without CR.
+  std::string packet = BuildPacket({}, {Netmail("All", "Weich", "Zeile 1\x8DZeile 2\rEnde ohne CR")});
+  packet.resize(packet.size() - 2);
+  EXPECT_EQ(Convert(packet),
+            NetmailHeader("All", "Weich", 9 + 9 + 14) + "Zeile 1\r\nZeile 2\r\nEnde ohne CR\r\n");
+}
+
+TEST_F(PacketConversionE2e, PacketCutInsideALaterMessage) {
+  const PackedMessageValues first = Netmail("All", "Eins", "Erste\r");
+  const PackedMessageValues second = Netmail("Sysop", "Zwei", "Hallo Welt\r");
+  const std::string full = BuildPacket({}, {first, second});
+  const std::size_t secondText = 58 + BuildPackedMessage(first).size() + 14 + 20 + 6 + 11 + 5;
+
+  // Cut inside the text: what is there of it is converted.
+  EXPECT_EQ(Convert(full.substr(0, secondText + 5)),
+            NetmailHeader("All", "Eins", 7) + "Erste\r\n" + NetmailHeader("Sysop", "Zwei", 7) +
+                "Hallo\r\n");
+  EXPECT_EQ(CountLine(), "2");
+
+  // Cut inside the header texts: the complete message alone.
+  EXPECT_EQ(Convert(full.substr(0, secondText - 8)), NetmailHeader("All", "Eins", 7) + "Erste\r\n");
+  EXPECT_EQ(CountLine(), "1");
+}
+
+}  // namespace
+}  // namespace quenlix::test

@@ -1,0 +1,364 @@
+// The program as the host runs it: start-up, configuration, run log, error
+// list, the output file, both directions' frames and every exit status of
+// run control.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "support/e2e_harness.h"
+
+namespace quenlix::test {
+namespace {
+
+constexpr const char* kFixedTime = "2026-03-07 09:05:00";
+constexpr const char* kHeader = "\r\n\r\n---------- Date: 07.03.2026  Time: 09:05:00\r\n";
+
+// The usage text, line for line, with the umlauts of code page 437.
+std::string Usage() {
+  return Crlf({"",
+               "***** QUENLIX 2.73 FidoNet <-> ZConnect Gateway *****",
+               "",
+               "PKT nach ZER wandeln:",
+               "QUENLIX -fz -hBrettPfad [-d] InFile OutFile",
+               "",
+               "ZER nach PKT wandeln:",
+               "QUENLIX -zf -hBrettPfad [-r] [-p:PW] [-2d:Fake] InFile OutFile FromAdr ToAdr",
+               "",
+               "-h/BrettPfad/  Pfad, unter der die Bretter einsortiert sind",
+               "-r             Mails an \"File Request@Node\" bearbeiten",
+               "-p:PW          Optionales Paketpasswort",
+               "-2d:Fake       Pointnetz",
+               "FromAdr        4D-Absenderadresse des Paketes",
+               "ToAdr          4D-Empf\x84ngeradresse des Paketes",
+               "-d             Leere FileAttachs l\x94schen",
+               "-t             Testmodus, QUENLIX.TMP statt dem Logfile",
+               "",
+               "Falls -h nicht vorhanden ist, wird die Datei ZFIDO.CFG benutzt.",
+               "Beides kann in der Datei QUENLIX.CFG deaktiviert werden.",
+               "Bei der Richtung -fz darf InFile Wildcards enthalten.",
+               "Der Parameter -via (ab XP 3.11) wird ignoriert"});
+}
+
+// The free memory differs from run to run; the rest of its line does not.
+std::string MaskFreeMemory(const std::string& log) {
+  static const std::regex memory("freier Speicher: [0-9]+ Bytes\r\n");
+  return std::regex_replace(log, memory, "freier Speicher: N Bytes\r\n");
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The banner: a line that begins with the name and version, then an empty line.
+void ExpectBanner(const std::string& out, std::size_t at = 0) {
+  ASSERT_TRUE(out.compare(at, 12, "QUENLIX 2.73") == 0) << out;
+  std::size_t end = out.find("\r\n", at);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(out.compare(end, 4, "\r\n\r\n"), 0) << out;
+}
+
+std::string BannerEnd(const std::string& out) { return out.substr(out.find("\r\n") + 4); }
+
+class RunControl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.makeDir("logs");
+    env.writeHostConfig({"LOGDIR=" + env.root() + "/logs/", "TIMEZONE=W+1"});
+  }
+  RunOptions Fixed() const {
+    RunOptions options;
+    if (FaketimeAvailable()) options.fakeTime = kFixedTime;
+    return options;
+  }
+  void RequireFaketime() const {
+    if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+  }
+  std::string Work(const std::string& name) const { return env.workDir() + name; }
+  E2eEnv env;
+};
+
+TEST_F(RunControl, FewerThanTwoParametersShowOnlyTheUsage) {
+  // Nothing is read or written before the count is checked: not even a
+  // missing QUENLIX.CFG matters.
+  for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"-fz"}}) {
+    RunResult result = env.run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, Usage());
+    EXPECT_EQ(env.list("prog"), std::vector<std::string>{});
+  }
+}
+
+TEST_F(RunControl, ZcToFidoWithoutReceiverIsTheParameterError) {
+  env.writeMainConfig();
+  RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2426/1000.5"});
+  EXPECT_EQ(result.status, 10);
+  EXPECT_EQ(result.out, Usage());
+  // The parameters are read before the error list and the run log exist.
+  EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
+  EXPECT_EQ(env.list("logs"), std::vector<std::string>{});
+}
+
+TEST_F(RunControl, MissingMainConfigStopsWithItsErrorCode) {
+  RunResult result = env.run({"-fz", "IN.PKT", "OUT.ZER"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "Fehler beim \x99" "ffnen von " + env.programDir() + "QUENLIX.CFG\r\nFehlercode: 2\r\n");
+  EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
+}
+
+TEST_F(RunControl, UnreadableZfidoStopsWithItsErrorCode) {
+  env.writeMainConfig();
+  env.makeDir("xp/zfido.cfg");  // found whatever its case, but no file to read
+  RunResult result = env.run({"-fz", "IN.PKT", "OUT.ZER"});
+  EXPECT_EQ(result.status, 5);
+  EXPECT_EQ(result.out, "Fehler beim \x99" "ffnen von " + env.hostDir() + "zfido.cfg\r\nFehlercode: 5\r\n");
+}
+
+TEST_F(RunControl, NoMatchLeavesAnEmptyOutputAndEndsWithTwo) {
+  RequireFaketime();
+  // -t wins over LOG=OFF and replaces the log of an older test run.
+  env.writeMainConfig({"LOG=OFF", "PATH=2:2426/ fido P"});
+  env.writeFile("prog/QUENLIX.TMP", "older run\r\n");
+  env.writeFile("work/OUT.ZER", "old output");
+  RunResult result = env.run({"-fz", "-t", "NONE.PKT", "OUT.ZER"}, Fixed());
+  EXPECT_EQ(result.status, 2);
+  ExpectBanner(result.out);
+  EXPECT_EQ(BannerEnd(result.out), Work("NONE.PKT") + " nicht gefunden\r\n");
+  EXPECT_TRUE(env.exists("work/OUT.ZER"));
+  EXPECT_EQ(env.readFile("work/OUT.ZER"), "");
+  EXPECT_EQ(MaskFreeMemory(env.readFile("prog/QUENLIX.TMP")),
+            std::string(kHeader) + "\r\nPfaddefinitionen:\r\n2:2426/ -> /FIDO/\r\n\r\n" +
+                "freier Speicher: N Bytes\r\n" + "Fido -> ZConnect\r\n\r\n" + Work("NONE.PKT") +
+                " nicht gefunden");
+  EXPECT_TRUE(env.exists("prog/QUENLIX.ERR"));
+  EXPECT_EQ(env.readFile("prog/QUENLIX.ERR"), "");
+  EXPECT_EQ(env.list("logs"), std::vector<std::string>{});
+}
+
+TEST_F(RunControl, MissingInputDirectoryIsNotFoundToo) {
+  // A search that cannot even start must not pass for a run that worked.
+  env.writeMainConfig({"LOG=OFF"});
+  RunResult result = env.run({"-fz", "NODIR/*.PKT", "OUT.ZER"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(BannerEnd(result.out), Work("NODIR/*.PKT") + " nicht gefunden\r\n");
+}
+
+TEST_F(RunControl, MatchedDirectoryIsSkippedAndTheRunEndsNormally) {
+  RequireFaketime();
+  env.writeMainConfig({"LOG=ALL"});
+  env.makeDir("work/DIR.PKT");
+  RunResult result = env.run({"-fz", "*.pkt", "OUT.ZER"}, Fixed());
+  EXPECT_EQ(result.status, 0);
+  ExpectBanner(result.out);
+  EXPECT_EQ(BannerEnd(result.out), "\r\n");
+  EXPECT_EQ(env.readFile("work/OUT.ZER"), "");
+  EXPECT_EQ(MaskFreeMemory(env.readFile("logs/QUENLIX.LOG")),
+            std::string(kHeader) + "\r\nPfaddefinitionen:\r\n\r\n" + "freier Speicher: N Bytes\r\n" +
+                "Fido -> ZConnect\r\n\r\n" + "Insgesamt 0 Nachricht(en) konvertiert\r\n");
+}
+
+TEST_F(RunControl, NormalLevelLeavesOutTheAllLines) {
+  RequireFaketime();
+  env.writeMainConfig();
+  env.makeDir("work/DIR.PKT");
+  env.writeFile("logs/QUENLIX.LOG", "earlier\r\n");
+  RunResult first = env.run({"-fz", "*.PKT", "OUT.ZER"}, Fixed());
+  RunResult second = env.run({"-fz", "*.PKT", "OUT.ZER"}, Fixed());
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(second.status, 0);
+  const std::string section = std::string(kHeader) + "Fido -> ZConnect\r\n\r\n";
+  EXPECT_EQ(env.readFile("logs/QUENLIX.LOG"), "earlier\r\n" + section + section);
+}
+
+TEST_F(RunControl, WithoutLogDirTheLogLiesInTheCurrentDirectory) {
+  env.writeHostConfig({"TIMEZONE=W+1"});
+  env.writeMainConfig();
+  RunResult result = env.run({"IN", "OUT"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(StartsWith(env.readFile("work/QUENLIX.LOG"), "\r\n\r\n---------- Date: "));
+}
+
+TEST_F(RunControl, LogOffWritesNoLogButStillAFreshErrorList) {
+  env.writeMainConfig({"LOG=OFF"});
+  env.writeFile("prog/QUENLIX.ERR", "refused mail of an older run\r\n");
+  env.makeDir("work/DIR.PKT");
+  RunResult result = env.run({"-fz", "*.PKT", "OUT.ZER"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(env.list("logs"), std::vector<std::string>{});
+  EXPECT_FALSE(env.exists("work/QUENLIX.LOG"));
+  EXPECT_FALSE(env.exists("prog/QUENLIX.TMP"));
+  EXPECT_TRUE(env.exists("prog/QUENLIX.ERR"));
+  EXPECT_EQ(env.readFile("prog/QUENLIX.ERR"), "");
+}
+
+TEST_F(RunControl, OutputThatCannotBeDeletedStopsBeforeAnythingElse) {
+  RequireFaketime();
+  env.writeMainConfig();
+  env.writeFile("work/OUT.ZER", "kept");
+  ASSERT_EQ(chmod(env.path("work/OUT.ZER").c_str(), 0444), 0);
+  env.makeDir("work/ADIR");
+  struct Case {
+    const char* outFile;
+    int code;
+  } cases[] = {
+      {"OUT.ZER", 5},        // read-only, as DOS keeps it
+      {"NODIR/OUT.ZER", 3},  // a directory on the way is missing
+      {"ADIR", 5},           // a directory is no file to replace
+  };
+  for (const Case& c : cases) {
+    env.remove("logs/QUENLIX.LOG");
+    RunResult result = env.run({"-fz", "X.PKT", c.outFile}, Fixed());
+    const std::string lines =
+        "Kann " + Work(c.outFile) + " nicht erstellen\r\nFehlercode: " + std::to_string(c.code) + "\r\n";
+    EXPECT_EQ(result.status, c.code) << c.outFile;
+    EXPECT_EQ(result.out, lines) << c.outFile;
+    EXPECT_EQ(env.readFile("logs/QUENLIX.LOG"), kHeader + lines) << c.outFile;
+  }
+  EXPECT_EQ(env.readFile("work/OUT.ZER"), "kept");
+}
+
+TEST_F(RunControl, NoDirectionGivesBannerAndEmptyLinesAndStillDeletesTheOutput) {
+  env.writeMainConfig();
+  env.writeFile("work/OUT", "old");
+  RunResult result = env.run({"IN", "OUT"});
+  EXPECT_EQ(result.status, 0);
+  ExpectBanner(result.out);
+  EXPECT_EQ(BannerEnd(result.out), "\r\n");
+  EXPECT_FALSE(env.exists("work/OUT"));
+}
+
+TEST_F(RunControl, ZcToFidoFrame) {
+  RequireFaketime();
+  env.writeFile("work/IN.ZER", "");
+  for (const char* level : {"NORMAL", "ALL"}) {
+    env.writeMainConfig({std::string("LOG=") + level});
+    env.remove("logs/QUENLIX.LOG");
+    RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2426/1000.5", "2:2426/1000"}, Fixed());
+    EXPECT_EQ(result.status, 0) << level;
+    ExpectBanner(result.out);
+    EXPECT_TRUE(StartsWith(BannerEnd(result.out), Work("IN.ZER") + " -> " + Work("OUT.PKT") + "\r\n\r\n"))
+        << result.out;
+    EXPECT_TRUE(result.out.ends_with("\r\n\r\n")) << result.out;
+    std::string log = env.readFile("logs/QUENLIX.LOG");
+    EXPECT_TRUE(log.ends_with("0 Nachrichten konvertiert\r\nEs wurden 0 Nachrichten erstellt\r\n")) << log;
+    EXPECT_EQ(log.find("ZConnect -> Fido\r\n\r\n") != std::string::npos, std::string(level) == "ALL") << log;
+    EXPECT_EQ(log.find("Fido -> ZConnect"), std::string::npos) << log;
+  }
+}
+
+TEST_F(RunControl, ConfigurationMessagesComeBeforeTheBanner) {
+  // A syntax error names its line (empty and comment lines count); a binary
+  // line is one more line without "="; a box table that is missing is named
+  // with the host directory, and the run goes on without waiting, since no
+  // one sits at a terminal.
+  env.writeFile("prog/QUENLIX.CFG", Crlf({"XPDIR=" + env.hostDir(), "", "; comment", "XPDIR " + env.hostDir(),
+                                          std::string("\x01\x02\xFF\x80 binary", 12)}));
+  env.remove("xp/BOXEN.DB1");
+  RunResult result = env.run({"IN", "OUT"});
+  EXPECT_EQ(result.status, 0);
+  const std::string before = "Syntaxfehler in Config Zeile 4\r\nSyntaxfehler in Config Zeile 5\r\n"
+                             "2: Fehler beim \x99" "ffnen von " + env.hostDir() + "BOXEN.DB1\r\n";
+  ASSERT_TRUE(StartsWith(result.out, before)) << result.out;
+  ExpectBanner(result.out, before.size());
+}
+
+TEST_F(RunControl, HostDirectoryFromTheEnvironmentOrTheCurrentDirectory) {
+  env.writeFile("prog/QUENLIX.CFG", Crlf({"LOG=OFF"}));
+  RunOptions crosspoint;
+  crosspoint.env = {{"CROSSPOINT", env.hostDir()}, {"XP", "/nowhere/"}};
+  EXPECT_TRUE(StartsWith(env.run({"IN", "OUT"}, crosspoint).out, "QUENLIX 2.73"));
+  RunOptions xp;
+  xp.env = {{"XP", env.root() + "/xp"}};  // the closing separator is added
+  EXPECT_TRUE(StartsWith(env.run({"IN", "OUT"}, xp).out, "QUENLIX 2.73"));
+  // Neither: the current directory, which has no box table.
+  EXPECT_TRUE(StartsWith(env.run({"IN", "OUT"}).out,
+                         "2: Fehler beim \x99" "ffnen von " + env.workDir() + "BOXEN.DB1\r\n"));
+}
+
+// A box table with one FidoNet box: its address becomes a path definition
+// with an empty board path, unless ZFIDO.CFG replaces the list.
+std::string OneBoxTable() {
+  std::string bytes = "DB1\x1A";
+  bytes += std::string("\x01\0\0\0", 4);  // one record
+  bytes.resize(32, '\0');
+  bytes += std::string("\x01\0", 2);   // N = 1: two descriptors
+  bytes += std::string("\x17\0", 2);   // record size 23
+  bytes.resize(64, '\0');
+  std::string boxName = std::string("\x07" "BOXNAME", 8);
+  boxName.resize(16, '\0');
+  boxName += std::string("\x15\0", 2);  // width 21
+  boxName.resize(32, '\0');
+  std::string netType = std::string("\x07" "NETZTYP", 8);
+  netType.resize(16, '\0');
+  netType += std::string("\x01\0", 2);
+  netType.resize(32, '\0');
+  bytes += boxName + netType;
+  std::string record(1, '\0');
+  record += std::string("\x0B" "2:2426/1000", 12);
+  record.resize(22, '\0');
+  record += '\x1E';
+  return bytes + record;
+}
+
+TEST_F(RunControl, PathListingShowsBoxesOrTheHostsBretterLines) {
+  RequireFaketime();
+  env.writeMainConfig({"LOG=ALL"});
+  env.writeFile("xp/BOXEN.DB1", OneBoxTable());
+  RunResult boxes = env.run({"IN", "OUT"}, Fixed());
+  EXPECT_EQ(boxes.status, 0);
+  EXPECT_EQ(MaskFreeMemory(env.readFile("logs/QUENLIX.LOG")),
+            std::string(kHeader) + "\r\nPfaddefinitionen:\r\n2:2426/1000 -> \r\n\r\nfreier Speicher: N Bytes\r\n");
+
+  env.remove("logs/QUENLIX.LOG");
+  env.writeFile("xp/ZFIDO.CFG", Crlf({"; board paths of the host", "Bretter=2:2426/ fido", "OTHER=1", "BRETTER=/X/"}));
+  RunResult zfido = env.run({"IN", "OUT"}, Fixed());
+  EXPECT_EQ(zfido.status, 0);
+  EXPECT_EQ(MaskFreeMemory(env.readFile("logs/QUENLIX.LOG")),
+            std::string(kHeader) +
+                "\r\nPfaddefinitionen:\r\n2:2426/ -> /FIDO/\r\n -> /X/\r\n\r\nfreier Speicher: N Bytes\r\n");
+
+  // -h with IGNORE-H off: ZFIDO.CFG is not read, the boxes stay.
+  env.remove("logs/QUENLIX.LOG");
+  RunResult given = env.run({"-h/FIDO/", "IN", "OUT"}, Fixed());
+  EXPECT_EQ(given.status, 0);
+  EXPECT_NE(env.readFile("logs/QUENLIX.LOG").find("2:2426/1000 -> \r\n"), std::string::npos);
+}
+
+TEST_F(RunControl, OptionDAndTWinOverTheConfiguration) {
+  // -t: the log goes to QUENLIX.TMP even with LOG=NORMAL, never to LOGDIR.
+  env.writeMainConfig({"LOG=NORMAL"});
+  RunResult result = env.run({"-t", "IN", "OUT"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(env.readFile("prog/QUENLIX.TMP").find("Pfaddefinitionen:"), std::string::npos);
+  EXPECT_EQ(env.list("logs"), std::vector<std::string>{});
+}
+
+// The bundled example set-up, copied the way the README runs it: program
+// directory and host directory are one, and the run starts there.
+TEST_F(RunControl, BundledExampleConfigurationIsReadWithoutComplaint) {
+  namespace fs = std::filesystem;
+  const fs::path examples = fs::path(QUENLIX_SOURCE_DIR) / "examples";
+  for (const auto& entry : fs::directory_iterator(examples)) {
+    fs::copy_file(entry.path(), env.path("prog/" + entry.path().filename().string()),
+                  fs::copy_options::overwrite_existing);
+  }
+  RunOptions here;
+  here.workDir = env.programDir();
+  RunResult result = env.run({"-t", "IN", "OUT"}, here);
+  EXPECT_EQ(result.status, 0);
+  ExpectBanner(result.out);  // no syntax error, no box table error before it
+  EXPECT_NE(env.readFile("prog/QUENLIX.TMP").find("\r\nPfaddefinitionen:\r\n2:2426/ -> /FIDO/\r\n2: -> /FIDO/\r\n\r\n"),
+            std::string::npos);
+
+  if (env.exists("prog/EXAMPLE.PKT")) {
+    RunResult example = env.run({"-fz", "-t", "EXAMPLE.PKT", "EXAMPLE.ZER"}, here);
+    EXPECT_EQ(example.status, 0) << example.out;
+    EXPECT_TRUE(env.exists("prog/EXAMPLE.ZER"));
+  }
+}
+
+}  // namespace
+}  // namespace quenlix::test

@@ -1,0 +1,208 @@
+// The program on a terminal: screen set-up, the cursor, the wait for Enter
+// after a box table error, and the ending signals.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/e2e_harness.h"
+
+namespace quenlix::test {
+namespace {
+
+constexpr const char* kHide = "\x1b[?25l";
+constexpr const char* kShow = "\x1b[?25h";
+
+// The program with a pseudo-terminal as standard input, output and error.
+class TerminalRun {
+ public:
+  TerminalRun(const E2eEnv& env, const std::vector<std::string>& args, unsigned short rows,
+              const char* locale = "C") {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0) return;
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      close(master_);
+      master_ = -1;
+      return;
+    }
+    std::string slaveName = ptsname(master_);
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = 80;
+    std::vector<std::string> argvText{QUENLIX_BINARY};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<std::string> envText{"QUENLIX_DIR=" + env.programDir(), "TZ=UTC", "PATH=/usr/bin:/bin",
+                                     std::string("LC_ALL=") + locale};
+    std::vector<char*> argv, envp;
+    for (auto& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string workDir = env.workDir();
+
+    child_ = fork();
+    if (child_ == 0) {
+      setsid();
+      int slave = open(slaveName.c_str(), O_RDWR);
+      if (slave < 0) _exit(126);
+      ioctl(slave, TIOCSCTTY, 0);
+      ioctl(slave, TIOCSWINSZ, &size);
+      // Raw output: the bytes arrive as the program wrote them.
+      termios mode{};
+      tcgetattr(slave, &mode);
+      mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+      mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      tcsetattr(slave, TCSANOW, &mode);
+      dup2(slave, 0);
+      dup2(slave, 1);
+      dup2(slave, 2);
+      if (slave > 2) close(slave);
+      close(master_);
+      if (chdir(workDir.c_str()) != 0) _exit(126);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+  }
+  ~TerminalRun() {
+    if (child_ > 0 && !waited_) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+
+  bool started() const { return master_ >= 0 && child_ > 0; }
+  // A machine without pseudo-terminals cannot run these tests at all.
+  bool terminalsAvailable() const { return master_ >= 0; }
+
+  // Reads until text has appeared or the program's side is closed; false
+  // after 20 seconds without it.
+  bool readUntil(const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (out.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (!readSome()) return out.find(text) != std::string::npos;
+    }
+    return true;
+  }
+  void type(const std::string& keys) {
+    ssize_t ignored = write(master_, keys.data(), keys.size());
+    (void)ignored;
+  }
+  void signal(int number) { kill(child_, number); }
+  // Reads to the end and waits; the raw wait status.
+  int finish() {
+    while (readSome()) {
+    }
+    int status = 0;
+    waitpid(child_, &status, 0);
+    waited_ = true;
+    return status;
+  }
+
+  std::string out;
+
+ private:
+  // One poll and read; false when the other side is gone (EIO on Linux).
+  bool readSome() {
+    pollfd fd{master_, POLLIN, 0};
+    int ready = poll(&fd, 1, 20000);
+    if (ready <= 0) return false;
+    char buffer[4096];
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    out.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  int master_ = -1;
+  pid_t child_ = -1;
+  bool waited_ = false;
+};
+
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.makeDir("logs");
+    env.writeHostConfig({"LOGDIR=" + env.root() + "/logs/"});
+    env.writeMainConfig({"LOG=OFF"});
+  }
+  E2eEnv env;
+};
+
+TEST_F(Terminal, EndingSignalsShowTheCursorAndEndWithTheSignal) {
+  // Without a box table the program waits for Enter on a terminal; that is
+  // where the signal reaches it, with the cursor hidden.
+  env.remove("xp/BOXEN.DB1");
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    TerminalRun run(env, {"-fz", "IN.PKT", "OUT.ZER"}, 25);
+    if (!run.terminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+    ASSERT_TRUE(run.started());
+    const std::string line = "2: Fehler beim \x99" "ffnen von " + env.hostDir() + "BOXEN.DB1\r\n";
+    ASSERT_TRUE(run.readUntil(line)) << run.out;
+    run.signal(number);
+    int status = run.finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << number << " " << status;
+    EXPECT_EQ(WTERMSIG(status), number);
+    std::size_t hidden = run.out.find(kHide);
+    std::size_t shown = run.out.rfind(kShow);
+    ASSERT_NE(hidden, std::string::npos) << run.out;
+    ASSERT_NE(shown, std::string::npos) << run.out;
+    EXPECT_LT(hidden, run.out.find(line));
+    EXPECT_GT(shown, run.out.find(line));
+    EXPECT_EQ(run.out.find("QUENLIX 2.73"), std::string::npos);  // it never got that far
+  }
+}
+
+TEST_F(Terminal, EnterContinuesAndTheScreenIsSetUpForTheWindow) {
+  env.remove("xp/BOXEN.DB1");
+  env.makeDir("work/DIR.PKT");
+  // A 30-row window: rows 4 to 28 are cleared, the banner stands on row 5,
+  // and after -fz the cursor goes to row 26. Code page 437 is shown in UTF-8.
+  TerminalRun run(env, {"-fz", "*.PKT", "OUT.ZER"}, 30, "C.UTF-8");
+  if (!run.terminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.readUntil("BOXEN.DB1\r\n")) << run.out;
+  EXPECT_NE(run.out.find("2: Fehler beim \xC3\x96" "ffnen von "), std::string::npos) << run.out;
+  run.type("\n");
+  int status = run.finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  std::string expectedScreen;
+  for (int row = 4; row <= 28; ++row) expectedScreen += "\x1b[" + std::to_string(row) + ";1H\x1b[K";
+  expectedScreen += "\x1b[5;1H";
+  std::size_t screen = run.out.find(expectedScreen);
+  ASSERT_NE(screen, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("\x1b[29;1H"), std::string::npos);
+  EXPECT_EQ(run.out.find("QUENLIX 2.73"), screen + expectedScreen.size());
+  EXPECT_NE(run.out.find("\x1b[26;1H"), std::string::npos);
+  EXPECT_TRUE(run.out.ends_with(std::string("\r\n") + kShow)) << run.out;
+}
+
+TEST_F(Terminal, FatalStopShowsTheCursorToo) {
+  env.makeDir("work/OUT.ZER.d");  // a directory is no output to replace
+  TerminalRun run(env, {"-fz", "IN.PKT", "OUT.ZER.d"}, 25);
+  if (!run.terminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  ASSERT_TRUE(run.started());
+  int status = run.finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  EXPECT_NE(run.out.find(std::string("Fehlercode: 5\r\n") + kShow), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace quenlix::test

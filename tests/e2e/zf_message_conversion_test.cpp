@@ -1,0 +1,349 @@
+// ZConnect mails through the program into packed messages, compared byte
+// for byte with messages written by hand from the conversion rules: the
+// fixed part, names, control lines, the text and the end lines.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "support/e2e_harness.h"
+
+namespace quenlix::test {
+namespace {
+
+constexpr std::size_t kPacketHeaderSize = 58;
+const std::string kEndMarker("\0\0", 2);
+const std::string kZero("\0", 1);
+
+// One packed message from readable values; body is everything from the
+// first control line to the end lines, without the final zero byte.
+struct Packed {
+  std::uint16_t origNode = 0, destNode = 0, origNet = 0, destNet = 0, attribute = 0;
+  std::string dateTime;  // 19 characters
+  std::string to, from, subject, body;
+
+  std::string Bytes() const {
+    std::string b;
+    auto word = [&b](std::uint16_t v) {
+      b += static_cast<char>(v & 0xFF);
+      b += static_cast<char>(v >> 8);
+    };
+    word(2);
+    word(origNode);
+    word(destNode);
+    word(origNet);
+    word(destNet);
+    word(attribute);
+    word(0);
+    b += dateTime;
+    b.append(20 - dateTime.size(), '\0');
+    b += to + kZero + from + kZero + subject + kZero + body + kZero;
+    return b;
+  }
+};
+
+// libfaketime, preloaded directly: the faketime command lets the clock run.
+std::string FrozenClockLibrary() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (std::FILE* f = std::fopen(path, "rb")) {
+      std::fclose(f);
+      return path;
+    }
+  }
+  return "";
+}
+
+std::size_t CountOf(const std::string& haystack, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + needle.size())) {
+    ++n;
+  }
+  return n;
+}
+
+class MessageConversion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.writeMainConfig({"LOG=ALL"});
+    env.writeHostConfig({"TIMEZONE=W+1"});
+  }
+  // -zf IN.ZER OUT.PKT 2:2480/5.1 2:2480/5 -t at 18:30:00 on 24 Dec 1997 (UTC).
+  // The clock stands still there: the Via lines carry the seconds, and a
+  // clock that runs on could tick over between the start and the first read.
+  RunResult Run(const std::string& buffer, std::vector<std::string> options = {}) {
+    env.writeFile("work/IN.ZER", buffer);
+    std::vector<std::string> args = {"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5", "-t"};
+    args.insert(args.end(), options.begin(), options.end());
+    RunOptions clock;
+    clock.env = {{"LD_PRELOAD", FrozenClockLibrary()},
+                 {"FAKETIME", "1997-12-24 18:30:00"},
+                 {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    RunResult result = env.run(args, clock);
+    EXPECT_EQ(result.status, 0) << result.out;
+    return result;
+  }
+  // The packed messages and the end marker behind the 58 header bytes.
+  std::string Messages() const {
+    std::string packet = env.readFile("work/OUT.PKT");
+    return packet.size() < kPacketHeaderSize ? std::string() : packet.substr(kPacketHeaderSize);
+  }
+  std::string Log() const { return env.readFile("prog/QUENLIX.TMP"); }
+
+  E2eEnv env;
+};
+
+const std::string kVia = "\x01Via 2:2480/5.1 @19971224.173000.UTC QUENLIX 2.73\r";
+const std::string kBoardEnd =
+    "---\r * Origin: QUENLIX Version 2.73 (2:2480/5.1)\rSEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
+
+Packed NetmailToSysop() {
+  Packed p;
+  p.origNode = 5, p.destNode = 5, p.origNet = 2480, p.destNet = 2480;
+  p.attribute = 0x0001;  // PVT
+  p.dateTime = "24 Dec 97  18:30:00";
+  p.to = "Sysop", p.from = "Hans Muster", p.subject = "Hallo";
+  return p;
+}
+
+TEST_F(MessageConversion, NetmailFromAPoint) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: 2:2480/5.1 0000abcd", "MAILER: CrossPoint v3.11 R",
+            "LEN: 21", ""}) +
+      "Erste Zeile\r\nZweite\r\n");
+  Packed p = NetmailToSysop();
+  p.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 0000abcd\r\x01PID: XP+3.11\r"
+           "Erste Zeile\rZweite\r" + kVia;
+  EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
+  EXPECT_NE(Log().find("1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n"),
+            std::string::npos) << Log();
+}
+
+TEST_F(MessageConversion, EchomailWithJoinedLinesAndTheTrailer) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  env.writeMainConfig({"LOG=ALL", "PATH=2:2480/ /FIDO/"});
+  Run(Crlf({"EMP: /FIDO/GERMAN.PROG", "ABS: Hans Muster@2:2480/5.1", "BET: Test",
+            "EDA: 19970101003000W+1", "MID: 2:2480/5.1 00000001", "LEN: 25", ""}) +
+      "Text mit \r\nLeerzeichen\r\n");
+  Packed p;
+  p.origNode = 5, p.destNode = 5, p.origNet = 2480, p.destNet = 2480;
+  p.dateTime = "01 Jan 97  01:30:00";
+  p.to = "Alle", p.from = "Hans Muster", p.subject = "Test";
+  // The blank at the end of the first line and its line end go.
+  p.body = "AREA:GERMAN.PROG\r\x01MSGID: 2:2480/5.1 00000001\rText mitLeerzeichen\r" + kBoardEnd;
+  EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
+}
+
+TEST_F(MessageConversion, OneCopyPerReceiverWithNewSerialsAndCarbonCopies) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  env.writeMainConfig({"LOG=ALL", "CARBONCOPY=JA", "PATH=2:2480/ /FIDO/"});
+  Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7.2", "EMP: /FIDO/TEST",
+            "ABS: Hans Muster", "BET: Hallo", "EDA: 19971224173000W+1",
+            "MID: 2:2480/5.1 00000001", "LEN: 4", ""}) +
+      "Text" + Crlf({"EMP: /FIDO/NEXT", "ABS: X", "LEN: 0", ""}));
+  Packed first = NetmailToSysop();
+  first.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\rcc: Otto, TEST\rText\r" + kVia;
+  // The second copy: counter 2, 1 -> 80000001 -> c0000001.
+  Packed second = NetmailToSysop();
+  second.destNode = 7, second.to = "Otto";
+  second.body = "\x01TOPT 2\r\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\rcc: Sysop, TEST\rText\r" + kVia;
+  // Board mail keeps the serial of the message.
+  Packed third = NetmailToSysop();
+  third.attribute = 0, third.to = "Alle";
+  third.body = "AREA:TEST\r\x01MSGID: 2:2480/5.1 00000001\rcc: Sysop, Otto\rText\r" + kBoardEnd;
+  Packed fourth;
+  fourth.origNode = 5, fourth.destNode = 5, fourth.origNet = 2480, fourth.destNet = 2480;
+  fourth.dateTime = "01 Jan 90  00:00:00";  // no EDA: the default date, without a zone
+  fourth.to = "Alle", fourth.from = "X", fourth.subject = "";
+  fourth.body = "AREA:NEXT\r\x01MSGID: \r" + kBoardEnd;
+  EXPECT_EQ(Messages(), first.Bytes() + second.Bytes() + third.Bytes() + fourth.Bytes() + kEndMarker);
+  EXPECT_NE(Log().find("2 Nachrichten konvertiert\r\nEs wurden 4 Nachrichten erstellt\r\n"),
+            std::string::npos) << Log();
+}
+
+TEST_F(MessageConversion, AThousandReceiversGiveAThousandMessages) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  std::string header;
+  for (int i = 1; i <= 1000; ++i) header += "EMP: User " + std::to_string(i) + "@2:2480/5\r\n";
+  Run(header + Crlf({"ABS: A@2:2480/5.1", "BET: Rundschreiben", "MID: 2:2480/5.1 00000001",
+                     "LEN: 6", ""}) + "Hallo\n" + Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
+  std::string messages = Messages();
+  EXPECT_EQ(CountOf(messages, "\x01MSGID: "), 1001u);
+  EXPECT_EQ(CountOf(messages, "\rHallo\r" + kVia), 1000u);
+  EXPECT_NE(messages.find("User 1000" + kZero), std::string::npos);
+  // No path definition: the board name stays whole.
+  EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r"), std::string::npos);
+  EXPECT_NE(Log().find("2 Nachrichten konvertiert\r\nEs wurden 1001 Nachrichten erstellt\r\n"),
+            std::string::npos) << Log();
+}
+
+TEST_F(MessageConversion, MarkersFlagsAndTheCrashLog) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1",
+            "BET: \x9B\xF8" "CRA\xF8\xF8HLD\xF8Hallo", "EDA: 19971224173000W+1", "MID: m",
+            "X-Fido-Flags: DIR", "x-fido-flags: IMM", "EB: ", "SIGNED: PGPCLEAR", "LEN: 0", ""}));
+  Packed p = NetmailToSysop();
+  p.attribute = 0x0001 | 0x0002 | 0x0200 | 0x1000;  // PVT, CRA, HLD, RRQ
+  p.body = "\x01" "FMPT 1\r\x01MSGID: m\r\x01" "FLAGS  DIR IMM PGPS\r" + kVia;
+  EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
+  EXPECT_NE(Log().find("Sende Crash an Sysop@2:2480/5\r\nBetreff: Hallo\r\n\r\n"), std::string::npos)
+      << Log();
+}
+
+TEST_F(MessageConversion, GatewayMailAndFileAttach) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  env.writeMainConfig({"LOG=ALL", "TRANSFORMGATE=JA", "GATEHEADER=X-Comment: via Fido"});
+  Run(Crlf({"EMP: box#domain.de@2:246/1000", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: m", "LEN: 0", "",
+            "EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: C:\\FILES\\test.zip",
+            "X-XP-ATT: 001", "EDA: 19971224173000W+1", "MID: n", "LEN: 0", ""}));
+  Packed gate = NetmailToSysop();
+  gate.destNet = 246, gate.destNode = 1000, gate.to = "UUCP";
+  // A zone crossing is none here: both packet zones are 2.
+  gate.body = "\x01" "FMPT 1\r\x01MSGID: m\rTo: box@domain.de\rX-Comment: via Fido\r\r" + kVia;
+  Packed attach = NetmailToSysop();
+  attach.attribute = 0x0011;  // PVT, FIL
+  attach.subject = "TEST.ZIP";
+  attach.body = "\x01" "FMPT 1\r\x01MSGID: n\r\x01" "FLAGS KFS\r" + kVia;
+  EXPECT_EQ(Messages(), gate.Bytes() + attach.Bytes() + kEndMarker);
+}
+
+TEST_F(MessageConversion, RefusedMailsLeaveNothingInThePacket) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  env.makeDir("xp/AUTOEXEC");  // the host's import directory takes the report
+  Run(Crlf({"EMP: Otto@240/5.7", "EMP: [Liste]", "EMP: FILE REQUEST@2:2480/5",
+            "EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "LEN: 4", ""}) + "Text",
+      {"-r"});
+  Packed p = NetmailToSysop();
+  // Fourth call, the request mail took its count back: counter 3.
+  // 1 -> 80000001 -> c0000001 -> e0000001
+  p.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 e0000001\rText\r" + kVia;
+  EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
+  // The error list became the body of the report mail at the end of the
+  // run and was deleted then.
+  const std::string list =
+      Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Otto @ 240/5.7",
+            "Betreff  : Hallo", "MsgID    : 2:2480/5.1 00000001", "Server   : 2:2480/5", ""});
+  const std::string report = env.readFile("xp/AUTOEXEC/QUENLIX.ZER");
+  EXPECT_NE(report.find("LEN: " + std::to_string(list.size()) + "\r\n\r\n" + list), std::string::npos)
+      << report;
+  EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
+  // The refused and the skipped mail count as created, the request mail not.
+  EXPECT_NE(Log().find("Es wurden 3 Nachrichten erstellt\r\n"), std::string::npos) << Log();
+}
+
+TEST_F(MessageConversion, ALongTextIsCopiedWholeForEveryReceiver) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  // Three megabytes in lines of 16 bytes, bytes 0 (taken as a blank) and
+  // 0xFF among them: the text spans many blocks and is written in pieces,
+  // and the second receiver's copy is read again from the start.
+  std::string body;
+  std::string text;
+  for (int i = 0; body.size() < 3 * 1024 * 1024; ++i) {
+    std::string line = std::to_string(100000 + i) + std::string("\0\xFF" "abcdefg", 9);
+    line.resize(14, '.');
+    body += line + "\r\n";
+    line[6] = ' ';
+    text += line + "\r";
+  }
+  Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1",
+            "BET: Hallo", "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001",
+            "LEN: " + std::to_string(body.size()), ""}) +
+      body + Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
+  Packed first = NetmailToSysop();
+  first.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" + text + kVia;
+  Packed second = NetmailToSysop();
+  second.destNode = 7, second.to = "Otto";
+  second.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" + text + kVia;
+  std::string messages = Messages();
+  std::string expected = first.Bytes() + second.Bytes();
+  ASSERT_GE(messages.size(), expected.size());
+  EXPECT_TRUE(messages.compare(0, expected.size(), expected) == 0);
+  EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r", expected.size()), std::string::npos);
+}
+
+TEST_F(MessageConversion, OriginLineOfNetmailGoesAndHeadersWithoutLenHaveNoText) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  const std::string text = "Hallo\r\n\r\n * Origin: Irgendwo (2:2480/5.1)\r\n\r\n";
+  Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: m", "LEN: " + std::to_string(text.size()), ""}) +
+      text +
+      Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: n", ""}));
+  Packed first = NetmailToSysop();
+  // The empty lines left at the end become one line end.
+  first.body = "\x01" "FMPT 1\r\x01MSGID: m\rHallo\r" + kVia;
+  Packed second = NetmailToSysop();
+  second.body = "\x01" "FMPT 1\r\x01MSGID: n\r" + kVia;
+  EXPECT_EQ(Messages(), first.Bytes() + second.Bytes() + kEndMarker);
+}
+
+TEST_F(MessageConversion, DamagedBuffersNeverCrashTheRun) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  const std::string good =
+      Crlf({"EMP: Sysop@2:2480/5", "EMP: /FIDO/TEST", "EMP: box#dom@2:246/1", "ABS: A B@2:2480/5.1",
+            "BET: \xF8" "CRA\xF8" "Hallo", "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001",
+            "X-XP-ATT: 001", "LEN: 40", ""}) +
+      "Zeile \r\n--- x\r\n * Origin: y (2:2480/5.1)\r\n\r\n" +
+      Crlf({"EMP: Otto@2:2480/7", "ABS: X", "LEN: 3", ""}) + "abc";
+  env.writeMainConfig({"LOG=ALL", "CARBONCOPY=JA", "TRANSFORMGATE=JA", "TEARLINE=NONE"});
+  // Byte surgery at every seventh position: the byte replaced by NUL, by a
+  // byte of the upper half, by CR, or the buffer cut off there.
+  for (std::size_t at = 0; at < good.size(); at += 7) {
+    for (int kind = 0; kind < 4; ++kind) {
+      std::string damaged = good;
+      if (kind == 0) damaged[at] = '\0';
+      if (kind == 1) damaged[at] = '\xFE';
+      if (kind == 2) damaged[at] = '\r';
+      if (kind == 3) damaged.resize(at);
+      env.remove("work/OUT.PKT");
+      env.writeFile("work/IN.ZER", damaged);
+      RunOptions clock;
+      clock.env = {{"LD_PRELOAD", FrozenClockLibrary()},
+                   {"FAKETIME", "1997-12-24 18:30:00"},
+                   {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+      RunResult result =
+          env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5", "-t"}, clock);
+      // Either converted to a complete packet or refused as a faulty buffer.
+      ASSERT_TRUE(result.status == 0 || result.status == 10)
+          << "status " << result.status << " at " << at << " kind " << kind << "\n" << result.err;
+      std::string packet = env.readFile("work/OUT.PKT");
+      ASSERT_GE(packet.size(), kPacketHeaderSize) << at << " " << kind;
+      if (result.status == 0) {
+        EXPECT_EQ(packet.substr(packet.size() - 2), kEndMarker) << at << " " << kind;
+      }
+    }
+  }
+}
+
+TEST_F(MessageConversion, CarbonCopiesLongerThanTheMessageBufferAreAllWritten) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  env.writeMainConfig({"LOG=ALL", "CARBONCOPY=JA"});
+  // 450 receivers of 150 characters: each copy lists the other 449 on a
+  // line each, about 70 KB of control lines, more than the message buffer.
+  std::string header;
+  for (int i = 0; i < 450; ++i) {
+    header += "EMP: " + std::to_string(1000 + i) + std::string(146, 'n') + "@2:2480/5\r\n";
+  }
+  Run(header + Crlf({"ABS: A@2:2480/5.1", "MID: m", "LEN: 7", ""}) + "Hallo\r\n" +
+      Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
+  std::string messages = Messages();
+  EXPECT_EQ(CountOf(messages, "\rcc: "), 450u * 449u);
+  EXPECT_EQ(CountOf(messages, "\rHallo\r" + kVia), 450u);
+  // The copy to the last receiver lists the first one and ends its list
+  // with the one before it.
+  std::string last = std::to_string(1449) + std::string(146, 'n') + kZero;
+  std::size_t at = messages.find(last);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(messages.find("\rcc: 1000" + std::string(146, 'n') + "\r", at), std::string::npos);
+  EXPECT_NE(messages.find("\rcc: 1448" + std::string(146, 'n') + "\rHallo\r", at), std::string::npos);
+  EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r", at), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quenlix::test

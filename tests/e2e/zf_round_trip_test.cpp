@@ -1,0 +1,115 @@
+// A round trip through both directions: an echomail and a netmail packet go
+// through -fz into a ZConnect buffer and come back through -zf as packed
+// messages. Their text lines come back unchanged, apart from what the rules
+// of the two directions change, each named below.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "support/e2e_harness.h"
+
+#if __has_include("fido_to_zc/fido_message_converter.h")
+#define QUENLIX_HAS_FIDO_TO_ZC 1
+#else
+#define QUENLIX_HAS_FIDO_TO_ZC 0
+#endif
+
+namespace quenlix::test {
+namespace {
+
+const std::string kZero("\0", 1);
+
+std::string Word(std::uint16_t v) {
+  return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+// The 58-byte header of a type 2+ packet from 2:240/5 to its point 2:240/5.3.
+std::string PacketHeader() {
+  std::string h;
+  h += Word(5) + Word(5);                                   // origNode, destNode
+  h += Word(1997) + Word(11) + Word(24) + Word(18) + Word(30) + Word(0);
+  h += Word(0) + Word(2);                                   // baud, version
+  h += Word(240) + Word(240);                               // origNet, destNet
+  h += std::string("\xE9\x04", 2);                          // product code, revision
+  h += std::string(8, '\0');                                // password
+  h += Word(2) + Word(2);                                   // zones
+  h += Word(0) + Word(0x0100) + Word(0) + Word(1);           // auxNet, capability copy, -, capability word
+  h += Word(2) + Word(2) + Word(0) + Word(3);               // zones, points
+  h += std::string(4, '\0');
+  EXPECT_EQ(h.size(), 58u);
+  return h;
+}
+
+std::string PackedMessage(std::uint16_t attribute, const std::string& to, const std::string& from,
+                          const std::string& subject, const std::string& text) {
+  std::string m = Word(2) + Word(5) + Word(5) + Word(240) + Word(240) + Word(attribute) + Word(0);
+  std::string date = "24 Dec 97  18:30:00";
+  m += date + std::string(20 - date.size(), '\0');
+  return m + to + kZero + from + kZero + subject + kZero + text + kZero;
+}
+
+std::string FrozenClockLibrary() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (std::FILE* f = std::fopen(path, "rb")) {
+      std::fclose(f);
+      return path;
+    }
+  }
+  return "";
+}
+
+TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
+  if (!QUENLIX_HAS_FIDO_TO_ZC) GTEST_SKIP() << "the -fz converter is not part of this build";
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  E2eEnv env;
+  // Kludges and Via lines of the packet are not kept in the ZConnect text,
+  // so that what comes back is made by -zf alone.
+  env.writeMainConfig({"LOG=ALL", "PATH=2:240/ /FIDO/", "KLUDGE=NEIN", "VIA=NEIN"});
+  env.writeHostConfig({"TIMEZONE=W+1"});
+  const std::string echoText =
+      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5 12345678\r\x01PID: Box 1\r"
+      "Hallo Welt\rZeile mit Blank \rdahinter\r--- Test 1.0\r * Origin: Die Box (2:240/5)\r"
+      "SEEN-BY: 240/5 6\r\x01PATH: 240/5\r";
+  const std::string netText =
+      "\x01TOPT 3\r\x01MSGID: 2:240/5 12345679\rHallo Hans\rwie geht es?\r"
+      "\x01Via 2:240/5 @19971224.173000.UTC Box\r";
+  env.writeFile("work/IN.PKT", PacketHeader() +
+                                   PackedMessage(0, "Alle", "Klaus Muster", "Test", echoText) +
+                                   PackedMessage(1, "Hans Punkt", "Klaus Muster", "Privat", netText) +
+                                   std::string(2, '\0'));
+  RunOptions clock;
+  clock.env = {{"LD_PRELOAD", FrozenClockLibrary()},
+               {"FAKETIME", "1997-12-24 18:30:00"},
+               {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+  RunResult there = env.run({"-fz", "IN.PKT", "IN.ZER", "-t"}, clock);
+  ASSERT_EQ(there.status, 0) << there.out;
+  RunResult back = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:240/5.3", "2:240/5", "-t"}, clock);
+  ASSERT_EQ(back.status, 0) << back.out;
+
+  // Echomail: AREA, MSGID and PID are made anew from the board, MID and
+  // MAILER, with the same values. The line that ended in a blank is joined
+  // with the next one (CONNECTLINES). Tearline and origin line stand as they
+  // were. The old SEEN-BY and PATH lines are replaced by this point's own.
+  const std::string echoBack =
+      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5 12345678\r\x01PID: Box 1\r"
+      "Hallo Welt\rZeile mit Blankdahinter\r--- Test 1.0\r * Origin: Die Box (2:240/5)\r"
+      "SEEN-BY: 240/5\r\x01PATH: 240/5\r";
+  // Netmail: TOPT and MSGID are made anew; the old Via line is gone and this
+  // point's own Via line ends the message.
+  const std::string netBack =
+      "\x01TOPT 3\r\x01MSGID: 2:240/5 12345679\rHallo Hans\rwie geht es?\r"
+      "\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX 2.73\r";
+  std::string packet = env.readFile("work/OUT.PKT");
+  ASSERT_GE(packet.size(), 58u);
+  EXPECT_EQ(packet.substr(58),
+            PackedMessage(0, "Alle", "Klaus Muster", "Test", echoBack) +
+                PackedMessage(1, "Hans Punkt", "Klaus Muster", "Privat", netBack) +
+                std::string(2, '\0'));
+}
+
+}  // namespace
+}  // namespace quenlix::test

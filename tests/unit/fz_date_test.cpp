@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fido_to_zc/date_conversion.h"
+#include "run/date_shift.h"
+
+namespace quenlix {
+namespace {
+
+Settings SettingsIn(int year, std::string_view timeZone = "W+1") {
+  Settings s;
+  s.start = platform::DateTime{year, 12, 22, 10, 30, 0};
+  s.centuryText = std::to_string(year / 100);
+  s.TIMEZONE = timeZone;
+  return s;
+}
+
+TEST(FzDate, DateStage) {
+  struct Case {
+    const char* dateTime;
+    const char* timeZone;
+    const char* eda;
+    const char* dateText;
+    const char* orgDate;
+  } cases[] = {
+      {"01 Jan 97  00:30:00", "W+1", "19961231233000W+1", "01 Jan 97  00:30:00", ""},
+      {"28 Feb 96  23:15:00", "S-2", "19960229011500S-2", "28 Feb 96  23:15:00", ""},
+      {"28 Feb 97  23:15:00", "S-2", "19970301011500S-2", "28 Feb 97  23:15:00", ""},
+      {"01 Mar 96  00:10:00", "W+1", "19960229231000W+1", "01 Mar 96  00:10:00", ""},
+      {"01 Mar 97  00:10:00", "W+1", "19970228231000W+1", "01 Mar 97  00:10:00", ""},
+      {"01 May 97  00:00:00", "W+1", "19970430230000W+1", "01 May 97  00:00:00", ""},
+      {"31 Dec 26  23:59:59", "W-2", "20270101015959W-2", "31 Dec 26  23:59:59", ""},
+      // Weekday in front, no seconds: the standard form, nothing kept.
+      {"Mon 01 Jan 97 02:34", "W+1", "19970101013400W+1", "01 Jan 97  02:34:00", ""},
+      // A short form is rebuilt, and kept as received.
+      {"5 Jan 97 1:02:03", "W+1", "19970105000203W+1", "05 Jan 97  01:02:03", "5 Jan 97 1:02:03"},
+      {"5 Jan 97 1:02", "W+1", "19970105000200W+1", "05 Jan 97  01:02", "5 Jan 97 1:02"},
+      {"15 Apr 97 9:05:00", "W+1", "19970415080500W+1", "15 Apr 97  09:05:00", "15 Apr 97 9:05:00"},
+      // 19 characters are the standard form, however they are spread.
+      {"15 Apr 97   9:05:00", "W+1", "19970415080500W+1", "15 Apr 97   9:05:00", ""},
+      // The month abbreviation in any case.
+      {"15 JAN 97  12:00:00", "W+1", "19970115110000W+1", "15 JAN 97  12:00:00", ""},
+      {"15 jan 97  12:00:00", "W+1", "19970115110000W+1", "15 jan 97  12:00:00", ""},
+      // An unknown month is the start date's (December).
+      {"15 Foo 97  12:00:00", "W+1", "19971215110000W+1", "15 Foo 97  12:00:00", ""},
+      // Longer than the standard form: used as it stands.
+      {"15 Apr 97  12:05:00 CEST", "W+1", "19970415110500W+1", "15 Apr 97  12:05:00 CEST", ""},
+      // No zone offset in TIMEZONE: no shift.
+      {"15 Apr 97  12:05:00", "", "19970415120500", "15 Apr 97  12:05:00", ""},
+      {"15 Apr 97  12:05:00", "W", "19970415120500W", "15 Apr 97  12:05:00", ""},
+      // An empty date: the rebuild leaves one blank; the missing digits read
+      // as zeros, year 00 is 2000, the month is the start date's, and day 0
+      // at hour 0 shifted back one hour is the last of November.
+      {"", "W+1", "20001130230000W+1", " ", ""},
+  };
+  for (const Case& c : cases) {
+    Settings s = SettingsIn(2026, c.timeZone);
+    MessageFields f;
+    f.dateText = c.dateTime;
+    ConvertMessageDate(s, f);
+    EXPECT_EQ(f.edaText.str(), c.eda) << c.dateTime;
+    EXPECT_EQ(f.dateText.str(), c.dateText) << c.dateTime;
+    EXPECT_EQ(f.orgDate.str(), c.orgDate) << c.dateTime;
+  }
+}
+
+TEST(FzDate, TwoDigitYearAtMostTwentyYearsAhead) {
+  struct Case {
+    int startYear;
+    const char* dateTime;
+    const char* eda;
+  } cases[] = {
+      {2026, "15 Apr 97  12:00:00", "19970415110000W+1"},
+      {2026, "15 Apr 26  12:00:00", "20260415110000W+1"},
+      {2026, "15 Apr 27  12:00:00", "20270415110000W+1"},
+      {2026, "15 Apr 46  12:00:00", "20460415110000W+1"},
+      {2026, "15 Apr 47  12:00:00", "19470415110000W+1"},
+      {2026, "15 Apr 00  12:00:00", "20000415110000W+1"},
+      {2000, "15 Apr 99  12:00:00", "19990415110000W+1"},  // not 2099
+      {1997, "15 Apr 97  12:00:00", "19970415110000W+1"},
+      {1997, "15 Apr 05  12:00:00", "20050415110000W+1"},
+      // Year characters that are not digits keep the run's century; such a
+      // year is no number and reads as 1990.
+      {2026, "15 Apr 9x  12:00:00", "19900415110000W+1"},
+  };
+  for (const Case& c : cases) {
+    Settings s = SettingsIn(c.startYear);
+    MessageFields f;
+    f.dateText = c.dateTime;
+    ConvertMessageDate(s, f);
+    EXPECT_EQ(f.edaText.str(), c.eda) << c.startYear << " " << c.dateTime;
+  }
+  EXPECT_EQ(YearOfTwoDigits(97, 2026), 1997);
+  EXPECT_EQ(YearOfTwoDigits(27, 2026), 2027);
+  EXPECT_EQ(YearOfTwoDigits(19, 1999), 2019);
+  EXPECT_EQ(YearOfTwoDigits(20, 1999), 1920);
+}
+
+TEST(FzDate, ShiftDateByZone) {
+  struct Case {
+    const char* date;
+    int direction;
+    const char* timeZone;
+    const char* result;
+  } cases[] = {
+      {"19970105123456W+1", +1, "W+1", "19970105113456W+1"},
+      {"19961231233000W+1", -1, "W+1", "19970101003000W+1"},
+      {"19961231233000W+1", -1, "S+2", "19970101003000S+2"},  // the result carries TIMEZONE
+      {"19970101003000W+1", +1, "W+1", "19961231233000W+1"},
+      {"19960228231500S-2", +1, "S-2", "19960229011500S-2"},
+      {"19000301003000W+1", +1, "W+1", "19000229233000W+1"},  // every fourth year is a leap year
+      {"19970430233000W-1", +1, "W-1", "19970501003000W-1"},
+      {"19971315120000W+0", +1, "W+0", "19980115120000W+0"},  // month 13 without carry
+      // Fields that are not numbers read as 0 and take their defaults: 1990,
+      // January the 1st, hour 0, which shifted back is the last day of 1989.
+      {"abcd0000xx0000W+1", +1, "W+1", "19891231230000W+1"},
+      {"19970105123456WXY", +1, "W+1", "19970105123456W+1"},  // no zone, no shift
+      {"1997 1 5123456W+1", +1, "W+1", "19970105113456W+1"},  // leading blanks of a field
+      // Both directions read fields and zone by the system's number rule: a
+      // zone with a blank in front is one hour, a field with a sign is a number.
+      {"19971224173000W 1", -1, "W+1", "19971224183000W+1"},
+      {"1997+224173000W+1", +1, "W+1", "19970224163000W+1"},
+      {"1997", +1, "W+1", "19970101000000W+1"},
+      {"", -1, "", "19900101000000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShiftedDate(c.date, c.direction, c.timeZone).str(), c.result) << c.date << " " << c.direction;
+    Text<160> date(c.date);
+    ShiftDateByZone(date, c.direction, c.timeZone);
+    EXPECT_EQ(date.str(), c.result) << c.date;
+  }
+}
+
+}  // namespace
+}  // namespace quenlix

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fido_to_zc/message_split.h"
+#include "unit/fz_test_message.h"
+
+namespace quenlix {
+namespace {
+
+using test::ConverterBench;
+using test::FidoMessageSpec;
+using test::Line;
+
+std::string S(std::string_view bytes) { return std::string(bytes); }
+
+TEST(FzMessageSplit, LinesFirstLineAndRecordedFaults) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+    std::uint32_t firstLine;
+    std::string errors;
+    std::string keywords;
+  } cases[] = {
+      {"Hello\rWorld\r", {"Hello", "World"}, 1, "", ""},
+      // CR LF: the LF at a line start is skipped, so no line begins with it.
+      {"\r\nHello\r\nWorld\r\n", {"", "Hello", "World"}, 2, "1. Zeile ist leer!, ", ""},
+      {"\r\r\r", {"", "", ""}, 2, "1. Zeile ist leer!, ", ""},
+      {"a\r\rb\r", {"a", "", "b"}, 1, "", ""},
+      // An LF inside a line stays in it.
+      {"a\nb\r", {"a\nb"}, 1, "", ""},
+      // Only a text that begins with CR starts at a line start: leading LFs
+      // belong to line 1.
+      {"\n\nabc\r", {"\n\nabc"}, 1, "", ""},
+      {S(std::string_view("a\0b\r", 4)), {"a\xA7" "b"}, 1, "Null-Bytes, ", ""},
+      // Zero bytes followed only by zero bytes are padding, not a fault.
+      {S(std::string_view("ab\r\0\0", 5)), {"ab"}, 1, "", ""},
+      {S(std::string_view("\0\0abc\r", 6)), {"abc"}, 1, "Null-Bytes, ", ""},
+      {"a\tb\r", {"a\tb"}, 1, "", ""},
+      {"a\x07" "b\r\x1F\r", {"a\x07" "b", "\x1F"}, 1, "", "\rAscii-Codes unter 32"},
+      // A line without its CR is a line of its own and loses nothing.
+      {"Hello\rWorld", {"Hello", "World"}, 1, "", ""},
+      {"No CR at all", {"No CR at all"}, 1, "", ""},
+      {S(std::string_view("Last\0\0", 6)), {"Last"}, 1, "", ""},
+      {S(std::string_view("a\0b", 3)), {"a\xA7" "b"}, 1, "Null-Bytes, ", ""},
+      {"\rAREA:X", {"", "AREA:X"}, 2, "1. Zeile ist leer!, ", ""},
+      {"", {}, 1, "", ""},
+  };
+  for (const Case& c : cases) {
+    ConverterBench bench;
+    FidoMessageSpec m;
+    m.text = c.text;
+    MessageFields fields = bench.split(m);
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    ASSERT_EQ(fields.lineCount, c.lines.size());
+    EXPECT_EQ(bench.lines->count, c.lines.size());
+    for (std::uint32_t k = 1; k <= c.lines.size(); ++k) EXPECT_EQ(Line(*bench.lines, k), c.lines[k - 1]) << k;
+    EXPECT_EQ(fields.firstLine, c.firstLine);
+    EXPECT_EQ(fields.errorText.str(), c.errors);
+    EXPECT_EQ(fields.keywordText.str(), c.keywords);
+  }
+}
+
+TEST(FzMessageSplit, LinesReferToTheBufferWhichIsChangedInPlace) {
+  ConverterBench bench;
+  FidoMessageSpec m;
+  m.text = std::string("ab\0c\rde\r", 8);
+  MessageFields fields = bench.split(m);
+  ASSERT_EQ(fields.lineCount, 2u);
+  const std::uint8_t* text = bench.run->message.bytes.data() + 14 + 19 + 1 + 10 + 1 + 11 + 1 + 5 + 1;
+  EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(bench.lines->line(1).data()), text);
+  EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(bench.lines->line(2).data()), text + 5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), 8), std::string("ab\xA7" "c\0de\0", 8));
+}
+
+TEST(FzMessageSplit, MarkingByTheMask) {
+  struct Case {
+    std::string text;
+    std::uint8_t mask;
+    bool faulty;
+  } cases[] = {
+      {"\rx\r", 0, true},                       // empty first line: always
+      {S(std::string_view("a\0b\r", 4)), 0, true},  // zero inside: always
+      {"a\x02\r", 0, false},                    // control byte: position 3 only
+      {"a\x02\r", 0x04, true},
+      {"a\x02\r", 0x0B, false},
+  };
+  for (const Case& c : cases) {
+    ConverterBench bench;
+    bench.run->settings.MARKERROR = c.mask;
+    FidoMessageSpec m;
+    m.text = c.text;
+    EXPECT_EQ(bench.split(m).faulty, c.faulty) << testing::PrintToString(c.text) << " " << int{c.mask};
+  }
+}
+
+// The line table holds a line for every byte the buffer can hold, so a
+// message of nothing but CRs keeps every one of its lines.
+TEST(FzMessageSplit, FullBufferOfEmptyLinesFitsTheTable) {
+  ConverterBench bench;
+  FidoMessageSpec m;
+  m.dateTime = m.toUserName = m.fromUserName = m.subject = "";
+  m.text = std::string(64490, '\r');  // the longest text that is not overflowed
+  MessageFields fields = bench.split(m);
+  EXPECT_EQ(fields.lineCount, 64490u);
+  EXPECT_EQ(fields.firstLine, 2u);
+  EXPECT_EQ(bench.lines->length[64490], 0u);
+
+  // An overflowed message: the buffer is full to its last stored byte, and
+  // the scan covers all but the three bytes the buffer count includes for a
+  // text's end.
+  ConverterBench full;
+  MessageBuffer& buffer = full.run->message;
+  buffer.bytes.fill(0);
+  PutWord(buffer.bytes.data(), 2);
+  for (std::uint32_t i = 18; i < kInputBlockSize; ++i) buffer.bytes[i] = 'x';
+  for (std::uint32_t i = 18; i < kInputBlockSize; i += 2) buffer.bytes[i] = '\r';
+  buffer.writeIndex = kInputBlockSize;
+  const PackedMessageTexts texts = LocatePackedMessageTexts(buffer, kInputBlockSize - 2);
+  EXPECT_EQ(texts.textOffset, 18u);
+  EXPECT_EQ(texts.textBytes, kInputBlockSize - 2 - 19u);
+  MessageFields f;
+  SetFirstValues(f, buffer, texts, 2, 2);
+  full.lines->text = buffer.bytes.data();
+  SplitMessageLines(f, *full.lines, texts.textOffset, texts.textBytes, 0);
+  // 64491 scanned bytes: "\r" (an empty line 1), then 32245 times "x\r".
+  EXPECT_EQ(f.lineCount, 1u + 32245u);
+  EXPECT_EQ(Line(*full.lines, 2), "x");
+  EXPECT_EQ(Line(*full.lines, f.lineCount), "x");
+}
+
+}  // namespace
+}  // namespace quenlix

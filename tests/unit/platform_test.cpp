@@ -1,0 +1,254 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "unit/config_test_files.h"
+
+namespace quenlix::platform {
+namespace {
+
+using test::ReadWholeFile;
+using test::ScopedEnv;
+using test::TempDir;
+
+TEST(Wildcards, DosMeaningIgnoringCase) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.PKT", "0000abcd.pkt", true},
+      {"*.PKT", "A.PKT.BAK", false},   // the extension is what follows the last dot
+      {"*.PKT", "PKT", false},
+      {"*.*", "NODOT", true},
+      {"*.*", "a.b", true},
+      {"*", "NODOT", true},
+      {"*", "a.b", false},
+      {"?.PKT", "A.PKT", true},
+      {"?.PKT", "AB.PKT", false},
+      {"AB?.PKT", "AB.PKT", true},     // "?" also matches the padding of a short name
+      {"A?C", "AC", false},
+      {"A*Z.ZER", "abcz.zer", true},
+      {"IN.ZER", "in.zer", true},
+      {"IN.ZER", "IN.ZERX", false},
+      {"\x84.PKT", "\x84.pkt", true},  // bytes above 0x7F compare as they are
+  };
+  for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(DosErrors, NumbersTheHostExpects) {
+  TempDir dir;
+  struct Case {
+    int err;
+    bool writing;
+    int dos;
+  } cases[] = {
+      {ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4}, {ENFILE, true, 4},
+      {EACCES, false, 5}, {EPERM, true, 5},    {EROFS, true, 5},   {EISDIR, false, 5},
+      {ETXTBSY, true, 5}, {EBUSY, true, 5},    {EBADF, false, 6},  {ENOMEM, false, 8},
+      {EIO, false, 100},  {EIO, true, 101},    {ENOSPC, true, 101}, {EDQUOT, true, 101},
+      {EFBIG, true, 101}, {EINVAL, false, 5},  {ELOOP, true, 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err, c.writing), c.dos) << c.err;
+  // A missing file is 2, a missing directory on the way 3.
+  EXPECT_EQ(DosErrorFromErrno(ENOENT, false, dir.path() + "x"), 2);
+  EXPECT_EQ(DosErrorFromErrno(ENOENT, false, dir.path() + "nodir/x"), 3);
+}
+
+TEST(Paths, FullPathDirectoryAndName) {
+  const std::string cwd = CurrentDirectory();
+  ASSERT_EQ(cwd.back(), '/');
+  struct Case {
+    std::string path;
+    std::string full;
+  } cases[] = {
+      {"/a/./b/../c", "/a/c"},
+      {"/a//b/", "/a/b/"},
+      {"/..", "/"},
+      {"/a/b/../../..", "/"},
+      {"\\XP\\Log\\QUENLIX.LOG", "/XP/Log/QUENLIX.LOG"},  // case untouched
+      {"in.pkt", cwd + "in.pkt"},
+      {"sub\\..\\In.Pkt", cwd + "In.Pkt"},
+      {"", cwd},  // the current directory itself
+  };
+  for (const Case& c : cases) EXPECT_EQ(FullPath(c.path), c.full) << c.path;
+
+  EXPECT_EQ(DirectoryPart("/a/b/c.pkt"), "/a/b/");
+  EXPECT_EQ(DirectoryPart("c:\\xp\\x.pkt"), "c:/xp/");
+  EXPECT_EQ(DirectoryPart("c.pkt"), "");
+  EXPECT_EQ(NamePart("/a/b/c.pkt"), "c.pkt");
+  EXPECT_EQ(NamePart("a\\b.pkt"), "b.pkt");
+  EXPECT_EQ(NamePart("/a/"), "");
+}
+
+TEST(Paths, NamesTheSystemMakesAreFoundWhateverTheirCase) {
+  TempDir dir;
+  dir.write("quenlix.cfg", "x");
+  ASSERT_EQ(mkdir((dir.path() + "AutoExec").c_str(), 0755), 0);
+  dir.write("AutoExec/Quenlix.Zer", "x");
+  EXPECT_EQ(FindNameIgnoringCase(dir.path(), "QUENLIX.CFG"), dir.path() + "quenlix.cfg");
+  EXPECT_EQ(FindNameIgnoringCase(dir.path(), "AUTOEXEC/QUENLIX.ZER"), dir.path() + "AutoExec/Quenlix.Zer");
+  EXPECT_EQ(FindNameIgnoringCase(dir.path(), "AUTOEXEC/EDATUM.CTD"), dir.path() + "AutoExec/EDATUM.CTD");
+  EXPECT_EQ(FindNameIgnoringCase(dir.path(), "QUENLIX.ERR"), dir.path() + "QUENLIX.ERR");
+  // An exact spelling wins over another that differs in case only.
+  dir.write("QUENLIX.CFG", "y");
+  EXPECT_EQ(FindNameIgnoringCase(dir.path(), "QUENLIX.CFG"), dir.path() + "QUENLIX.CFG");
+  // A log directory may be a bare prefix: it is used as given.
+  EXPECT_EQ(FindNameIgnoringCase(dir.path() + "LOG", "QUENLIX.LOG"), dir.path() + "LOGQUENLIX.LOG");
+}
+
+TEST(Paths, ProgramDirectoryFromQuenlixDir) {
+  TempDir dir;
+  {
+    ScopedEnv set("QUENLIX_DIR", (dir.path() + "sub/..").c_str());
+    EXPECT_EQ(ProgramDirectory(), dir.path());
+  }
+  {
+    // Unset or empty: the directory of the executable.
+    ScopedEnv empty("QUENLIX_DIR", "");
+    std::string own = ProgramDirectory();
+    EXPECT_EQ(own.back(), '/');
+    EXPECT_TRUE(FileExists(own + "quenlix_tests")) << own;
+  }
+}
+
+TEST(Search, EveryMatchInByteOrderWithItsKind) {
+  TempDir dir;
+  dir.write("b.pkt", "");
+  dir.write("A.PKT", "");
+  dir.write("c.zer", "");
+  ASSERT_EQ(mkdir((dir.path() + "D.PKT").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/nowhere", (dir.path() + "e.pkt").c_str()), 0);
+  std::vector<DirEntry> found;
+  ASSERT_EQ(FindMatchingFiles(dir.path(), "*.PKT", found), 0);
+  ASSERT_EQ(found.size(), 4u);
+  EXPECT_EQ(found[0].name, "A.PKT");
+  EXPECT_TRUE(found[0].isRegularFile);
+  EXPECT_EQ(found[1].name, "D.PKT");
+  EXPECT_FALSE(found[1].isRegularFile);
+  EXPECT_EQ(found[2].name, "b.pkt");
+  EXPECT_TRUE(found[2].isRegularFile);
+  EXPECT_EQ(found[3].name, "e.pkt");  // a dangling link
+  EXPECT_FALSE(found[3].isRegularFile);
+
+  EXPECT_EQ(FindMatchingFiles(dir.path(), "*.REQ", found), kErrNoMoreFiles);
+  EXPECT_TRUE(found.empty());
+  EXPECT_EQ(FindMatchingFiles(dir.path() + "missing/", "*.*", found), kErrPathNotFound);
+}
+
+TEST(Files, DeleteAsDosDoes) {
+  TempDir dir;
+  const std::string plain = dir.write("plain", "x");
+  const std::string readOnly = dir.write("readonly", "x");
+  ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+  ASSERT_EQ(mkdir((dir.path() + "sub").c_str(), 0755), 0);
+  EXPECT_EQ(DeleteFile(plain), 0);
+  EXPECT_FALSE(FileExists(plain));
+  EXPECT_EQ(DeleteFile(plain), kErrFileNotFound);
+  EXPECT_EQ(DeleteFile(dir.path() + "nodir/x"), kErrPathNotFound);
+  EXPECT_EQ(DeleteFile(readOnly), kErrAccessDenied);
+  EXPECT_TRUE(FileExists(readOnly));
+  EXPECT_EQ(DeleteFile(dir.path() + "sub"), kErrAccessDenied);
+}
+
+TEST(Files, SizeAndTruncateByPath) {
+  TempDir dir;
+  const std::string file = dir.write("buffer", "0123456789");
+  std::uint64_t size = 99;
+  EXPECT_EQ(FileSize(file, size), 0);
+  EXPECT_EQ(size, 10u);
+  EXPECT_EQ(TruncateFile(file, 4), 0);
+  EXPECT_EQ(ReadWholeFile(file), "0123");
+  EXPECT_EQ(FileSize(file, size), 0);
+  EXPECT_EQ(size, 4u);
+
+  EXPECT_EQ(FileSize(dir.path() + "missing", size), kErrFileNotFound);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(FileSize(dir.path() + "nodir/x", size), kErrPathNotFound);
+  EXPECT_EQ(TruncateFile(dir.path() + "missing", 0), kErrFileNotFound);
+  EXPECT_FALSE(FileExists(dir.path() + "missing"));  // truncating never creates
+  EXPECT_EQ(TruncateFile(dir.path(), 0), kErrAccessDenied);  // a directory
+}
+
+TEST(Files, FailedWritesAreStickyAndReportedAtClose) {
+  // /dev/full takes the open and refuses every byte, like a full disk.
+  OutputFile out(16);
+  ASSERT_EQ(out.create("/dev/full"), 0);
+  out.write("0123456789");   // still in the buffer
+  EXPECT_EQ(out.error(), 0);
+  out.write("0123456789");   // the buffer goes out and fails
+  EXPECT_EQ(out.error(), kErrWrite);
+  out.put('x');
+  EXPECT_EQ(out.close(), kErrWrite);
+
+  TempDir dir;
+  OutputFile fine(4);
+  ASSERT_EQ(fine.create(dir.path() + "f"), 0);
+  fine.write("abc");
+  fine.write("defghij");  // larger than the buffer: straight through, in order
+  fine.put('k');
+  EXPECT_EQ(fine.close(), 0);
+  EXPECT_EQ(ReadWholeFile(dir.path() + "f"), "abcdefghijk");
+  EXPECT_NE(fine.create(dir.path() + "nodir/f"), 0);
+}
+
+TEST(Files, TextLinesAsDosReadsThem) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"CR LF and LF", "a\r\nb\nc\r\n", {"a", "b", "c"}},
+      {"last line without end", "a\r\nb", {"a", "b"}},
+      {"empty lines count", "\r\n\n", {"", ""}},
+      {"a CR inside a line stays", "a\rb\r\n", {"a\rb"}},
+      {"CR at the very end", "a\r", {"a"}},
+      {"0x1A ends the file", "a\r\nb\x1A" "c\r\n", {"a", "b"}},
+      {"0x1A right after a line end", "a\r\n\x1A", {"a"}},
+      {"zero bytes are text", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+      {"long line cut, its rest skipped", std::string(300, 'x') + "\r\nnext\r\n", {std::string(255, 'x'), "next"}},
+      {"empty file", "", {}},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.write("t.txt", c.bytes);
+    TextReader reader;
+    ASSERT_EQ(reader.open(path), 0);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.readLine(line, 255)) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_EQ(reader.error(), 0) << c.what;
+  }
+  TextReader reader;
+  EXPECT_EQ(reader.open(dir.path() + "missing"), kErrFileNotFound);
+  EXPECT_EQ(reader.open(dir.path()), kErrAccessDenied);  // a directory is no text file
+}
+
+TEST(Console, CodePage437InUtf8) {
+  struct Case {
+    unsigned char byte;
+    const char* utf8;
+  } cases[] = {
+      {0x41, "A"},          {0x84, "\xC3\xA4"},     {0x8E, "\xC3\x84"},     {0x94, "\xC3\xB6"},
+      {0x99, "\xC3\x96"},   {0x81, "\xC3\xBC"},     {0x9A, "\xC3\x9C"},     {0xE1, "\xC3\x9F"},
+      {0xAF, "\xC2\xBB"},   {0xB0, "\xE2\x96\x91"}, {0xC4, "\xE2\x94\x80"}, {0xFF, "\xC2\xA0"},
+      {0x80, "\xC3\x87"},   {0x9E, "\xE2\x82\xA7"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8OfCp437(c.byte), c.utf8) << int(c.byte);
+  std::string out;
+  AppendCp437AsUtf8("\x99" "ffnen\r\n", out);
+  EXPECT_EQ(out, "\xC3\x96" "ffnen\r\n");
+
+  for (const char* yes : {"de_DE.UTF-8", "C.utf8", "en_US.UTF-8@euro", "x.Utf_8"}) EXPECT_TRUE(LocaleNameIsUtf8(yes)) << yes;
+  for (const char* no : {"C", "POSIX", "de_DE", "de_DE.ISO-8859-1", "UTF-8", "de_DE@utf8"}) EXPECT_FALSE(LocaleNameIsUtf8(no)) << no;
+}
+
+}  // namespace
+}  // namespace quenlix::platform

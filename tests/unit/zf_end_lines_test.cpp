@@ -1,0 +1,194 @@
+// The end of a packed message: origin line found in the text, tearline forms,
+// and the trailer of board and personal mail.
+#include "zc_to_fido/end_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "run/date_shift.h"
+
+namespace quenlix {
+namespace {
+
+constexpr const char* kOwnOrigin = " * Origin: QUENLIX Version 2.73 (2:240/5.3)\r";
+constexpr const char* kSeenByPath = "SEEN-BY: 240/5\r\x01PATH: 240/5\r";
+
+struct Ending {
+  std::string text;
+  std::string trailer;
+};
+
+struct Fixture {
+  Settings settings;
+  PacketAddresses addresses;
+  const PathDefinition* definition = nullptr;
+
+  Fixture() {
+    settings.FromAdr = "2:240/5.3";
+    addresses.sender3D = "2:240/5";
+    addresses.sender4D = "2:240/5.3";
+  }
+  // Feeds text through the detector as the converter does, then finishes it.
+  Ending Finish(const std::string& text, bool personal) {
+    std::array<std::uint8_t, 1024> bytes{};
+    OriginDetector detector;
+    ResetOriginDetector(detector);
+    bool originFound = false;
+    std::size_t length = 0;
+    for (char c : text) {
+      FeedOriginDetector(detector, static_cast<std::uint8_t>(c), length, originFound);
+      if (c != '\n') bytes[length++] = static_cast<std::uint8_t>(c);
+    }
+    EndLineContext context{settings, addresses, personal, definition,
+                           originFound, detector.originStart, 0};
+    Text255 trailer = FinishMessage(context, bytes.data(), length, bytes.size());
+    EXPECT_EQ(bytes[length], 0) << "zero byte lost behind the text";
+    return {std::string(reinterpret_cast<const char*>(bytes.data()), length), trailer.str()};
+  }
+};
+
+TEST(OriginDetector, FindsTheLastOriginLine) {
+  const std::string text = "a\r * Origin: one\r * Origin: two\r";
+  OriginDetector detector;
+  ResetOriginDetector(detector);
+  bool found = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    FeedOriginDetector(detector, static_cast<std::uint8_t>(text[i]), i, found);
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(detector.originStart, 17u);
+
+  // A byte that breaks the pattern is not tried as its first blank again.
+  ResetOriginDetector(detector);
+  found = false;
+  for (char c : std::string("x  * Origin: y\r")) FeedOriginDetector(detector, static_cast<std::uint8_t>(c), 0, found);
+  EXPECT_FALSE(found);
+}
+
+TEST(FinishMessage, BoardMailTearlineForms) {
+  const std::string withTearline = "Hallo\r--- Prog 1.0\r * Origin: Box (2:240/5)\r";
+  struct Case {
+    std::string tearline;  // "\x7F": not set, "~": NONE
+    std::string text;
+    std::string textAfter;
+    std::string trailer;
+  };
+  const Case cases[] = {
+      {"\x7F", "Hallo\r", "Hallo\r", std::string("---\r") + kOwnOrigin + kSeenByPath},
+      {"~", "Hallo\r", "Hallo\r", std::string("\r") + kOwnOrigin + kSeenByPath},
+      {"XY", "Hallo\r", "Hallo\r", std::string("--- XY\r") + kOwnOrigin + kSeenByPath},
+      {"", "Hallo\r", "Hallo\r", std::string("---\r") + kOwnOrigin + kSeenByPath},
+      {"~", "Hallo\r\r", "Hallo\r\r", std::string(kOwnOrigin) + kSeenByPath},
+      {"XY", withTearline, "Hallo\r--- XY\r * Origin: Box (2:240/5)\r", kSeenByPath},
+      {"~", withTearline, "Hallo\r * Origin: Box (2:240/5)\r", kSeenByPath},
+      {"\x7F", withTearline, withTearline, kSeenByPath},
+      {"", withTearline, "Hallo\r---\r * Origin: Box (2:240/5)\r", kSeenByPath},
+      // Any line of three hyphens or more is a tearline, also at the end of
+      // a text without an origin line.
+      // The origin line then follows an empty line: the text's second last
+      // byte is no CR.
+      {"XY", "Hallo\r----------\r", "Hallo\r--- XY\r",
+       std::string("\r") + kOwnOrigin + kSeenByPath},
+      // An origin line without a tearline: the tearline follows it.
+      {"\x7F", "Hallo\r * Origin: Box (2:240/5)\r", "Hallo\r * Origin: Box (2:240/5)\r",
+       std::string("---\r") + kSeenByPath},
+      // A tearline on the very first line is a tearline too.
+      {"~", "---\r * Origin: Box (2:240/5)\r", " * Origin: Box (2:240/5)\r", kSeenByPath},
+      // A text without a final line end: the end lines begin on a line of their own.
+      {"\x7F", "Hallo", "Hallo", std::string("\r---\r") + kOwnOrigin + kSeenByPath},
+      {"~", "Hallo", "Hallo", std::string("\r") + kOwnOrigin + kSeenByPath},
+      {"\x7F", "", "", std::string("---\r") + kOwnOrigin + kSeenByPath},
+  };
+  for (const Case& c : cases) {
+    Fixture fx;
+    fx.settings.TEARLINE = c.tearline;
+    Ending e = fx.Finish(c.text, false);
+    EXPECT_EQ(e.text, c.textAfter) << c.tearline << " | " << c.text;
+    EXPECT_EQ(e.trailer, c.trailer) << c.tearline << " | " << c.text;
+  }
+}
+
+TEST(FinishMessage, SeenByAndPathFromSettingsOrThePathDefinition) {
+  PathDefinition force;
+  force.forceSeenBy = true;
+  struct Case {
+    bool seenBy, path;
+    const PathDefinition* definition;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {false, false, nullptr, ""},
+      {true, false, nullptr, "SEEN-BY: 240/5\r"},
+      {false, true, nullptr, "\x01PATH: 240/5\r"},
+      {false, false, &force, "SEEN-BY: 240/5\r"},
+  };
+  for (const Case& c : cases) {
+    Fixture fx;
+    fx.settings.OUTSEENBY = c.seenBy;
+    fx.settings.OUTPATH = c.path;
+    fx.definition = c.definition;
+    Ending e = fx.Finish("Hallo\r--- x\r * Origin: Box (2:240/5)\r", false);
+    EXPECT_EQ(e.trailer, c.lines);
+  }
+}
+
+TEST(FinishMessage, PersonalMailLosesItsOriginLineAndGetsTheViaLine) {
+  Fixture fx;
+  fx.settings.OWNVIA = false;
+  Ending e = fx.Finish("Hallo\r * Origin: Box (2:240/5)\r", true);
+  EXPECT_EQ(e.text, "Hallo\r");
+  EXPECT_EQ(e.trailer, "");
+  e = fx.Finish("Hallo\r\r\r * Origin: Box (2:240/5)\rSEEN-BY: 1/1", true);
+  EXPECT_EQ(e.text, "Hallo\r\r\rSEEN-BY: 1/1");  // only empty lines at the very end go
+  e = fx.Finish("Hallo\r\r\r * Origin: Box (2:240/5)", true);
+  EXPECT_EQ(e.text, "Hallo\r");
+
+  fx.settings.OWNVIA = true;
+  fx.settings.TIMEZONE = "W+1";
+  fx.settings.start = platform::DateTime{1997, 12, 24, 18, 30, 0};
+  e = fx.Finish("Hallo\r", true);
+  EXPECT_EQ(e.text, "Hallo\r");
+  EXPECT_EQ(e.trailer, "\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX 2.73\r");
+  e = fx.Finish("Hallo", true);
+  EXPECT_EQ(e.trailer, "\r\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX 2.73\r");
+}
+
+TEST(FinishMessage, OriginLineAlreadyWrittenWithAnEarlierChunkIsLeftAlone) {
+  Fixture fx;
+  std::array<std::uint8_t, 64> bytes{};
+  const std::string rest = "tail\r";
+  std::copy(rest.begin(), rest.end(), bytes.begin());
+  std::size_t length = rest.size();
+  // The origin line began 100 bytes into a text of which 32,768 are written.
+  EndLineContext context{fx.settings, fx.addresses, true, nullptr, true, 100, 32768};
+  FinishMessage(context, bytes.data(), length, bytes.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), length), rest);
+  EndLineContext board{fx.settings, fx.addresses, false, nullptr, true, 100, 32768};
+  EXPECT_EQ(FinishMessage(board, bytes.data(), length, bytes.size()).str(), kSeenByPath);
+}
+
+TEST(EdaDate, ShiftByTheZoneOfTheDate) {
+  struct Case {
+    std::string date;
+    int direction;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"19971224173000W+1", -1, "19971224183000W+1"},
+      {"19961231233000W+1", -1, "19970101003000W+1"},
+      {"19960229011500S-2", -1, "19960228231500W+1"},
+      {"19970301003000W+1", +1, "19970228233000W+1"},
+      {"19960301003000W+1", +1, "19960229233000W+1"},
+      {"19970430230000W+1", -1, "19970501000000W+1"},
+      {"", -1, "19900101000000W+1"},
+      {"1997xx24173000", -1, "19970124173000W+1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShiftedDate(c.date, c.direction, "W+1").str(), c.expected) << c.date;
+  }
+}
+
+}  // namespace
+}  // namespace quenlix

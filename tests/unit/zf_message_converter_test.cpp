@@ -1,0 +1,82 @@
+// One converter call per receiver: the receiver marks in the header table,
+// the result of each call, and the report receiver of a refused mail.
+#include "zc_to_fido/zconnect_message_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "packet/input_reader.h"
+#include "run/run.h"
+#include "zc_to_fido/buffer_conversion.h"
+#include "zc_to_fido/zconnect_reader.h"
+
+namespace quenlix {
+namespace {
+
+std::string TempPath() {
+  char name[] = "/tmp/quenlix-zfconv-XXXXXX";
+  int fd = mkstemp(name);
+  ::close(fd);
+  return name;
+}
+
+TEST(ConvertZConnectMessage, OneCallPerReceiverAndTheFaultyMailReport) {
+  const std::string buffer =
+      "EMP: Otto@240/5\r\nemp: Sysop@2:2480/5\r\nABS: Hans@2:2480/5.1\r\nBET: x\r\nLEN: 2\r\n\r\nab";
+  const std::string inPath = TempPath();
+  const std::string outPath = TempPath();
+  {
+    std::FILE* f = std::fopen(inPath.c_str(), "wb");
+    std::fwrite(buffer.data(), 1, buffer.size(), f);
+    std::fclose(f);
+  }
+  auto run = std::make_unique<quenlix::Run>();
+  run->settings.FromAdr = "2:2480/5.1";
+  run->settings.ToAdr = "2:2480/5";
+  run->settings.OWNVIA = false;
+  BufferConversion conversion;
+  ASSERT_EQ(conversion.packet.create(outPath), 0);
+  platform::File input;
+  ASSERT_EQ(input.openRead(inPath), 0);
+  StartInput(run->input, input);
+  AdvanceInput(run->input, run->input.position);
+  HeaderLineTable table;
+  ASSERT_EQ(ReadHeaderLines(run->input, table), HeaderRead::complete);
+  run->input.refilled = false;
+  run->input.textBlockOffset = 0;
+
+  ++conversion.packedMessages;
+  EXPECT_FALSE(ConvertZConnectMessage(*run, conversion, table));  // the next receiver waits
+  EXPECT_EQ(table.line(0).str(), "E\xFCP: Otto@240/5");
+  EXPECT_EQ(table.line(1).str(), "emp: Sysop@2:2480/5");
+  // Refused: the error report goes back to the sender's own address.
+  EXPECT_EQ(run->settings.ReportReceiver.str(), "Hans@2:2480/5.1");
+  EXPECT_EQ(conversion.packet.bytesWritten(), 0u);
+  EXPECT_EQ(run->input.position, buffer.size());  // the text was still read
+
+  ++conversion.packedMessages;
+  EXPECT_TRUE(ConvertZConnectMessage(*run, conversion, table));
+  EXPECT_EQ(table.line(1).str(), "e\xFCp: Sysop@2:2480/5");
+  EXPECT_EQ(run->input.position, buffer.size());
+  ASSERT_EQ(conversion.packet.close(), 0);
+
+  std::FILE* f = std::fopen(outPath.c_str(), "rb");
+  std::string packet(4096, '\0');
+  packet.resize(std::fread(packet.data(), 1, packet.size(), f));
+  std::fclose(f);
+  // Names behind the 34-byte fixed part, and the text read again from the
+  // start for the second call.
+  EXPECT_EQ(packet.substr(34, 14), std::string("Sysop\0Hans\0x\0", 13) + "\x01");
+  // Without a Via line nothing follows the text but its zero byte.
+  EXPECT_EQ(packet.substr(packet.size() - 4), std::string("\rab\0", 4));
+  input.close();
+  std::remove(inPath.c_str());
+  std::remove(outPath.c_str());
+}
+
+}  // namespace
+}  // namespace quenlix
