@@ -115,6 +115,10 @@ std::string FullPath(std::string_view path) {
     input.insert(0, cwd);
   }
   bool trailingSlash = input.size() > 1 && input.back() == '/';
+  // Only when the current directory cannot be had ("./", the directory was
+  // removed under us) does the name stay relative: made absolute it would
+  // name a file under "/" instead.
+  const bool absolute = !input.empty() && input.front() == '/';
 
   // Resolve "." and ".." by name alone: the host's paths are taken as
   // written, without following symlinks and without touching case.
@@ -134,8 +138,9 @@ std::string FullPath(std::string_view path) {
     result += '/';
     result += part;
   }
-  if (result.empty()) return "/";
-  if (trailingSlash) result += '/';
+  if (result.empty()) result = "/";
+  else if (trailingSlash) result += '/';
+  if (!absolute) result.insert(0, ".");
   return result;
 }
 

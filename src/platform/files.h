@@ -34,7 +34,8 @@ int DosErrorFromErrno(int errnoValue, bool writing, std::string_view path = {});
 // "\" becomes "/".
 std::string NormalizeSeparators(std::string_view path);
 // Absolute path against the current directory, "." and ".." resolved, case
-// untouched, separators normalised.
+// untouched, separators normalised. When the current directory cannot be
+// had (it was removed), a relative name stays relative ("./" in front).
 std::string FullPath(std::string_view path);
 // The directory part of a path including its final "/" ("" when none).
 std::string DirectoryPart(std::string_view path);

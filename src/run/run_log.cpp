@@ -87,9 +87,16 @@ void ErrorListLine(Run& run, std::string_view text) {
 
 void CloseErrorList(Run& run) {
   if (!run.errors.file) return;
-  // Like its creation, a failed error list costs only its entries.
-  run.errors.file->close();
+  // A list that could not be created costs only its entries. A list that
+  // was created but whose lines did not reach the disk is another matter:
+  // the refused mails it should name would be gone without a word, so the
+  // failure is shown and the run does not end with 0.
+  const int code = run.errors.file->close();
   run.errors.file.reset();
+  if (code != 0) {
+    ReportFileError(run, "Kann " + run.errors.path + " nicht schreiben", code);
+    RememberSurvivedError(run, code);
+  }
 }
 
 void OpenRunLog(Run& run) {

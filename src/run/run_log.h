@@ -36,6 +36,9 @@ void ConsoleLine(std::string_view text);
 void CreateErrorList(Run& run);
 // Appends text and CR LF to the error list when it is open.
 void ErrorListLine(Run& run, std::string_view text);
+// Closes the error list. When its lines could not be written, reports
+// "Kann " + path + " nicht schreiben" with the code and keeps the code for
+// the exit status (RememberSurvivedError).
 void CloseErrorList(Run& run);
 
 // Opens the run log as the LOG level and test mode say, writes the dated run

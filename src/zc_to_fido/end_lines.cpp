@@ -141,7 +141,11 @@ Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::si
     }
   }
   if (!context.originFound) {
-    if (trailer.empty() && (length < 2 || text[length - 2] != kCr)) trailer.append('\r');
+    // A last line without its line end always gets one: a last line of a
+    // single character behind a CR would carry the origin line otherwise.
+    if (trailer.empty() && (length < 2 || text[length - 2] != kCr || openLastLine)) {
+      trailer.append('\r');
+    }
     trailer.append(kOriginPattern);
     trailer.append("QUENLIX Version ");
     trailer.append(kProgramVersion);

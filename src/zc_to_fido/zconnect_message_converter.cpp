@@ -307,14 +307,20 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   PutWord(buffer + message_offset::attribute, attribute);
   PutWord(buffer + message_offset::cost, 0);
 
-  // 10. Crash log.
+  bool requestMail = f.personal && settings.fileRequests &&
+                     UpperCase(f.receiver.view()) == std::string_view("FILE REQUEST");
+
+  // 10. Crash log. The subject of a request mail may carry the password of
+  // the request: the log shows it the way the request lines do, without it.
   if (f.crash && f.personal) {
     std::string line = "Sende Crash an ";
     line += f.receiver.view();
     line += '@';
     line += f.toAddressText.view();
     LogLine(run.log, LogClass::Normal, line);
-    LogLine(run.log, LogClass::Normal, std::string("Betreff: ") + f.subjectText.str());
+    std::string subject = requestMail ? SubjectWithoutPassword(f.subjectText.view()).str()
+                                      : f.subjectText.str();
+    LogLine(run.log, LogClass::Normal, "Betreff: " + subject);
     LogLine(run.log, LogClass::Normal, "");
   }
 
@@ -333,8 +339,6 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
                             f.subjectText.view());
   std::memcpy(buffer + kPackedMessageHeaderSize, names.data(), names.size());
   buffer[kPackedMessageHeaderSize + names.size()] = 0;
-  bool requestMail = f.personal && settings.fileRequests &&
-                     UpperCase(f.receiver.view()) == std::string_view("FILE REQUEST");
   SpillTarget spillTarget{&run, &conversion, f.skip || requestMail};
   MessageWriter out;
   out.bytes = buffer;

@@ -194,6 +194,18 @@ TEST_F(MessageConversion, MarkersFlagsAndTheCrashLog) {
       << Log();
 }
 
+TEST_F(MessageConversion, TheCrashLogOfARequestMailLeavesThePasswordOut) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  // Crash by its subject marker.
+  Run(Crlf({"EMP: FILE REQUEST@2:2480/5", "ABS: Hans Muster@2:2480/5.1",
+            "BET: \x9B\xF8" "CRA\xF8" "NODELIST/geheim", "EDA: 19971224173000W+1", "MID: m", "LEN: 0", ""}),
+      {"-r"});
+  const std::string log = Log();
+  EXPECT_EQ(log.find("geheim"), std::string::npos) << log;
+  EXPECT_NE(log.find("Sende Crash an FILE REQUEST@2:2480/5\r\nBetreff: NODELIST\r\n\r\n"),
+            std::string::npos) << log;
+}
+
 TEST_F(MessageConversion, GatewayMailAndFileAttach) {
   if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   env.writeMainConfig({"LOG=ALL", "TRANSFORMGATE=JA", "GATEHEADER=X-Comment: via Fido"});

@@ -10,7 +10,7 @@
 namespace quenlix {
 namespace {
 
-using test::BoxFieldSpec;
+using test::BoxFieldLayout;
 using test::BoxTableHead;
 using test::ConsoleOutputOf;
 using test::PascalField;
@@ -19,7 +19,7 @@ using test::TempDir;
 
 // The host's own layout, shortened: a status byte, then BOXNAME (21 bytes),
 // a field the program does not read (10) and NETZTYP (1): records of 33 bytes.
-const std::vector<BoxFieldSpec> kFields = {{"BOXNAME", 21}, {"USERNAME", 10}, {"NETZTYP", 1}};
+const std::vector<BoxFieldLayout> kFields = {{"BOXNAME", 21}, {"USERNAME", 10}, {"NETZTYP", 1}};
 constexpr std::uint16_t kRecordSize = 1 + 21 + 10 + 1;
 
 std::string Record(std::string_view name, std::uint8_t netType, std::uint8_t status = 0) {
@@ -116,7 +116,7 @@ TEST_F(BoxDatabase, TablesThatPointPastTheirEndAddNothingOrWhatWasRead) {
   std::string cutInThirdRecord = good.substr(0, good.size() - 5);
   std::string cutInDescriptors = good.substr(0, 64 + 40);
 
-  std::vector<BoxFieldSpec> many(33, BoxFieldSpec{"X", 1});
+  std::vector<BoxFieldLayout> many(33, BoxFieldLayout{"X", 1});
   many[0] = {"BOXNAME", 21};
   many[1] = {"NETZTYP", 1};
   std::string tooManyDescriptors = BoxTableHead(many, 1, 1 + 21 + 1 + 31, 32) + std::string(54, '\0');
@@ -124,7 +124,7 @@ TEST_F(BoxDatabase, TablesThatPointPastTheirEndAddNothingOrWhatWasRead) {
   // A record size too small to hold NETZTYP: the field would lie outside.
   std::string recordTooSmall = BoxTableHead(kFields, 1, 10, 2) + Record("2:1/1", 30);
   std::string zeroRecordSize = BoxTableHead(kFields, 1, 0, 2) + Record("2:1/1", 30);
-  std::vector<BoxFieldSpec> withoutNetType = {{"BOXNAME", 21}};
+  std::vector<BoxFieldLayout> withoutNetType = {{"BOXNAME", 21}};
   std::string noNetType = BoxTableHead(withoutNetType, 1, 22, 0) + Record("2:1/1", 30).substr(0, 22);
   // A length byte that claims more than its field holds is cut at the field's end.
   std::string longLength = Table({Record("2:1/1", 30)});
@@ -155,7 +155,7 @@ TEST_F(BoxDatabase, TablesThatPointPastTheirEndAddNothingOrWhatWasRead) {
 
 TEST_F(BoxDatabase, LastDescriptorOfANameCountsAndNameIsCutTo32) {
   // Two BOXNAME fields: the second is the one read.
-  std::vector<BoxFieldSpec> fields = {{"BOXNAME", 5}, {"NETZTYP", 1}, {"BOXNAME", 40}};
+  std::vector<BoxFieldLayout> fields = {{"BOXNAME", 5}, {"NETZTYP", 1}, {"BOXNAME", 40}};
   std::string record(1, '\0');
   record += PascalField("old", 5);
   record += '\x1E';

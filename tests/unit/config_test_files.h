@@ -126,7 +126,7 @@ class ScopedEnv {
 
 // ---- BOXEN.DB1 built from readable values ----
 
-struct BoxFieldSpec {
+struct BoxFieldLayout {
   std::string name;
   std::uint16_t width;
 };
@@ -149,7 +149,7 @@ inline std::string PascalField(std::string_view text, std::size_t width) {
 
 // The 64-byte header and the descriptors; records follow as the test adds
 // them. lastField is N (normally fields.size() - 1).
-inline std::string BoxTableHead(const std::vector<BoxFieldSpec>& fields, std::uint32_t recordCount,
+inline std::string BoxTableHead(const std::vector<BoxFieldLayout>& fields, std::uint32_t recordCount,
                                 std::uint16_t recordSize, std::uint16_t lastField) {
   std::string out = "DB1\x1A";
   AppendLong(out, recordCount);

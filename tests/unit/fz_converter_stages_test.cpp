@@ -14,7 +14,7 @@
 namespace quenlix {
 namespace {
 
-using Packed = test::FidoMessageSpec;
+using Packed = test::TestFidoMessage;
 
 std::string Cr(std::initializer_list<std::string_view> lines) {
   std::string text;

@@ -10,7 +10,7 @@ namespace quenlix {
 namespace {
 
 using test::ConverterBench;
-using test::FidoMessageSpec;
+using test::TestFidoMessage;
 
 constexpr ThreeState kOff{false, false};
 constexpr ThreeState kOn{true, false};
@@ -18,7 +18,7 @@ constexpr ThreeState kHeader{true, true};
 
 // Stages 1 to 4 on a text.
 MessageFields Scan(ConverterBench& bench, const std::string& text, ViaLineReader readVia = nullptr) {
-  FidoMessageSpec m;
+  TestFidoMessage m;
   m.text = text;
   MessageFields fields = bench.split(m);
   FindArea(fields, *bench.lines);
@@ -330,7 +330,7 @@ TEST(FzLineScan, FidoFlags) {
   };
   for (const Case& c : cases) {
     ConverterBench bench;
-    FidoMessageSpec m;
+    TestFidoMessage m;
     m.attribute = c.attribute;
     m.text = c.text;
     MessageFields f = bench.split(m);

@@ -11,12 +11,12 @@ namespace quenlix {
 namespace {
 
 using test::ConverterBench;
-using test::FidoMessageSpec;
+using test::TestFidoMessage;
 using test::OutputCapture;
 
 constexpr ThreeState kHeader{true, true};
 
-bool Convert(ConverterBench& bench, platform::OutputFile& out, const FidoMessageSpec& m) {
+bool Convert(ConverterBench& bench, platform::OutputFile& out, const TestFidoMessage& m) {
   const std::uint32_t bufferBytes = bench.load(m);
   return ConvertFidoMessage(*bench.run, out, *bench.lines, bufferBytes,
                             static_cast<std::int32_t>(m.text.size()), false);
@@ -82,7 +82,7 @@ const char* const kEchomail =
 TEST(FzMessageConverter, NetmailWithDefaultSettings) {
   ConverterBench bench;
   OutputCapture capture;
-  FidoMessageSpec m;
+  TestFidoMessage m;
   m.text = kNetmailText;
   EXPECT_TRUE(Convert(bench, capture.out, m));
   EXPECT_EQ(capture.bytes(), kNetmail);
@@ -94,7 +94,7 @@ TEST(FzMessageConverter, EchomailWithHeaderLinesThenANetmail) {
   bench.run->settings.SEEN_BY = kHeader;
   bench.run->settings.TRANSFORMKLUDGE = true;
   OutputCapture capture;
-  FidoMessageSpec echo;
+  TestFidoMessage echo;
   echo.text = kEchomailText;
   EXPECT_TRUE(Convert(bench, capture.out, echo));
 
@@ -102,7 +102,7 @@ TEST(FzMessageConverter, EchomailWithHeaderLinesThenANetmail) {
   bench.run->settings.KLUDGE = ThreeState{true, false};
   bench.run->settings.SEEN_BY = ThreeState{false, false};
   bench.run->settings.TRANSFORMKLUDGE = false;
-  FidoMessageSpec net;
+  TestFidoMessage net;
   net.text = kNetmailText;
   EXPECT_TRUE(Convert(bench, capture.out, net));
   EXPECT_EQ(capture.bytes(), std::string(kEchomail) + kNetmail);
@@ -131,7 +131,7 @@ TEST(FzMessageConverter, NoTextIsLost) {
   for (const Case& c : cases) {
     ConverterBench bench;
     OutputCapture capture;
-    FidoMessageSpec m;
+    TestFidoMessage m;
     m.text = c.text;
     EXPECT_TRUE(Convert(bench, capture.out, m));
     EXPECT_EQ(capture.bytes(),
@@ -153,7 +153,7 @@ TEST(FzMessageConverter, NoTextIsLost) {
 TEST(FzMessageConverter, PacketEndedInsideTheHeaderTexts) {
   ConverterBench bench;
   OutputCapture capture;
-  FidoMessageSpec m;
+  TestFidoMessage m;
   m.text = kNetmailText;
   const std::uint32_t bufferBytes = bench.load(m);
   EXPECT_TRUE(ConvertFidoMessage(*bench.run, capture.out, *bench.lines, bufferBytes, -2, false));
@@ -164,7 +164,7 @@ TEST(FzMessageConverter, FailedWriteIsReported) {
   ConverterBench bench;
   platform::OutputFile full(16);
   ASSERT_EQ(full.create("/dev/full"), 0);
-  FidoMessageSpec m;
+  TestFidoMessage m;
   m.text = kNetmailText;
   EXPECT_FALSE(Convert(bench, full, m));
   EXPECT_EQ(full.error(), platform::kErrWrite);
@@ -241,7 +241,7 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
     text[66000] = '\0';  // a zero byte behind the part the buffer holds
     text[67000] = '\x8D';  // a soft return, left as it is in the packet
 
-    FidoMessageSpec m;
+    TestFidoMessage m;
     std::string packet(58, '\0');
     packet += std::string("\x02\0\x05\0\x06\0\xF0\0\xF1\0\0\0\0\0", 14);
     for (const std::string* s : {&m.dateTime, &m.toUserName, &m.fromUserName, &m.subject}) {
@@ -306,7 +306,7 @@ namespace {
 TEST(FzMessageConverter, OverflowedTextThatCannotBeReadAgainKeepsItsLength) {
   ConverterBench bench;
   OutputCapture capture;
-  FidoMessageSpec m;
+  TestFidoMessage m;
   m.text = "Hallo\r";
   const std::uint32_t bufferBytes = bench.load(m);
   bench.run->input.file = nullptr;

@@ -11,13 +11,13 @@ namespace quenlix {
 namespace {
 
 using test::ConverterBench;
-using test::FidoMessageSpec;
+using test::TestFidoMessage;
 using test::OutputCapture;
 
 constexpr ThreeState kHeader{true, true};
 
 MessageFields Scan(ConverterBench& bench, const std::string& text) {
-  FidoMessageSpec m;
+  TestFidoMessage m;
   m.text = text;
   MessageFields fields = bench.split(m);
   FindArea(fields, *bench.lines);

@@ -10,7 +10,7 @@ namespace quenlix {
 namespace {
 
 using test::ConverterBench;
-using test::FidoMessageSpec;
+using test::TestFidoMessage;
 using test::Line;
 
 std::string S(std::string_view bytes) { return std::string(bytes); }
@@ -49,7 +49,7 @@ TEST(FzMessageSplit, LinesFirstLineAndRecordedFaults) {
   };
   for (const Case& c : cases) {
     ConverterBench bench;
-    FidoMessageSpec m;
+    TestFidoMessage m;
     m.text = c.text;
     MessageFields fields = bench.split(m);
     SCOPED_TRACE(testing::PrintToString(c.text));
@@ -64,7 +64,7 @@ TEST(FzMessageSplit, LinesFirstLineAndRecordedFaults) {
 
 TEST(FzMessageSplit, LinesReferToTheBufferWhichIsChangedInPlace) {
   ConverterBench bench;
-  FidoMessageSpec m;
+  TestFidoMessage m;
   m.text = std::string("ab\0c\rde\r", 8);
   MessageFields fields = bench.split(m);
   ASSERT_EQ(fields.lineCount, 2u);
@@ -89,7 +89,7 @@ TEST(FzMessageSplit, MarkingByTheMask) {
   for (const Case& c : cases) {
     ConverterBench bench;
     bench.run->settings.MARKERROR = c.mask;
-    FidoMessageSpec m;
+    TestFidoMessage m;
     m.text = c.text;
     EXPECT_EQ(bench.split(m).faulty, c.faulty) << testing::PrintToString(c.text) << " " << int{c.mask};
   }
@@ -99,7 +99,7 @@ TEST(FzMessageSplit, MarkingByTheMask) {
 // message of nothing but CRs keeps every one of its lines.
 TEST(FzMessageSplit, FullBufferOfEmptyLinesFitsTheTable) {
   ConverterBench bench;
-  FidoMessageSpec m;
+  TestFidoMessage m;
   m.dateTime = m.toUserName = m.fromUserName = m.subject = "";
   m.text = std::string(64490, '\r');  // the longest text that is not overflowed
   MessageFields fields = bench.split(m);

@@ -18,7 +18,7 @@
 
 namespace quenlix::test {
 
-struct FidoMessageSpec {
+struct TestFidoMessage {
   std::uint16_t origNode = 5;
   std::uint16_t destNode = 6;
   std::uint16_t origNet = 240;
@@ -52,7 +52,7 @@ struct ConverterBench {
   // the four header texts with their zero bytes, the text, its zero byte and
   // the next message's type word. Returns bufferBytes (the write index
   // minus 2); the text length is m.text.size().
-  std::uint32_t load(const FidoMessageSpec& m) {
+  std::uint32_t load(const TestFidoMessage& m) {
     MessageBuffer& buffer = run->message;
     buffer.bytes.fill(0xEE);  // stale bytes of an earlier message
     std::uint8_t* b = buffer.bytes.data();
@@ -78,7 +78,7 @@ struct ConverterBench {
   }
 
   // Stages 1 and 2 on a loaded message, for the tests of the later stages.
-  MessageFields split(const FidoMessageSpec& m) {
+  MessageFields split(const TestFidoMessage& m) {
     const std::uint32_t bufferBytes = load(m);
     MessageFields fields;
     const PackedMessageTexts texts = LocatePackedMessageTexts(run->message, bufferBytes);

@@ -87,6 +87,28 @@ TEST(Paths, FullPathDirectoryAndName) {
   EXPECT_EQ(NamePart("/a/"), "");
 }
 
+TEST(Paths, VanishedCurrentDirectoryNeverTurnsANameIntoOneUnderTheRoot) {
+  // A host may remove the directory it started us in. A relative name must
+  // then not become a name under "/": the output there would be deleted and
+  // overwritten in place of the one the host meant.
+  const std::string saved = CurrentDirectory();
+  std::string gone;
+  {
+    TempDir dir;
+    gone = dir.path() + "gone";
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    EXPECT_EQ(FullPath("out.zer"), "./out.zer");
+    EXPECT_EQ(FullPath("sub/./in.pkt"), "./sub/in.pkt");
+    EXPECT_EQ(FullPath("sub/"), "./sub/");
+    EXPECT_EQ(FullPath(""), "./");
+    // An absolute name needs no current directory.
+    EXPECT_EQ(FullPath("/a/../b.pkt"), "/b.pkt");
+    EXPECT_EQ(chdir(saved.c_str()), 0);
+  }
+}
+
 TEST(Paths, NamesTheSystemMakesAreFoundWhateverTheirCase) {
   TempDir dir;
   dir.write("quenlix.cfg", "x");

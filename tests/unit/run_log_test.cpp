@@ -141,6 +141,30 @@ TEST_F(RunLogFile, ErrorListIsCreatedAnewEveryRun) {
   EXPECT_EQ(ReadWholeFile(program.path() + "quenlix.err"), "refused\r\n");
 }
 
+TEST_F(RunLogFile, ErrorListThatCannotBeWrittenIsReportedAndEndsTheRunWithItsCode) {
+  // The list is the only trace of a refused mail: when its lines do not
+  // reach the disk, the host must not take the run for one that worked.
+  const std::string list = program.path() + "QUENLIX.ERR";
+  ASSERT_EQ(symlink("/dev/full", list.c_str()), 0);
+  Open(kLogNormal);
+  CreateErrorList(run);
+  ErrorListLine(run, "refused");
+  std::string out = ConsoleOutputOf([&] { CloseErrorList(run); });
+  CloseRunLog(run);
+  const std::string lines = "Kann " + list + " nicht schreiben\r\nFehlercode: 101\r\n";
+  EXPECT_EQ(out, lines);
+  EXPECT_EQ(ReadWholeFile(logs.path() + "QUENLIX.LOG"), kHeader + lines);
+  EXPECT_EQ(run.survivedErrorCode, 101);
+
+  // A list that was written completely changes nothing.
+  quenlix::Run fine;
+  fine.settings.programDir = logs.path();
+  CreateErrorList(fine);
+  ErrorListLine(fine, "refused");
+  EXPECT_EQ(ConsoleOutputOf([&] { CloseErrorList(fine); }), "");
+  EXPECT_EQ(fine.survivedErrorCode, 0);
+}
+
 TEST(ConsoleLine, TextAndCrLfUnchanged) {
   // Redirected output is not a terminal: code page 437 bytes go out as they are.
   EXPECT_EQ(ConsoleOutputOf([] { ConsoleLine("Fehler beim \x99" "ffnen"); ConsoleLine(""); }),

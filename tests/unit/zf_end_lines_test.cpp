@@ -99,6 +99,8 @@ TEST(FinishMessage, BoardMailTearlineForms) {
       // A text without a final line end: the end lines begin on a line of their own.
       {"\x7F", "Hallo", "Hallo", std::string("\r---\r") + kOwnOrigin + kSeenByPath},
       {"~", "Hallo", "Hallo", std::string("\r") + kOwnOrigin + kSeenByPath},
+      // Also when that last line is a single character behind a line end.
+      {"~", "Hallo\rX", "Hallo\rX", std::string("\r") + kOwnOrigin + kSeenByPath},
       {"\x7F", "", "", std::string("---\r") + kOwnOrigin + kSeenByPath},
   };
   for (const Case& c : cases) {
