@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 extern "C" [[noreturn]] void __real_exit(int status);
@@ -40,6 +41,13 @@ std::set<int> OpenDescriptors() {
   return fds;
 }
 
+std::string scratchToRemove;
+
+void RemoveScratch() {
+  std::error_code ignored;
+  if (!scratchToRemove.empty()) std::filesystem::remove_all(scratchToRemove, ignored);
+}
+
 std::string MakeScratchRoot() {
   const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
   std::string pattern = std::string(base) + "/quenlix-fuzz-XXXXXX";
@@ -64,6 +72,9 @@ std::string MakeScratchRoot() {
     dup2(null, 0);
     close(null);
   }
+  // Gone again when the fuzzer ends normally; a crash leaves it to look at.
+  scratchToRemove = pattern;
+  std::atexit(RemoveScratch);
   return pattern;
 }
 
