@@ -1,5 +1,7 @@
 #include "fido_to_zc/message_split.h"
 
+#include <cstring>
+
 namespace quenlix {
 
 namespace {
@@ -11,6 +13,24 @@ constexpr std::uint8_t kZeroStandIn = 0xA7;
 
 bool IsControlByte(std::uint8_t b) {
   return (b >= 0x02 && b <= 0x08) || b == 0x0B || b == 0x0C || (b >= 0x0E && b <= 0x1F);
+}
+
+// The index of the first byte below 32 at or after i, or n. Every byte the
+// split looks at (CR, LF, zero, the control bytes) is below 32; the plain
+// text between them is passed over eight bytes at a time.
+std::uint32_t SkipPlainBytes(const std::uint8_t* p, std::uint32_t i, std::uint32_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  while (n - i >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    // A high bit is set for some byte of the word exactly when one of its
+    // bytes is below 32 (bytes from 128 up are excluded by ~word).
+    if (((word - kOnes * 0x20) & ~word & kHighBits) != 0) break;
+    i += 8;
+  }
+  while (i < n && p[i] >= 0x20) ++i;
+  return i;
 }
 
 }  // namespace
@@ -42,6 +62,17 @@ void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t
   std::uint32_t zeroRunStart = 0;
 
   for (std::uint32_t i = 0; i < textBytes; ++i) {
+    if (!atLineStart) {
+      // Inside a line, plain bytes only end a zero run: none of them
+      // touches the line table.
+      const std::uint32_t plainEnd = SkipPlainBytes(p, i, textBytes);
+      if (plainEnd != i) {
+        if (zeroSeen) zeroInside = true;
+        inZeroRun = false;
+        i = plainEnd;
+        if (i == textBytes) break;
+      }
+    }
     const std::uint8_t b = p[i];
     if (b == 0) {
       p[i] = kZeroStandIn;
