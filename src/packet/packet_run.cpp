@@ -302,6 +302,9 @@ std::uint32_t ConvertMessages(Run& run, platform::OutputFile& zconnect, MessageL
   input.position = kInputBlockSize;
   AdvanceInput(input, input.position);  // the first block, from offset 58
   std::uint32_t present = 0;            // bytes of the fixed part already in place
+  // The file offset of the block in the buffer, asked of the file only when
+  // a new block came in (a packet holds many messages per block).
+  std::uint64_t blockOffset = 0;
 
   do {
     // The fixed part is taken without looking at count: behind the end of a
@@ -318,7 +321,11 @@ std::uint32_t ConvertMessages(Run& run, platform::OutputFile& zconnect, MessageL
       if (!CopyInputCString(input, message)) headerComplete = false;
     }
 
-    input.textBlockOffset = static_cast<std::uint32_t>(BlockFileOffset(input));
+    if (input.refilled) {
+      blockOffset = BlockFileOffset(input);
+      input.refilled = false;
+    }
+    input.textBlockOffset = static_cast<std::uint32_t>(blockOffset);
     input.textStart = input.position;
     const std::uint32_t textOffset = message.writeIndex;
     bool overflowed = message.writeIndex >= kInputBlockSize;
