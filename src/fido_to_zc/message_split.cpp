@@ -1,5 +1,6 @@
 #include "fido_to_zc/message_split.h"
 
+#include <bit>
 #include <cstring>
 
 namespace quenlix {
@@ -25,8 +26,15 @@ std::uint32_t SkipPlainBytes(const std::uint8_t* p, std::uint32_t i, std::uint32
     std::uint64_t word;
     std::memcpy(&word, p + i, 8);
     // A high bit is set for some byte of the word exactly when one of its
-    // bytes is below 32 (bytes from 128 up are excluded by ~word).
-    if (((word - kOnes * 0x20) & ~word & kHighBits) != 0) break;
+    // bytes is below 32 (bytes from 128 up are excluded by ~word). Only the
+    // lowest one is sure to mark such a byte: a borrow may set those above.
+    const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighBits;
+    if (below != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return i + static_cast<std::uint32_t>(std::countr_zero(below) / 8);
+      }
+      break;
+    }
     i += 8;
   }
   while (i < n && p[i] >= 0x20) ++i;
