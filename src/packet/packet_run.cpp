@@ -312,8 +312,7 @@ std::uint32_t ConvertMessages(Run& run, platform::OutputFile& zconnect, MessageL
     // header texts below stop at count.
     for (std::uint32_t i = present; i < kPackedMessageFixedSize; ++i) {
       message.bytes[i] = input.buffer[input.position];
-      ++input.position;
-      AdvanceInput(input, input.position);
+      if (++input.position >= kInputBlockSize) AdvanceInput(input, input.position);
     }
     message.writeIndex = static_cast<std::uint32_t>(kPackedMessageFixedSize);
     bool headerComplete = true;
