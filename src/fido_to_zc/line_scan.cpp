@@ -1,6 +1,7 @@
 #include "fido_to_zc/line_scan.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "packet/packed_message.h"
 #include "run/text_utils.h"
@@ -14,7 +15,15 @@ constexpr char kKludgeMark = '\x01';
 // Kludge lines are looked at over their first 256 bytes; keyword and value
 // are kept to 80 bytes each.
 constexpr std::size_t kKludgeLineLimit = 256;
-using KludgePart = Text<80>;
+constexpr std::size_t kKludgePartLimit = 80;
+
+// A keyword or value of a kludge line, at most 80 bytes; no more of it is
+// filled than it holds (every kludge line of a message passes through).
+struct KludgePart {
+  char bytes[kKludgePartLimit];
+  std::size_t size = 0;
+  std::string_view view() const { return std::string_view(bytes, size); }
+};
 
 constexpr std::string_view kOriginStart = " * Origin: ";
 constexpr std::string_view kSeenByStart = "SEEN-BY: ";
@@ -40,7 +49,7 @@ void AppendRoute(Text<N>& route, std::string_view value) {
 }
 
 // The captured kludges; a later line overwrites an earlier value.
-void CaptureKludge(std::string_view keyword, const KludgePart& value, MessageFields& fields) {
+void CaptureKludge(std::string_view keyword, std::string_view value, MessageFields& fields) {
   if (keyword == "\x01" "FMPT") {
     fields.fromPoint = ".";
     fields.fromPoint += value;
@@ -132,25 +141,35 @@ void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLi
       ++fields.kludgeCount;
       const std::string_view head = line.substr(0, kKludgeLineLimit);
       const std::size_t blank = head.find(' ');
-      KludgePart keyword = head.substr(0, blank);
-      KludgePart rawValue;
-      if (blank != std::string_view::npos) rawValue = head.substr(blank + 1);
+      const std::string_view keywordText = head.substr(0, blank).substr(0, kKludgePartLimit);
+      std::string_view rawValue;
+      if (blank != std::string_view::npos) {
+        rawValue = head.substr(blank + 1).substr(0, kKludgePartLimit);
+      }
       // A kludge split over LF (some editors wrap long lines) keeps its
       // value in one piece.
-      KludgePart value;
-      for (std::size_t i = 0; i < rawValue.size(); ++i) {
-        if (rawValue[i] != '\n') value += rawValue[i];
+      KludgePart joined;
+      std::string_view value = rawValue;
+      if (rawValue.find('\n') != std::string_view::npos) {
+        for (char c : rawValue) {
+          if (c != '\n') joined.bytes[joined.size++] = c;
+        }
+        value = joined.view();
       }
-      UpperCaseInPlace(keyword.data(), keyword.size());
-      if (keyword.ends_with(":")) keyword.truncate(keyword.size() - 1);
+      KludgePart upper;
+      std::memcpy(upper.bytes, keywordText.data(), keywordText.size());
+      upper.size = keywordText.size();
+      UpperCaseInPlace(upper.bytes, upper.size);
+      std::string_view keyword = upper.view();
+      if (keyword.ends_with(":")) keyword.remove_suffix(1);
 
-      if (Contains(value.view(), "\x01")) {
+      if (Contains(value, "\x01")) {
         RecordError(fields, "konfuser Kludge, ", MarkRule::KludgeFaults, markMask);
       }
 
       if (keyword == "\x01" "PATH") {
         if (kludgesOut) keep = false;
-        AppendRoute(fields.route, value.view());
+        AppendRoute(fields.route, value);
       } else if (keyword == "\x01" "VIA" && fields.netmail) {
         if (fields.firstVia == 0) fields.firstVia = k;
         if (viaForced) {
@@ -160,7 +179,7 @@ void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLi
         }
         if (readVia != nullptr) readVia(fields, line);
       } else {
-        CaptureKludge(keyword.view(), value, fields);
+        CaptureKludge(keyword, value, fields);
       }
     } else {
       if (k > fields.firstLine) inHeaderBlock = false;

@@ -27,14 +27,28 @@ void AdvanceInput(InputBlock& input, std::uint32_t& position) {
 }
 
 bool CopyInputCString(InputBlock& input, MessageBuffer& message) {
+  // Block by block, with the indexes in locals: AdvanceInput does nothing
+  // before the end of a block.
   while (input.position < input.count) {
-    std::uint8_t byte = input.buffer[input.position];
-    if (message.writeIndex < kInputBlockSize) {
-      message.bytes[message.writeIndex++] = (byte >= 1 && byte <= 31) ? std::uint8_t{'_'} : byte;
+    const std::uint8_t* block = input.buffer.data();
+    const std::uint32_t count = input.count;
+    std::uint32_t position = input.position;
+    std::uint32_t write = message.writeIndex;
+    bool ended = false;
+    while (position < count) {
+      const std::uint8_t byte = block[position++];
+      if (write < kInputBlockSize) {
+        message.bytes[write++] = (byte >= 1 && byte <= 31) ? std::uint8_t{'_'} : byte;
+      }
+      if (byte == 0) {
+        ended = true;
+        break;
+      }
     }
-    ++input.position;
+    input.position = position;
+    message.writeIndex = write;
     AdvanceInput(input, input.position);
-    if (byte == 0) return true;
+    if (ended) return true;
   }
   return false;
 }

@@ -490,9 +490,7 @@ int OutputFile::openAppend(const std::string& path) {
   return error_;
 }
 
-void OutputFile::write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
-
-void OutputFile::write(const void* bytes, std::size_t size) {
+void OutputFile::writeThrough(const void* bytes, std::size_t size) {
   if (error_ != 0 || size == 0) return;
   if (!file_.isOpen()) {
     error_ = kErrBadHandle;
@@ -512,15 +510,6 @@ void OutputFile::write(const void* bytes, std::size_t size) {
     return;
   }
   error_ = file_.write(in, size);  // larger than the buffer: straight through
-}
-
-void OutputFile::put(char c) {
-  if (error_ == 0 && file_.isOpen() && used_ < buffer_.size()) {
-    buffer_[used_++] = c;
-    ++written_;
-    return;
-  }
-  write(&c, 1);
 }
 
 int OutputFile::flush() {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,9 +123,26 @@ class OutputFile {
 
   int create(const std::string& path);
   int openAppend(const std::string& path);  // creates when missing
-  void write(std::string_view bytes);
-  void write(const void* bytes, std::size_t size);
-  void put(char c);
+  // The common case, bytes that fit into the buffer, is inline: the
+  // converters write every header line and body line in a few pieces.
+  void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
+  void write(const void* bytes, std::size_t size) {
+    if (error_ == 0 && size <= buffer_.size() - used_ && file_.isOpen()) {
+      if (size != 0) std::memcpy(buffer_.data() + used_, bytes, size);
+      used_ += size;
+      written_ += size;
+      return;
+    }
+    writeThrough(bytes, size);
+  }
+  void put(char c) {
+    if (error_ == 0 && used_ < buffer_.size() && file_.isOpen()) {
+      buffer_[used_++] = c;
+      ++written_;
+      return;
+    }
+    writeThrough(&c, 1);
+  }
   int flush();
   int close();  // flushes; 0 or the first error
   int error() const { return error_; }
@@ -133,6 +151,8 @@ class OutputFile {
   const std::string& path() const { return path_; }
 
  private:
+  void writeThrough(const void* bytes, std::size_t size);  // what does not fit
+
   File file_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;

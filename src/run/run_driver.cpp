@@ -187,7 +187,10 @@ int RunProgram(int argc, char** argv) {
 
   FrameBoardPath(settings);
   ResolveFileNames(settings);
-  run.outputBufferSize = 32768;
+  // 32 KB was what a DOS program could spare; here a larger buffer costs
+  // nothing that matters and saves most of the time the kernel spends on
+  // the writes (the ZConnect output is as large as the packets).
+  run.outputBufferSize = 262144;
   DeleteOutFile(run);
 
   SetUpScreen(run);

@@ -185,6 +185,28 @@ TEST_F(PacketRunE2e, FailedOutputEndsTheRunWithItsErrorCode) {
   EXPECT_TRUE(env.exists("work/BIG.PKT"));
 }
 
+TEST_F(PacketRunE2e, WriteFailingInsideAPacketStopsTheRunThere) {
+  // The output grows far past any write buffer, so the failed write shows
+  // while A.PKT is still being converted: its loop ends, and B.PKT is never
+  // opened.
+  std::vector<PackedMessageValues> mails(2000);
+  for (PackedMessageValues& mail : mails) mail.text = std::string(400, 'x') + "\r";
+  env.writeFile("work/A.PKT", BuildPacket({}, mails));
+  env.writeFile("work/B.PKT", BuildPacket({}, {mails.front()}));
+  RunOptions options;
+  options.fileSizeLimit = 20000;
+  RunResult result = env.run({"-fz", "*.PKT", "OUT.ZER"}, options);
+  EXPECT_EQ(result.status, 101);
+  EXPECT_NE(result.out.find("Kann " + env.workDir() + "OUT.ZER nicht schreiben\r\nFehlercode: 101\r\n"),
+            std::string::npos);
+  const std::string log = LogFromDirection();
+  EXPECT_NE(log.find("       A.PKT    Brettpfad=/FIDO/"), std::string::npos);
+  EXPECT_EQ(log.find("2000 Nachricht(en) konvertiert"), std::string::npos);
+  EXPECT_EQ(log.find("B.PKT"), std::string::npos);
+  EXPECT_TRUE(env.exists("work/A.PKT"));
+  EXPECT_TRUE(env.exists("work/B.PKT"));
+}
+
 // A packet the program can open but not read: a link to the memory of the
 // reading process, whose first page is never mapped. False where the
 // system lets it be read after all.

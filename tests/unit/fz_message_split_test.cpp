@@ -95,6 +95,60 @@ TEST(FzMessageSplit, MarkingByTheMask) {
   }
 }
 
+// Long runs of plain text (umlauts of code page 437 among them) between the
+// bytes that matter: a CR, a zero byte or a control byte at every place in
+// a line, near its start, in its middle and at its end, is still seen.
+TEST(FzMessageSplit, SpecialBytesAtEveryPlaceInALongLine) {
+  const std::string plain = "Gr\x94\xE1" "e aus M\x81nchen, \x8E" "rger";  // 24 bytes
+  for (std::size_t at = 0; at <= plain.size(); ++at) {
+    const std::string head = plain.substr(0, at);
+    const std::string tail = plain.substr(at);
+    SCOPED_TRACE(at);
+    {
+      ConverterBench bench;
+      TestFidoMessage m;
+      m.text = "x" + head + "\r" + tail + "x\r";
+      MessageFields fields = bench.split(m);
+      ASSERT_EQ(fields.lineCount, 2u);
+      EXPECT_EQ(Line(*bench.lines, 1), "x" + head);
+      EXPECT_EQ(Line(*bench.lines, 2), tail + "x");
+      EXPECT_EQ(fields.errorText.str(), "");
+      EXPECT_EQ(fields.keywordText.str(), "");
+    }
+    {
+      ConverterBench bench;
+      TestFidoMessage m;
+      m.text = "x" + head + std::string(1, '\0') + tail + "x\r";
+      MessageFields fields = bench.split(m);
+      ASSERT_EQ(fields.lineCount, 1u);
+      EXPECT_EQ(Line(*bench.lines, 1), "x" + head + "\xA7" + tail + "x");
+      EXPECT_EQ(fields.errorText.str(), "Null-Bytes, ");
+      EXPECT_EQ(fields.keywordText.str(), "");
+    }
+    {
+      ConverterBench bench;
+      TestFidoMessage m;
+      m.text = "x" + head + "\x1B" + tail + "x\r";
+      MessageFields fields = bench.split(m);
+      ASSERT_EQ(fields.lineCount, 1u);
+      EXPECT_EQ(Line(*bench.lines, 1), "x" + head + "\x1B" + tail + "x");
+      EXPECT_EQ(fields.errorText.str(), "");
+      EXPECT_EQ(fields.keywordText.str(), "\rAscii-Codes unter 32");
+    }
+    {
+      // A last line without CR, padded with zero bytes: the padding is cut
+      // off wherever it begins.
+      ConverterBench bench;
+      TestFidoMessage m;
+      m.text = "a\rx" + head + std::string(3, '\0');
+      MessageFields fields = bench.split(m);
+      ASSERT_EQ(fields.lineCount, 2u);
+      EXPECT_EQ(Line(*bench.lines, 2), "x" + head);
+      EXPECT_EQ(fields.errorText.str(), "");
+    }
+  }
+}
+
 // The line table holds a line for every byte the buffer can hold, so a
 // message of nothing but CRs keeps every one of its lines.
 TEST(FzMessageSplit, FullBufferOfEmptyLinesFitsTheTable) {

@@ -167,6 +167,35 @@ TEST_F(PacketRun, ManyMessagesAcrossBlockBoundaries) {
   }
 }
 
+TEST_F(PacketRun, TextEndFoundWhereverTheBlockBoundaryFalls) {
+  // The second text holds a zero byte, a soft return and a 2, 0 that is no
+  // end, and ends in the byte 2. A first text of a varied length moves the
+  // boundary of the first block (file offset 58 + 64512) through every byte
+  // from before the second text to behind the third message's type word.
+  PackedMessageValues second = Mail("Sysop", std::string("ab\x8D\0\x02x\x02", 7));
+  PackedMessageValues third = Mail("All", "Drei\r");
+  third.origNode = 33;
+  PackedMessageValues expected = second;
+  expected.text = std::string("ab\r\0\x02x\x02", 7);
+  const std::size_t boundary = 58 + 64512;
+  const std::size_t firstEmpty = BuildPackedMessage(Mail("All", "")).size();
+  const std::size_t secondHead = BuildPackedMessage(second).size() - second.text.size() - 1;
+  for (std::size_t lead = 0; lead < 16; ++lead) {
+    // The second text begins lead bytes after the boundary minus 12.
+    const std::size_t firstText = boundary - 12 + lead - 58 - firstEmpty - secondHead;
+    PackedMessageValues first = Mail("All", std::string(firstText, 'f'));
+    handed.clear();
+    EXPECT_EQ(Convert(BuildPacket({}, {first, second, third})), 3u) << lead;
+    ASSERT_EQ(handed.size(), 3u) << lead;
+    EXPECT_FALSE(handed[0].overflowed) << lead;
+    EXPECT_EQ(handed[0].textLength, static_cast<std::int32_t>(firstText)) << lead;
+    EXPECT_EQ(handed[1].stored, Stored(expected)) << lead;
+    EXPECT_EQ(handed[1].textLength, 7) << lead;
+    EXPECT_EQ(handed[1].textFileOffset, boundary - 12 + lead) << lead;
+    EXPECT_EQ(handed[2].stored, Stored(third, true)) << lead;
+  }
+}
+
 TEST_F(PacketRun, TextLongerThanTheBufferIsCountedNotStored) {
   PackedMessageValues big = Mail("All", std::string(70000, 'y'));
   for (std::size_t i = 79; i < big.text.size(); i += 80) big.text[i] = '\r';
