@@ -1,6 +1,10 @@
 #include "zc_to_fido/zconnect_message_converter.h"
 
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "packet/fido_address.h"
 #include "packet/input_reader.h"
@@ -226,6 +230,82 @@ void ReturnToText(InputBlock& input, const MessageState& state) {
   input.position = state.bodyStart;
 }
 
+// The length of the run at the start of bytes[0, size) that is copied as it
+// stands: up to the first NUL, LF or (when lines are joined) CR.
+std::size_t PlainRun(const std::uint8_t* bytes, std::size_t size, bool crCounts) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLf));
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(crCounts ? kCr : kLf));
+  for (; i + 16 <= size; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, lf)),
+                               _mm_cmpeq_epi8(v, cr));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
+  for (; i < size; ++i) {
+    std::uint8_t byte = bytes[i];
+    if (byte == 0 || byte == kLf || (crCounts && byte == kCr)) break;
+  }
+  return i;
+}
+
+// The text of one receiver on its way from the block into the message
+// buffer: a NUL becomes a blank, LF bytes go, a blank in front of a CR goes
+// with the CR when lines are joined, and while more than a block of the
+// text is still to come it goes to the packet in chunks of kTextChunk
+// bytes, always at the moment the buffer holds kTextChunk + kTextKeep.
+struct TextCopy {
+  Run& run;
+  BufferConversion& conversion;
+  std::uint8_t* text;
+  std::uint64_t bodyLength;
+  bool connectLines;
+  bool skip;
+  std::size_t index = 0;      // bytes in text
+  std::uint64_t written = 0;  // bytes of this text already in the packet
+
+  void flushIfDue() {
+    if (bodyLength - written > kInputBlockSize && index >= kTextChunk + kTextKeep) {
+      if (!skip) WritePacket(run, conversion, text, kTextChunk);
+      std::memmove(text, text + kTextChunk, index - kTextChunk);
+      index -= kTextChunk;
+      written += kTextChunk;
+    }
+  }
+
+  void copy(const std::uint8_t* bytes, std::size_t size) {
+    while (size > 0) {
+      std::size_t plain = PlainRun(bytes, size, connectLines);
+      while (plain > 0) {
+        std::size_t take = plain;
+        // No chunk is due inside the run: it is cut where one falls due.
+        if (bodyLength - written > kInputBlockSize && kTextChunk + kTextKeep - index < take) {
+          take = kTextChunk + kTextKeep - index;
+        }
+        std::memcpy(text + index, bytes, take);
+        index += take;
+        bytes += take;
+        size -= take;
+        plain -= take;
+        flushIfDue();
+      }
+      if (size == 0) break;
+      std::uint8_t byte = *bytes++;
+      --size;
+      if (byte == kLf) continue;
+      text[index++] = byte == 0 ? std::uint8_t{' '} : byte;
+      if (connectLines && index >= 2 && text[index - 1] == kCr && text[index - 2] == ' ') {
+        index -= 2;
+      }
+      flushIfDue();
+    }
+  }
+};
+
 }  // namespace
 
 bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTable& table) {
@@ -373,36 +453,38 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   OriginDetector detector;
   ResetOriginDetector(detector);
   std::uint8_t* const text = buffer + kPackedMessageHeaderSize;
-  std::size_t index = 0;
-  std::uint64_t written = 0;  // bytes of this text already in the packet
+  TextCopy copy{run, conversion, text, static_cast<std::uint64_t>(f.bodyLength),
+                settings.CONNECTLINES, f.skip};
   if (f.bodyLength > 0) {
     // The LF behind the header's last CR comes first; a buffer that ends its
     // header lines with CR alone has none, and its body starts at once.
     std::int64_t toRead = f.bodyLength;
     if (input.position < input.count && input.buffer[input.position] == kLf) ++toRead;
-    const bool connectLines = settings.CONNECTLINES;
+    // The text goes in spans: the rest of the block, or of the text.
     while (toRead > 0 && input.position < input.count) {
-      std::uint8_t byte = input.buffer[input.position];
-      if (byte == 0) byte = ' ';
-      FeedOriginDetector(detector, byte, written + index, state.originFound);
-      if (byte != kLf) {
-        text[index++] = byte;
-        if (connectLines && index >= 2 && text[index - 1] == kCr && text[index - 2] == ' ') {
-          index -= 2;
-        }
-        std::uint64_t remaining = static_cast<std::uint64_t>(f.bodyLength) - written;
-        if (remaining > kInputBlockSize && index >= kTextChunk + kTextKeep) {
-          if (!f.skip) WritePacket(run, conversion, text, kTextChunk);
-          std::memmove(text, text + kTextChunk, index - kTextChunk);
-          index -= kTextChunk;
-          written += kTextChunk;
-        }
+      std::uint32_t end = input.count;
+      if (static_cast<std::int64_t>(end - input.position) > toRead) {
+        end = input.position + static_cast<std::uint32_t>(toRead);
       }
-      --toRead;
-      ++input.position;
+      const std::uint8_t* bytes = input.buffer.data() + input.position;
+      std::size_t size = end - input.position;
+      std::size_t last = FeedOriginSpan(detector, bytes, size, state.originFound);
+      if (last < size) {
+        // The origin line begins ten bytes before the byte that completed it.
+        copy.copy(bytes, last);
+        std::uint64_t textIndex = copy.written + copy.index;
+        detector.originStart = textIndex >= 10 ? textIndex - 10 : 0;
+        copy.copy(bytes + last, size - last);
+      } else {
+        copy.copy(bytes, size);
+      }
+      toRead -= static_cast<std::int64_t>(size);
+      input.position = end;
       AdvanceInput(input, input.position);
     }
   }
+  std::size_t index = copy.index;
+  const std::uint64_t written = copy.written;
 
   // 19. End of the text.
   text[index] = 0;
