@@ -1,10 +1,6 @@
 #include "zc_to_fido/zconnect_message_converter.h"
 
-#include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "packet/fido_address.h"
 #include "packet/input_reader.h"
@@ -15,6 +11,7 @@
 #include "run/date_shift.h"
 #include "run/text_utils.h"
 #include "zc_to_fido/buffer_conversion.h"
+#include "zc_to_fido/byte_scan.h"
 #include "zc_to_fido/control_lines.h"
 #include "zc_to_fido/distribution_list.h"
 #include "zc_to_fido/end_lines.h"
@@ -228,29 +225,6 @@ void ReturnToText(InputBlock& input, const MessageState& state) {
     AdvanceInput(input, input.position);
   }
   input.position = state.bodyStart;
-}
-
-// The length of the run at the start of bytes[0, size) that is copied as it
-// stands: up to the first NUL, LF or (when lines are joined) CR.
-std::size_t PlainRun(const std::uint8_t* bytes, std::size_t size, bool crCounts) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLf));
-  const __m128i cr = _mm_set1_epi8(static_cast<char>(crCounts ? kCr : kLf));
-  for (; i + 16 <= size; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, lf)),
-                               _mm_cmpeq_epi8(v, cr));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
-  }
-#endif
-  for (; i < size; ++i) {
-    std::uint8_t byte = bytes[i];
-    if (byte == 0 || byte == kLf || (crCounts && byte == kCr)) break;
-  }
-  return i;
 }
 
 // The text of one receiver on its way from the block into the message
