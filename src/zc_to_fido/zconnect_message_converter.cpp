@@ -253,22 +253,20 @@ struct TextCopy {
 
   void copy(const std::uint8_t* bytes, std::size_t size) {
     while (size > 0) {
-      std::size_t plain = PlainRun(bytes, size, connectLines);
-      while (plain > 0) {
-        std::size_t take = plain;
-        // No chunk is due inside the run: it is cut where one falls due.
-        if (bodyLength - written > kInputBlockSize && kTextChunk + kTextKeep - index < take) {
-          take = kTextChunk + kTextKeep - index;
-        }
-        std::memcpy(text + index, bytes, take);
-        index += take;
-        bytes += take;
-        size -= take;
-        plain -= take;
-        flushIfDue();
+      // No chunk is due inside a run: it is cut where one falls due.
+      std::size_t room = size;
+      if (bodyLength - written > kInputBlockSize && kTextChunk + kTextKeep - index < room) {
+        room = kTextChunk + kTextKeep - index;
       }
+      std::size_t plain = CopyPlainRun(text + index, bytes, room, connectLines);
+      index += plain;
+      bytes += plain;
+      size -= plain;
+      flushIfDue();
       if (size == 0) break;
-      std::uint8_t byte = *bytes++;
+      std::uint8_t byte = *bytes;
+      if (byte != 0 && byte != kLf && (!connectLines || byte != kCr)) continue;
+      ++bytes;
       --size;
       if (byte == kLf) continue;
       text[index++] = byte == 0 ? std::uint8_t{' '} : byte;
@@ -276,6 +274,11 @@ struct TextCopy {
         index -= 2;
       }
       flushIfDue();
+      // The LF of a CR LF goes without another look.
+      if (byte == kCr && size > 0 && *bytes == kLf) {
+        ++bytes;
+        --size;
+      }
     }
   }
 };
