@@ -20,6 +20,10 @@ struct BufferConversion {
   std::uint32_t messagesRead = 0;    // ZConnect messages
   std::uint32_t packedMessages = 0;  // packed messages; counts the current call
   MessageState message;
+  // The start of the run in ZConnect form (UTC) for the Via lines, worked
+  // out once for the run.
+  bool startDateDone = false;
+  Text<160> startDate;
 };
 
 // Appends bytes to the packet. A packet that cannot be written ends the run:

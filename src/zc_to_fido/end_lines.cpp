@@ -129,7 +129,9 @@ Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::si
       openLastLine = length > 0 && text[length - 1] != kCr;
     }
     if (settings.OWNVIA) {
-      const Text<160> utc = ZConnectDate(settings.start, settings.TIMEZONE.view());
+      Text<160> worked;
+      if (context.startDate == nullptr) worked = ZConnectDate(settings.start, settings.TIMEZONE.view());
+      const Text<160>& utc = context.startDate != nullptr ? *context.startDate : worked;
       if (openLastLine) trailer.append('\r');
       trailer.append("\x01Via ");
       trailer.append(context.addresses.sender4D.view());

@@ -382,7 +382,11 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   }
 
   // 11. Date.
-  WriteDateTime(settings, f.edaText, buffer + message_offset::dateTime);
+  if (!state.dateTimeDone) {
+    WriteDateTime(settings, f.edaText, state.dateTime.data());
+    state.dateTimeDone = true;
+  }
+  std::memcpy(buffer + message_offset::dateTime, state.dateTime.data(), state.dateTime.size());
 
   // 12. A file attach carries the bare file name as its subject.
   if (f.fileAttach) {
@@ -466,8 +470,13 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   // 19. End of the text.
   text[index] = 0;
   if (!f.skip) {
+    if (f.personal && settings.OWNVIA && !conversion.startDateDone) {
+      conversion.startDate = ZConnectDate(settings.start, settings.TIMEZONE.view());
+      conversion.startDateDone = true;
+    }
     EndLineContext endContext{settings, run.addresses, f.personal, f.currentPathDefinition,
-                              state.originFound, detector.originStart, written};
+                              state.originFound, detector.originStart, written,
+                              conversion.startDateDone ? &conversion.startDate : nullptr};
     Text255 trailer = FinishMessage(endContext, text, index,
                                     kMessageBufferSize - kPackedMessageHeaderSize);
     WritePacket(run, conversion, text, index);
