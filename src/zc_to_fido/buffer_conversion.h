@@ -14,7 +14,9 @@ namespace quenlix {
 struct Run;
 
 struct BufferConversion {
-  platform::OutputFile packet{32768};
+  // The packet is written in pieces of 256 KB: with writes of 32 KB the
+  // kernel's share of the run was half again as large.
+  platform::OutputFile packet{262144};
   std::string packetPath;
   std::string inputPath;
   std::uint32_t messagesRead = 0;    // ZConnect messages
