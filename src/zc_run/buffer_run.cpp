@@ -142,10 +142,13 @@ BufferRunCounts ConvertBuffer(Run& run, const std::string& inFile, const std::st
 
     conversion.message.reset();
     ExpandDistributionList(run, table, conversion.message.listExpanded);
+    // The block in the buffer changes only with a refill: while none took
+    // place since the last message, its file offset is the one known.
+    const bool blockChanged = block.refilled;
     block.refilled = false;
     ++conversion.messagesRead;
     ShowMessageCount(conversion.messagesRead);
-    block.textBlockOffset = static_cast<std::uint32_t>(BlockFileOffset(block));
+    if (blockChanged) block.textBlockOffset = static_cast<std::uint32_t>(BlockFileOffset(block));
 
     // Each call handles one receiver; a header cannot ask for more calls
     // than it has lines, however the converter counts them.

@@ -14,12 +14,18 @@ namespace quenlix {
 struct Run;
 
 struct BufferConversion {
-  platform::OutputFile packet{32768};
+  // The packet is written in pieces of 256 KB: with writes of 32 KB the
+  // kernel's share of the run was half again as large.
+  platform::OutputFile packet{262144};
   std::string packetPath;
   std::string inputPath;
   std::uint32_t messagesRead = 0;    // ZConnect messages
   std::uint32_t packedMessages = 0;  // packed messages; counts the current call
   MessageState message;
+  // The start of the run in ZConnect form (UTC) for the Via lines, worked
+  // out once for the run.
+  bool startDateDone = false;
+  Text<160> startDate;
 };
 
 // Appends bytes to the packet. A packet that cannot be written ends the run:

@@ -59,6 +59,49 @@ void FeedOriginDetector(OriginDetector& detector, std::uint8_t byte, std::uint64
   }
 }
 
+std::size_t FeedOriginSpan(OriginDetector& detector, const std::uint8_t* bytes, std::size_t size,
+                           bool& originFound) {
+  // The pattern is " *" and nine more bytes. Away from a "*" the detector
+  // only knows two states: nothing matched, or one blank matched; a blank
+  // turns the one into the other (a second blank breaks the match and is
+  // not tried again), any other byte makes it nothing. So between two "*"
+  // only the blanks in front of the next one count, and the bytes from a
+  // "*" on go through the detector one by one while a match is in progress.
+  auto isBlank = [](std::uint8_t b) { return b == ' ' || b == 0; };
+  std::size_t matched = detector.matchCount;
+  std::size_t last = size;
+  std::size_t i = 0;
+  while (i < size) {
+    if (matched >= 2) {
+      std::uint8_t byte = bytes[i] == 0 ? std::uint8_t{' '} : bytes[i];
+      if (byte == static_cast<std::uint8_t>(kOriginPattern[matched])) {
+        if (++matched == kOriginPattern.size()) {
+          matched = 0;
+          originFound = true;
+          last = i;
+        }
+      } else {
+        matched = 0;
+      }
+      ++i;
+      continue;
+    }
+    const void* star = std::memchr(bytes + i, '*', size - i);
+    std::size_t next = star != nullptr
+                           ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(star) - bytes)
+                           : size;
+    std::size_t blanksFrom = next;
+    while (blanksFrom > i && isBlank(bytes[blanksFrom - 1])) --blanksFrom;
+    std::size_t before = blanksFrom == i ? matched : 0;
+    matched = before ^ ((next - blanksFrom) & 1u);
+    if (next == size) break;
+    matched = matched == 1 ? 2 : 0;  // the "*" itself
+    i = next + 1;
+  }
+  detector.matchCount = matched;
+  return last;
+}
+
 Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length,
                       std::size_t capacity) {
   const Settings& settings = context.settings;
@@ -86,7 +129,9 @@ Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::si
       openLastLine = length > 0 && text[length - 1] != kCr;
     }
     if (settings.OWNVIA) {
-      const Text<160> utc = ZConnectDate(settings.start, settings.TIMEZONE.view());
+      Text<160> worked;
+      if (context.startDate == nullptr) worked = ZConnectDate(settings.start, settings.TIMEZONE.view());
+      const Text<160>& utc = context.startDate != nullptr ? *context.startDate : worked;
       if (openLastLine) trailer.append('\r');
       trailer.append("\x01Via ");
       trailer.append(context.addresses.sender4D.view());

@@ -34,6 +34,16 @@ void ResetOriginDetector(OriginDetector& detector);
 void FeedOriginDetector(OriginDetector& detector, std::uint8_t byte, std::uint64_t textIndex,
                         bool& originFound);
 
+// Shows bytes[0, size) of the text, as read (a NUL counts as the blank it
+// becomes, LF bytes included), to the detector at once, with the same
+// outcome as one FeedOriginDetector per byte; long texts go through this
+// path, which only looks closely at the bytes around each "*". Sets
+// originFound when a pattern is complete and returns the index in bytes of
+// the byte that completed the last one, or size when none did: the caller
+// sets originStart, since only it knows where that byte goes in the text.
+std::size_t FeedOriginSpan(OriginDetector& detector, const std::uint8_t* bytes, std::size_t size,
+                           bool& originFound);
+
 // What FinishMessage reads besides the text.
 struct EndLineContext {
   const Settings& settings;          // TEARLINE, OUTSEENBY, OUTPATH, OWNVIA, TIMEZONE, FromAdr, start
@@ -43,6 +53,9 @@ struct EndLineContext {
   bool originFound = false;
   std::uint64_t originStart = 0;     // from the detector, counted over the whole text
   std::uint64_t textWritten = 0;     // bytes of the text already written to the packet
+  // The run's start as ZConnectDate gives it, when the caller has it at
+  // hand; null: worked out here.
+  const Text<160>* startDate = nullptr;
 };
 
 // Works on the text still in the buffer: text[0, length) with a zero byte at

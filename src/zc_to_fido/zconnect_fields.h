@@ -2,6 +2,7 @@
 // ZConnect message keeps from one call (one receiver) to the next.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "config/settings.h"
@@ -54,6 +55,10 @@ struct MessageState {
   bool originFound = false;      // an origin line was met in the text
   bool listExpanded = false;     // a distribution list was expanded
   Text<160> messageId;           // MID, read by the first call only
+  // The dateTime field of the fixed part, from EDA: the same for every
+  // receiver, so only the first call works it out.
+  bool dateTimeDone = false;
+  std::array<std::uint8_t, 20> dateTime{};
 
   void reset() { *this = MessageState{}; }
 };

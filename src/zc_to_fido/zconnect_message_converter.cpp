@@ -11,6 +11,7 @@
 #include "run/date_shift.h"
 #include "run/text_utils.h"
 #include "zc_to_fido/buffer_conversion.h"
+#include "zc_to_fido/byte_scan.h"
 #include "zc_to_fido/control_lines.h"
 #include "zc_to_fido/distribution_list.h"
 #include "zc_to_fido/end_lines.h"
@@ -226,6 +227,62 @@ void ReturnToText(InputBlock& input, const MessageState& state) {
   input.position = state.bodyStart;
 }
 
+// The text of one receiver on its way from the block into the message
+// buffer: a NUL becomes a blank, LF bytes go, a blank in front of a CR goes
+// with the CR when lines are joined, and while more than a block of the
+// text is still to come it goes to the packet in chunks of kTextChunk
+// bytes, always at the moment the buffer holds kTextChunk + kTextKeep.
+struct TextCopy {
+  Run& run;
+  BufferConversion& conversion;
+  std::uint8_t* text;
+  std::uint64_t bodyLength;
+  bool connectLines;
+  bool skip;
+  std::size_t index = 0;      // bytes in text
+  std::uint64_t written = 0;  // bytes of this text already in the packet
+
+  void flushIfDue() {
+    if (bodyLength - written > kInputBlockSize && index >= kTextChunk + kTextKeep) {
+      if (!skip) WritePacket(run, conversion, text, kTextChunk);
+      std::memmove(text, text + kTextChunk, index - kTextChunk);
+      index -= kTextChunk;
+      written += kTextChunk;
+    }
+  }
+
+  void copy(const std::uint8_t* bytes, std::size_t size) {
+    while (size > 0) {
+      // No chunk is due inside a run: it is cut where one falls due.
+      std::size_t room = size;
+      if (bodyLength - written > kInputBlockSize && kTextChunk + kTextKeep - index < room) {
+        room = kTextChunk + kTextKeep - index;
+      }
+      std::size_t plain = CopyPlainRun(text + index, bytes, room, connectLines);
+      index += plain;
+      bytes += plain;
+      size -= plain;
+      flushIfDue();
+      if (size == 0) break;
+      std::uint8_t byte = *bytes;
+      if (byte != 0 && byte != kLf && (!connectLines || byte != kCr)) continue;
+      ++bytes;
+      --size;
+      if (byte == kLf) continue;
+      text[index++] = byte == 0 ? std::uint8_t{' '} : byte;
+      if (connectLines && index >= 2 && text[index - 1] == kCr && text[index - 2] == ' ') {
+        index -= 2;
+      }
+      flushIfDue();
+      // The LF of a CR LF goes without another look.
+      if (byte == kCr && size > 0 && *bytes == kLf) {
+        ++bytes;
+        --size;
+      }
+    }
+  }
+};
+
 }  // namespace
 
 bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTable& table) {
@@ -325,7 +382,11 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   }
 
   // 11. Date.
-  WriteDateTime(settings, f.edaText, buffer + message_offset::dateTime);
+  if (!state.dateTimeDone) {
+    WriteDateTime(settings, f.edaText, state.dateTime.data());
+    state.dateTimeDone = true;
+  }
+  std::memcpy(buffer + message_offset::dateTime, state.dateTime.data(), state.dateTime.size());
 
   // 12. A file attach carries the bare file name as its subject.
   if (f.fileAttach) {
@@ -373,42 +434,49 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   OriginDetector detector;
   ResetOriginDetector(detector);
   std::uint8_t* const text = buffer + kPackedMessageHeaderSize;
-  std::size_t index = 0;
-  std::uint64_t written = 0;  // bytes of this text already in the packet
+  TextCopy copy{run, conversion, text, static_cast<std::uint64_t>(f.bodyLength),
+                settings.CONNECTLINES, f.skip};
   if (f.bodyLength > 0) {
     // The LF behind the header's last CR comes first; a buffer that ends its
     // header lines with CR alone has none, and its body starts at once.
     std::int64_t toRead = f.bodyLength;
     if (input.position < input.count && input.buffer[input.position] == kLf) ++toRead;
-    const bool connectLines = settings.CONNECTLINES;
+    // The text goes in spans: the rest of the block, or of the text.
     while (toRead > 0 && input.position < input.count) {
-      std::uint8_t byte = input.buffer[input.position];
-      if (byte == 0) byte = ' ';
-      FeedOriginDetector(detector, byte, written + index, state.originFound);
-      if (byte != kLf) {
-        text[index++] = byte;
-        if (connectLines && index >= 2 && text[index - 1] == kCr && text[index - 2] == ' ') {
-          index -= 2;
-        }
-        std::uint64_t remaining = static_cast<std::uint64_t>(f.bodyLength) - written;
-        if (remaining > kInputBlockSize && index >= kTextChunk + kTextKeep) {
-          if (!f.skip) WritePacket(run, conversion, text, kTextChunk);
-          std::memmove(text, text + kTextChunk, index - kTextChunk);
-          index -= kTextChunk;
-          written += kTextChunk;
-        }
+      std::uint32_t end = input.count;
+      if (static_cast<std::int64_t>(end - input.position) > toRead) {
+        end = input.position + static_cast<std::uint32_t>(toRead);
       }
-      --toRead;
-      ++input.position;
+      const std::uint8_t* bytes = input.buffer.data() + input.position;
+      std::size_t size = end - input.position;
+      std::size_t last = FeedOriginSpan(detector, bytes, size, state.originFound);
+      if (last < size) {
+        // The origin line begins ten bytes before the byte that completed it.
+        copy.copy(bytes, last);
+        std::uint64_t textIndex = copy.written + copy.index;
+        detector.originStart = textIndex >= 10 ? textIndex - 10 : 0;
+        copy.copy(bytes + last, size - last);
+      } else {
+        copy.copy(bytes, size);
+      }
+      toRead -= static_cast<std::int64_t>(size);
+      input.position = end;
       AdvanceInput(input, input.position);
     }
   }
+  std::size_t index = copy.index;
+  const std::uint64_t written = copy.written;
 
   // 19. End of the text.
   text[index] = 0;
   if (!f.skip) {
+    if (f.personal && settings.OWNVIA && !conversion.startDateDone) {
+      conversion.startDate = ZConnectDate(settings.start, settings.TIMEZONE.view());
+      conversion.startDateDone = true;
+    }
     EndLineContext endContext{settings, run.addresses, f.personal, f.currentPathDefinition,
-                              state.originFound, detector.originStart, written};
+                              state.originFound, detector.originStart, written,
+                              conversion.startDateDone ? &conversion.startDate : nullptr};
     Text255 trailer = FinishMessage(endContext, text, index,
                                     kMessageBufferSize - kPackedMessageHeaderSize);
     WritePacket(run, conversion, text, index);

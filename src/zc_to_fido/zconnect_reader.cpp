@@ -5,12 +5,20 @@
 #include "run/run_log.h"
 #include "run/text_utils.h"
 #include "zc_to_fido/buffer_conversion.h"
+#include "zc_to_fido/byte_scan.h"
 
 namespace quenlix {
 
 HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
   Text255 line;
   while (input.position < input.count) {
+    // The ordinary bytes up to the next CR, LF or NUL go to the line at once.
+    const std::uint8_t* bytes = input.buffer.data() + input.position;
+    std::size_t plain = PlainRun(bytes, input.count - input.position, true);
+    line.append(std::string_view(reinterpret_cast<const char*>(bytes), plain));
+    input.position += static_cast<std::uint32_t>(plain);
+    AdvanceInput(input, input.position);
+    if (input.position >= input.count) continue;
     std::uint8_t byte = input.buffer[input.position];
     ++input.position;
     AdvanceInput(input, input.position);

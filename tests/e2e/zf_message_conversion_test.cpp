@@ -357,5 +357,54 @@ TEST_F(MessageConversion, CarbonCopiesLongerThanTheMessageBufferAreAllWritten) {
   EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r", at), std::string::npos);
 }
 
+TEST_F(MessageConversion, JoinedLinesAndAnOriginLineAcrossTheBlockBoundary) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  // A text of a little more than a block: its first 32 KB go to the packet
+  // as a chunk, and the origin line begins five bytes before the end of the
+  // first block of the file, so its pattern is found across two blocks and
+  // cut out of the netmail at its place in the whole text. Every other line
+  // ends in a blank and is joined with the next; NUL bytes become blanks.
+  auto header = [](std::size_t length) {
+    return Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1",
+                 "BET: Hallo", "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001",
+                 "LEN: " + std::to_string(length), ""});
+  };
+  const std::string origin = " * Origin: Irgendwo (2:2480/5.1)\r\n";
+  std::string tail;
+  std::string tailJoined;
+  for (int i = 0; i < 60; ++i) {
+    tail += "Nachwort\r\n";
+    tailJoined += "Nachwort\r";
+  }
+  const std::size_t fillerSize = 64512 - 5 - header(10000).size();
+  std::string filler;
+  std::string joined;  // the filler as it must stand in the packet
+  for (int i = 0; filler.size() + 40 < fillerSize; ++i) {
+    std::string line = "Zeile " + std::to_string(10000 + i) + std::string("\0x", 2);
+    bool join = i % 2 == 0;
+    filler += line + (join ? " \r\n" : "\r\n");
+    line[11] = ' ';
+    joined += join ? line : line + "\r";
+  }
+  const std::string pad(fillerSize - filler.size() - 2, 'y');
+  filler += pad + "\r\n";
+  joined += pad + "\r";
+  const std::string body = filler + origin + tail;
+  ASSERT_EQ(header(body.size()).size() + filler.size() + 5, 64512u);
+  ASSERT_GT(body.size(), 64512u);  // more than a block to come: the first chunk goes early
+  Run(header(body.size()) + body + Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
+
+  Packed first = NetmailToSysop();
+  first.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" + joined + tailJoined + kVia;
+  Packed second = NetmailToSysop();
+  second.destNode = 7, second.to = "Otto";
+  second.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" + joined + tailJoined + kVia;
+  std::string messages = Messages();
+  std::string expected = first.Bytes() + second.Bytes();
+  ASSERT_GE(messages.size(), expected.size());
+  EXPECT_TRUE(messages.compare(0, expected.size(), expected) == 0);
+  EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r", expected.size()), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quenlix::test

@@ -67,6 +67,46 @@ TEST(OriginDetector, FindsTheLastOriginLine) {
   EXPECT_FALSE(found);
 }
 
+// The detector over whole spans of the text as read, split at every place
+// (a block or chunk boundary can fall anywhere): the byte that completed the
+// last pattern, counted over the whole text, or npos when none did.
+TEST(OriginDetector, SpansFindWhatTheDetectorFindsWhereverTheyAreCut) {
+  constexpr std::size_t kNone = std::string::npos;
+  const struct {
+    std::string text;
+    std::size_t lastEnd;
+  } cases[] = {
+      {"a\r * Origin: one\r * Origin: two\r", 27},
+      {"x  * Origin: y\r", kNone},            // the second blank breaks the match
+      {"x   * Origin: y\r", 13},              // the third blank begins it anew
+      {std::string("\0*\0Origin:\0", 11), 10},  // NUL bytes count as blanks
+      {" * * Origin: x", kNone},              // the second "*" breaks it
+      {" * Origin:  * Origin: x", 21},        // one right behind the other
+      {" * Origin:\n * Origin: x", 21},       // LF breaks the first
+      {"* Origin: x", kNone},
+      {" \n* Origin: x", kNone},
+      {" * Origin", kNone},
+      {"     * Origin: x", 14},              // an odd run of blanks in front
+      {"    * Origin: x", kNone},             // an even one
+      {" *  * Origin: x", kNone},             // " * " matched, then broken by a blank
+  };
+  for (const auto& c : cases) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.text.data());
+    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+      OriginDetector detector;
+      ResetOriginDetector(detector);
+      bool found = false;
+      std::size_t lastEnd = kNone;
+      std::size_t first = FeedOriginSpan(detector, bytes, cut, found);
+      if (first < cut) lastEnd = first;
+      std::size_t second = FeedOriginSpan(detector, bytes + cut, c.text.size() - cut, found);
+      if (second < c.text.size() - cut) lastEnd = cut + second;
+      EXPECT_EQ(lastEnd, c.lastEnd) << "text \"" << c.text << "\" cut at " << cut;
+      EXPECT_EQ(found, c.lastEnd != kNone) << "text \"" << c.text << "\" cut at " << cut;
+    }
+  }
+}
+
 TEST(FinishMessage, BoardMailTearlineForms) {
   const std::string withTearline = "Hallo\r--- Prog 1.0\r * Origin: Box (2:240/5)\r";
   struct Case {
