@@ -10,38 +10,13 @@
 #include <string>
 
 #include "support/e2e_harness.h"
+#include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
 
 constexpr const char* kFixedTime = "2026-03-07 09:05:00";
 constexpr const char* kHeader = "\r\n\r\n---------- Date: 07.03.2026  Time: 09:05:00\r\n";
-
-// The usage text, line for line, with the umlauts of code page 437.
-std::string Usage() {
-  return Crlf({"",
-               "***** QUENLIX 2.73 FidoNet <-> ZConnect Gateway *****",
-               "",
-               "PKT nach ZER wandeln:",
-               "QUENLIX -fz -hBrettPfad [-d] InFile OutFile",
-               "",
-               "ZER nach PKT wandeln:",
-               "QUENLIX -zf -hBrettPfad [-r] [-p:PW] [-2d:Fake] InFile OutFile FromAdr ToAdr",
-               "",
-               "-h/BrettPfad/  Pfad, unter der die Bretter einsortiert sind",
-               "-r             Mails an \"File Request@Node\" bearbeiten",
-               "-p:PW          Optionales Paketpasswort",
-               "-2d:Fake       Pointnetz",
-               "FromAdr        4D-Absenderadresse des Paketes",
-               "ToAdr          4D-Empf\x84ngeradresse des Paketes",
-               "-d             Leere FileAttachs l\x94schen",
-               "-t             Testmodus, QUENLIX.TMP statt dem Logfile",
-               "",
-               "Falls -h nicht vorhanden ist, wird die Datei ZFIDO.CFG benutzt.",
-               "Beides kann in der Datei QUENLIX.CFG deaktiviert werden.",
-               "Bei der Richtung -fz darf InFile Wildcards enthalten.",
-               "Der Parameter -via (ab XP 3.11) wird ignoriert"});
-}
 
 // The free memory differs from run to run; the rest of its line does not.
 std::string MaskFreeMemory(const std::string& log) {
@@ -87,7 +62,7 @@ TEST_F(RunControl, FewerThanTwoParametersShowOnlyTheUsage) {
   for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"-fz"}}) {
     RunResult result = env.run(args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, Usage());
+    EXPECT_EQ(result.out, ExpectedUsageText());
     EXPECT_EQ(env.list("prog"), std::vector<std::string>{});
   }
 }
@@ -96,7 +71,7 @@ TEST_F(RunControl, ZcToFidoWithoutReceiverIsTheParameterError) {
   env.writeMainConfig();
   RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2426/1000.5"});
   EXPECT_EQ(result.status, 10);
-  EXPECT_EQ(result.out, Usage());
+  EXPECT_EQ(result.out, ExpectedUsageText());
   // The parameters are read before the error list and the run log exist.
   EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
   EXPECT_EQ(env.list("logs"), std::vector<std::string>{});

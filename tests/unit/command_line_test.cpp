@@ -5,6 +5,7 @@
 
 #include "run/command_line.h"
 #include "run/run.h"
+#include "support/usage_text.h"
 #include "unit/config_test_files.h"
 
 namespace quenlix {
@@ -162,44 +163,9 @@ TEST_F(CommandLine, ZfidoInterplay) {
   }
 }
 
-std::string ExpectedUsage() {
-  // Built line by line from the host's usage text; 0x84 and 0x94 are the
-  // umlauts of code page 437.
-  const char* lines[] = {
-      "",
-      "***** QUENLIX 2.73 FidoNet <-> ZConnect Gateway *****",
-      "",
-      "PKT nach ZER wandeln:",
-      "QUENLIX -fz -hBrettPfad [-d] InFile OutFile",
-      "",
-      "ZER nach PKT wandeln:",
-      "QUENLIX -zf -hBrettPfad [-r] [-p:PW] [-2d:Fake] InFile OutFile FromAdr ToAdr",
-      "",
-      "-h/BrettPfad/  Pfad, unter der die Bretter einsortiert sind",
-      "-r             Mails an \"File Request@Node\" bearbeiten",
-      "-p:PW          Optionales Paketpasswort",
-      "-2d:Fake       Pointnetz",
-      "FromAdr        4D-Absenderadresse des Paketes",
-      "ToAdr          4D-Empf\x84ngeradresse des Paketes",
-      "-d             Leere FileAttachs l\x94schen",
-      "-t             Testmodus, QUENLIX.TMP statt dem Logfile",
-      "",
-      "Falls -h nicht vorhanden ist, wird die Datei ZFIDO.CFG benutzt.",
-      "Beides kann in der Datei QUENLIX.CFG deaktiviert werden.",
-      "Bei der Richtung -fz darf InFile Wildcards enthalten.",
-      "Der Parameter -via (ab XP 3.11) wird ignoriert",
-  };
-  std::string text;
-  for (const char* line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
-
 TEST(UsageText, LineForLine) {
   std::string out = ConsoleOutputOf([] { WriteUsage(); });
-  EXPECT_EQ(out, ExpectedUsage());
+  EXPECT_EQ(out, test::ExpectedUsageText());
   // The explanations of the options stand at column 16.
   for (const char* option : {"-h/BrettPfad/", "-r ", "-p:PW", "-2d:Fake", "FromAdr", "ToAdr", "-d ", "-t "}) {
     std::size_t at = out.find(std::string("\r\n") + option);
@@ -222,7 +188,7 @@ TEST_F(CommandLineDeathTest, ZcToFidoWithoutReceiverIsTheParameterError) {
         Parse({"-zf", "in.zer", "out.pkt", "2:2426/1000.5"});
       },
       ::testing::ExitedWithCode(10), "");
-  EXPECT_EQ(test::ReadWholeFile(console), ExpectedUsage());
+  EXPECT_EQ(test::ReadWholeFile(console), test::ExpectedUsageText());
 }
 
 TEST_F(CommandLine, OnlyZcToFidoNeedsTheReceiver) {
