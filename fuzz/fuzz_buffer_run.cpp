@@ -17,17 +17,9 @@
 #include "zc_run/buffer_run.h"
 
 using namespace quenlix;
+using quenlix::fuzz::MakePath;
 
 namespace {
-
-PathDefinition MakePath(std::string_view pattern, std::string_view boardPath, bool forcePath, bool forceSeenBy) {
-  PathDefinition definition;
-  definition.pattern = pattern;
-  definition.boardPath = boardPath;
-  definition.forcePath = forcePath;
-  definition.forceSeenBy = forceSeenBy;
-  return definition;
-}
 
 // The system's rule for numbers in text: blanks, a sign, "$" for hex, then
 // digits only, within 32 bits; value unchanged when the text is none.

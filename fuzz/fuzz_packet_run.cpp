@@ -10,19 +10,8 @@
 #include "platform/files.h"
 
 using namespace quenlix;
+using quenlix::fuzz::MakePath;
 
-namespace {
-
-PathDefinition MakePath(std::string_view pattern, std::string_view boardPath, bool forcePath, bool forceSeenBy) {
-  PathDefinition definition;
-  definition.pattern = pattern;
-  definition.boardPath = boardPath;
-  definition.forcePath = forcePath;
-  definition.forceSeenBy = forceSeenBy;
-  return definition;
-}
-
-}  // namespace
 
 namespace {
 

@@ -93,6 +93,16 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
   }
 }
 
+PathDefinition MakePath(std::string_view pattern, std::string_view boardPath, bool forcePath,
+                        bool forceSeenBy) {
+  PathDefinition definition;
+  definition.pattern = pattern;
+  definition.boardPath = boardPath;
+  definition.forcePath = forcePath;
+  definition.forceSeenBy = forceSeenBy;
+  return definition;
+}
+
 std::unique_ptr<Run> MakeRun() {
   auto run = std::make_unique<Run>();
   Settings& s = run->settings;

@@ -40,6 +40,10 @@ void WriteBytes(const std::string& path, std::string_view bytes);
 // its boss 2:2426/1000.
 std::unique_ptr<Run> MakeRun();
 
+// A path definition from its four values.
+PathDefinition MakePath(std::string_view pattern, std::string_view boardPath, bool forcePath,
+                        bool forceSeenBy);
+
 // Runs body; an exit() inside it ends body early. Returns the exit status
 // of that stop, or -1 when body returned normally.
 template <typename Body>
