@@ -41,15 +41,46 @@ std::string_view AfterAt(std::string_view text) {
   return at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
 }
 
-// Reads the header lines into fields: every call reads them anew, except
-// MID, which only the first call for a message takes. Marks the EMP line of
-// the receiver this call handles.
+// One EMP line (name upper-cased) met by the header scan: counts it, and the
+// first one not yet consumed becomes the receiver of this call and gets the
+// marker; a later one not consumed means another call is due.
+void TakeReceiverLine(Text255& line, std::string_view n, std::string_view value,
+                      bool& receiverTaken, ZConnectFields& f) {
+  ++f.receiverCount;
+  bool handled = n[1] == kConsumedReceiverMark;
+  if (handled) return;
+  // An EMP line with an empty value is a receiver too: it must not let the
+  // next line take its place and be lost itself.
+  if (!receiverTaken) {
+    f.receiver = value;
+    receiverTaken = true;
+    line.at(1) = kConsumedReceiverMark;
+  } else {
+    f.done = false;
+  }
+}
+
+// Reads the header lines into fields. The first call for a message reads
+// them all (MID only there) and keeps what it found apart from the
+// receiver, with the places of the EMP lines; a later call starts from that
+// copy and reads only the EMP lines again. Marks the EMP line of the
+// receiver this call handles.
 void ScanHeader(Run& run, BufferConversion& conversion, HeaderLineTable& table,
                 ZConnectFields& f) {
   MessageState& state = conversion.message;
   Text255 name;
   std::string_view value;
   bool receiverTaken = false;
+  if (state.seenBefore) {
+    f = conversion.headerFields;
+    for (std::uint32_t i : conversion.receiverLines) {
+      Text255& line = table.line(i);
+      SplitHeaderLine(line.view(), name, value);  // split by the first call
+      TakeReceiverLine(line, name.view(), value, receiverTaken, f);
+    }
+    return;
+  }
+  conversion.receiverLines.clear();
   for (std::size_t i = 0; i < table.count(); ++i) {
     Text255& line = table.line(i);
     if (!SplitHeaderLine(line.view(), name, value)) {
@@ -57,18 +88,8 @@ void ScanHeader(Run& run, BufferConversion& conversion, HeaderLineTable& table,
     }
     std::string_view n = name.view();
     if (IsReceiverName(n)) {
-      ++f.receiverCount;
-      bool handled = n[1] == kConsumedReceiverMark;
-      if (handled) continue;
-      // An EMP line with an empty value is a receiver too: it must not let the
-      // next line take its place and be lost itself.
-      if (!receiverTaken) {
-        f.receiver = value;
-        receiverTaken = true;
-        line.at(1) = kConsumedReceiverMark;
-      } else {
-        f.done = false;
-      }
+      conversion.receiverLines.push_back(static_cast<std::uint32_t>(i));
+      TakeReceiverLine(line, n, value, receiverTaken, f);
     } else if (n == "X-XP-FTO") {
       f.fidoTo = value;
     } else if (n == "ABS") {
@@ -109,6 +130,12 @@ void ScanHeader(Run& run, BufferConversion& conversion, HeaderLineTable& table,
       if (value == "EB") f.isReceipt = true;
     }
   }
+  // The copy for later calls holds nothing of this call's receiver: they
+  // count and take the EMP lines themselves, from the start of a call.
+  conversion.headerFields = f;
+  conversion.headerFields.receiver = Text<160>();
+  conversion.headerFields.receiverCount = 0;
+  conversion.headerFields.done = true;
 }
 
 // Rewrites a receiver outside FidoNet, mailbox#domain@gateway, into the
