@@ -63,8 +63,8 @@ void TakeReceiverLine(Text255& line, std::string_view n, std::string_view value,
 // Reads the header lines into fields. The first call for a message reads
 // them all (MID only there) and keeps what it found apart from the
 // receiver, with the places of the EMP lines; a later call starts from that
-// copy and reads only the EMP lines again. Marks the EMP line of the
-// receiver this call handles.
+// copy (the caller's fields are made from it) and reads only the EMP lines
+// again. Marks the EMP line of the receiver this call handles.
 void ScanHeader(Run& run, BufferConversion& conversion, HeaderLineTable& table,
                 ZConnectFields& f) {
   MessageState& state = conversion.message;
@@ -72,7 +72,6 @@ void ScanHeader(Run& run, BufferConversion& conversion, HeaderLineTable& table,
   std::string_view value;
   bool receiverTaken = false;
   if (state.seenBefore) {
-    f = conversion.headerFields;
     for (std::uint32_t i : conversion.receiverLines) {
       Text255& line = table.line(i);
       SplitHeaderLine(line.view(), name, value);  // split by the first call
@@ -318,8 +317,9 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   InputBlock& input = run.input;
   std::uint8_t* const buffer = run.message.bytes.data();
 
-  // 1. Start of the call.
-  ZConnectFields f;
+  // 1. Start of the call. A later call for the message starts from what the
+  // first one read from the header (see ScanHeader), copied straight in.
+  ZConnectFields f = state.seenBefore ? conversion.headerFields : ZConnectFields();
   f.done = true;
   f.skip = false;
   if (!state.seenBefore) state.messageId.clear();
