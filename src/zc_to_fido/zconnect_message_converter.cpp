@@ -129,6 +129,20 @@ void ScanHeader(Run& run, BufferConversion& conversion, HeaderLineTable& table,
       if (value == "EB") f.isReceipt = true;
     }
   }
+  // The sender and its address come from the header and the settings alone:
+  // worked out here, they go with the copy to every later receiver.
+  if (f.sender.view().find('@') == std::string_view::npos) {
+    f.sender.append('@');
+    f.sender.append(run.settings.FromAdr.view());
+  }
+  f.fromAddressText = AfterAt(f.sender.view());
+  f.sender = BeforeAt(f.sender.view());
+  FidoAddress from;
+  ParseFidoAddress(f.fromAddressText.view(), from);
+  f.fromZone = from.zone;
+  f.fromNet = from.net;
+  f.fromNode = from.node;
+  f.fromPoint = from.point;
   // The copy for later calls holds nothing of this call's receiver: they
   // count and take the EMP lines themselves, from the start of a call.
   conversion.headerFields = f;
@@ -354,23 +368,14 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
     f.toAddressText = AfterAt(f.receiver.view());
     f.receiver = BeforeAt(f.receiver.view());
   }
-  if (f.sender.view().find('@') == std::string_view::npos) {
-    f.sender.append('@');
-    f.sender.append(settings.FromAdr.view());
-  }
-  f.fromAddressText = AfterAt(f.sender.view());
-  f.sender = BeforeAt(f.sender.view());
+  // The sender's part was done by the header scan.
   if (!f.personal) f.toAddressText = f.fromAddressText;
-  FidoAddress from;
   FidoAddress to;
-  ParseFidoAddress(f.fromAddressText.view(), from);
   ParseFidoAddress(f.toAddressText.view(), to);
-  f.fromZone = from.zone;
-  f.fromPoint = from.point;
   f.toZone = to.zone;
   f.toPoint = to.point;
-  PutWord(buffer + message_offset::origNet, from.net);
-  PutWord(buffer + message_offset::origNode, from.node);
+  PutWord(buffer + message_offset::origNet, f.fromNet);
+  PutWord(buffer + message_offset::origNode, f.fromNode);
   PutWord(buffer + message_offset::destNet, to.net);
   PutWord(buffer + message_offset::destNode, to.node);
   if (f.toZone == 0) {
