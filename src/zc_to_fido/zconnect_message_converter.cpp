@@ -293,32 +293,88 @@ struct TextCopy {
 
   void copy(const std::uint8_t* bytes, std::size_t size) {
     while (size > 0) {
-      // No chunk is due inside a run: it is cut where one falls due.
-      std::size_t room = size;
-      if (bodyLength - written > kInputBlockSize && kTextChunk + kTextKeep - index < room) {
-        room = kTextChunk + kTextKeep - index;
-      }
-      std::size_t plain = CopyPlainRun(text + index, bytes, room, connectLines);
-      index += plain;
-      bytes += plain;
-      size -= plain;
-      flushIfDue();
+      copyClearOfChunk(bytes, size);
       if (size == 0) break;
-      std::uint8_t byte = *bytes;
-      if (byte != 0 && byte != kLf && (!connectLines || byte != kCr)) continue;
-      ++bytes;
-      --size;
-      if (byte == kLf) continue;
-      text[index++] = byte == 0 ? std::uint8_t{' '} : byte;
-      if (connectLines && index >= 2 && text[index - 1] == kCr && text[index - 2] == ' ') {
-        index -= 2;
+      step(bytes, size);
+    }
+  }
+
+  // Copies sixteen bytes at a time, each special byte handled on the spot,
+  // for as long as no chunk can fall due: the text stays more than sixteen
+  // bytes short of a chunk (or goes in one piece), so the checks of step
+  // are left out. A line end costs no more than the bytes in front of it.
+  void copyClearOfChunk(const std::uint8_t*& bytes, std::size_t& size) {
+#if defined(__SSE2__)
+    const std::size_t limit = bodyLength - written > kInputBlockSize
+                                  ? kTextChunk + kTextKeep
+                                  : static_cast<std::size_t>(-1) - 16;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lf = _mm_set1_epi8(static_cast<char>(kLf));
+    const __m128i cr = _mm_set1_epi8(static_cast<char>(connectLines ? kCr : kLf));
+    while (size >= 16 && index + 16 < limit) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(text + index), v);
+      __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, lf)),
+                                 _mm_cmpeq_epi8(v, cr));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+      if (mask == 0) {
+        index += 16;
+        bytes += 16;
+        size -= 16;
+        continue;
       }
-      flushIfDue();
-      // The LF of a CR LF goes without another look.
-      if (byte == kCr && size > 0 && *bytes == kLf) {
+      auto plain = static_cast<std::size_t>(std::countr_zero(mask));
+      index += plain;
+      std::uint8_t byte = bytes[plain];
+      bytes += plain + 1;
+      size -= plain + 1;
+      if (byte == kLf) continue;
+      if (byte == 0) {
+        text[index++] = ' ';
+        continue;
+      }
+      // A CR, met only when lines are joined.
+      text[index++] = kCr;
+      if (index >= 2 && text[index - 2] == ' ') index -= 2;
+      if (size > 0 && *bytes == kLf) {
         ++bytes;
         --size;
       }
+    }
+#else
+    (void)bytes;
+    (void)size;
+#endif
+  }
+
+  // One run and the special byte behind it, a chunk written where one falls
+  // due.
+  void step(const std::uint8_t*& bytes, std::size_t& size) {
+    // No chunk is due inside a run: it is cut where one falls due.
+    std::size_t room = size;
+    if (bodyLength - written > kInputBlockSize && kTextChunk + kTextKeep - index < room) {
+      room = kTextChunk + kTextKeep - index;
+    }
+    std::size_t plain = CopyPlainRun(text + index, bytes, room, connectLines);
+    index += plain;
+    bytes += plain;
+    size -= plain;
+    flushIfDue();
+    if (size == 0) return;
+    std::uint8_t byte = *bytes;
+    if (byte != 0 && byte != kLf && (!connectLines || byte != kCr)) return;
+    ++bytes;
+    --size;
+    if (byte == kLf) return;
+    text[index++] = byte == 0 ? std::uint8_t{' '} : byte;
+    if (connectLines && index >= 2 && text[index - 1] == kCr && text[index - 2] == ' ') {
+      index -= 2;
+    }
+    flushIfDue();
+    // The LF of a CR LF goes without another look.
+    if (byte == kCr && size > 0 && *bytes == kLf) {
+      ++bytes;
+      --size;
     }
   }
 };
