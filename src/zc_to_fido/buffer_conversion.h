@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "zc_to_fido/zconnect_fields.h"
@@ -22,6 +23,14 @@ struct BufferConversion {
   std::uint32_t messagesRead = 0;    // ZConnect messages
   std::uint32_t packedMessages = 0;  // packed messages; counts the current call
   MessageState message;
+  // What the first call for a message read from its header lines, apart
+  // from the receiver: the same for every receiver, so a later call takes a
+  // copy instead of splitting and upper-casing every line again. With it the
+  // places of the EMP lines, which every call reads again (the marker of a
+  // consumed receiver changes them). Kept from message to message, so a run
+  // does not allocate per message.
+  ZConnectFields headerFields;
+  std::vector<std::uint32_t> receiverLines;
   // The start of the run in ZConnect form (UTC) for the Via lines, worked
   // out once for the run.
   bool startDateDone = false;

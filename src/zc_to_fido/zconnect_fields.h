@@ -38,6 +38,8 @@ struct ZConnectFields {
   Text<24> fromAddressText;
   Text<24> toAddressText;
   std::uint16_t fromZone = 0;
+  std::uint16_t fromNet = 0;
+  std::uint16_t fromNode = 0;
   std::uint16_t fromPoint = 0;
   std::uint16_t toZone = 0;
   std::uint16_t toPoint = 0;

@@ -41,15 +41,45 @@ std::string_view AfterAt(std::string_view text) {
   return at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
 }
 
-// Reads the header lines into fields: every call reads them anew, except
-// MID, which only the first call for a message takes. Marks the EMP line of
-// the receiver this call handles.
+// One EMP line (name upper-cased) met by the header scan: counts it, and the
+// first one not yet consumed becomes the receiver of this call and gets the
+// marker; a later one not consumed means another call is due.
+void TakeReceiverLine(Text255& line, std::string_view n, std::string_view value,
+                      bool& receiverTaken, ZConnectFields& f) {
+  ++f.receiverCount;
+  bool handled = n[1] == kConsumedReceiverMark;
+  if (handled) return;
+  // An EMP line with an empty value is a receiver too: it must not let the
+  // next line take its place and be lost itself.
+  if (!receiverTaken) {
+    f.receiver = value;
+    receiverTaken = true;
+    line.at(1) = kConsumedReceiverMark;
+  } else {
+    f.done = false;
+  }
+}
+
+// Reads the header lines into fields. The first call for a message reads
+// them all (MID only there) and keeps what it found apart from the
+// receiver, with the places of the EMP lines; a later call starts from that
+// copy (the caller's fields are made from it) and reads only the EMP lines
+// again. Marks the EMP line of the receiver this call handles.
 void ScanHeader(Run& run, BufferConversion& conversion, HeaderLineTable& table,
                 ZConnectFields& f) {
   MessageState& state = conversion.message;
   Text255 name;
   std::string_view value;
   bool receiverTaken = false;
+  if (state.seenBefore) {
+    for (std::uint32_t i : conversion.receiverLines) {
+      Text255& line = table.line(i);
+      SplitHeaderLine(line.view(), name, value);  // split by the first call
+      TakeReceiverLine(line, name.view(), value, receiverTaken, f);
+    }
+    return;
+  }
+  conversion.receiverLines.clear();
   for (std::size_t i = 0; i < table.count(); ++i) {
     Text255& line = table.line(i);
     if (!SplitHeaderLine(line.view(), name, value)) {
@@ -57,18 +87,8 @@ void ScanHeader(Run& run, BufferConversion& conversion, HeaderLineTable& table,
     }
     std::string_view n = name.view();
     if (IsReceiverName(n)) {
-      ++f.receiverCount;
-      bool handled = n[1] == kConsumedReceiverMark;
-      if (handled) continue;
-      // An EMP line with an empty value is a receiver too: it must not let the
-      // next line take its place and be lost itself.
-      if (!receiverTaken) {
-        f.receiver = value;
-        receiverTaken = true;
-        line.at(1) = kConsumedReceiverMark;
-      } else {
-        f.done = false;
-      }
+      conversion.receiverLines.push_back(static_cast<std::uint32_t>(i));
+      TakeReceiverLine(line, n, value, receiverTaken, f);
     } else if (n == "X-XP-FTO") {
       f.fidoTo = value;
     } else if (n == "ABS") {
@@ -109,6 +129,26 @@ void ScanHeader(Run& run, BufferConversion& conversion, HeaderLineTable& table,
       if (value == "EB") f.isReceipt = true;
     }
   }
+  // The sender and its address come from the header and the settings alone:
+  // worked out here, they go with the copy to every later receiver.
+  if (f.sender.view().find('@') == std::string_view::npos) {
+    f.sender.append('@');
+    f.sender.append(run.settings.FromAdr.view());
+  }
+  f.fromAddressText = AfterAt(f.sender.view());
+  f.sender = BeforeAt(f.sender.view());
+  FidoAddress from;
+  ParseFidoAddress(f.fromAddressText.view(), from);
+  f.fromZone = from.zone;
+  f.fromNet = from.net;
+  f.fromNode = from.node;
+  f.fromPoint = from.point;
+  // The copy for later calls holds nothing of this call's receiver: they
+  // count and take the EMP lines themselves, from the start of a call.
+  conversion.headerFields = f;
+  conversion.headerFields.receiver = Text<160>();
+  conversion.headerFields.receiverCount = 0;
+  conversion.headerFields.done = true;
 }
 
 // Rewrites a receiver outside FidoNet, mailbox#domain@gateway, into the
@@ -253,32 +293,88 @@ struct TextCopy {
 
   void copy(const std::uint8_t* bytes, std::size_t size) {
     while (size > 0) {
-      // No chunk is due inside a run: it is cut where one falls due.
-      std::size_t room = size;
-      if (bodyLength - written > kInputBlockSize && kTextChunk + kTextKeep - index < room) {
-        room = kTextChunk + kTextKeep - index;
-      }
-      std::size_t plain = CopyPlainRun(text + index, bytes, room, connectLines);
-      index += plain;
-      bytes += plain;
-      size -= plain;
-      flushIfDue();
+      copyClearOfChunk(bytes, size);
       if (size == 0) break;
-      std::uint8_t byte = *bytes;
-      if (byte != 0 && byte != kLf && (!connectLines || byte != kCr)) continue;
-      ++bytes;
-      --size;
-      if (byte == kLf) continue;
-      text[index++] = byte == 0 ? std::uint8_t{' '} : byte;
-      if (connectLines && index >= 2 && text[index - 1] == kCr && text[index - 2] == ' ') {
-        index -= 2;
+      step(bytes, size);
+    }
+  }
+
+  // Copies sixteen bytes at a time, each special byte handled on the spot,
+  // for as long as no chunk can fall due: the text stays more than sixteen
+  // bytes short of a chunk (or goes in one piece), so the checks of step
+  // are left out. A line end costs no more than the bytes in front of it.
+  void copyClearOfChunk(const std::uint8_t*& bytes, std::size_t& size) {
+#if defined(__SSE2__)
+    const std::size_t limit = bodyLength - written > kInputBlockSize
+                                  ? kTextChunk + kTextKeep
+                                  : static_cast<std::size_t>(-1) - 16;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lf = _mm_set1_epi8(static_cast<char>(kLf));
+    const __m128i cr = _mm_set1_epi8(static_cast<char>(connectLines ? kCr : kLf));
+    while (size >= 16 && index + 16 < limit) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(text + index), v);
+      __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, lf)),
+                                 _mm_cmpeq_epi8(v, cr));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+      if (mask == 0) {
+        index += 16;
+        bytes += 16;
+        size -= 16;
+        continue;
       }
-      flushIfDue();
-      // The LF of a CR LF goes without another look.
-      if (byte == kCr && size > 0 && *bytes == kLf) {
+      auto plain = static_cast<std::size_t>(std::countr_zero(mask));
+      index += plain;
+      std::uint8_t byte = bytes[plain];
+      bytes += plain + 1;
+      size -= plain + 1;
+      if (byte == kLf) continue;
+      if (byte == 0) {
+        text[index++] = ' ';
+        continue;
+      }
+      // A CR, met only when lines are joined.
+      text[index++] = kCr;
+      if (index >= 2 && text[index - 2] == ' ') index -= 2;
+      if (size > 0 && *bytes == kLf) {
         ++bytes;
         --size;
       }
+    }
+#else
+    (void)bytes;
+    (void)size;
+#endif
+  }
+
+  // One run and the special byte behind it, a chunk written where one falls
+  // due.
+  void step(const std::uint8_t*& bytes, std::size_t& size) {
+    // No chunk is due inside a run: it is cut where one falls due.
+    std::size_t room = size;
+    if (bodyLength - written > kInputBlockSize && kTextChunk + kTextKeep - index < room) {
+      room = kTextChunk + kTextKeep - index;
+    }
+    std::size_t plain = CopyPlainRun(text + index, bytes, room, connectLines);
+    index += plain;
+    bytes += plain;
+    size -= plain;
+    flushIfDue();
+    if (size == 0) return;
+    std::uint8_t byte = *bytes;
+    if (byte != 0 && byte != kLf && (!connectLines || byte != kCr)) return;
+    ++bytes;
+    --size;
+    if (byte == kLf) return;
+    text[index++] = byte == 0 ? std::uint8_t{' '} : byte;
+    if (connectLines && index >= 2 && text[index - 1] == kCr && text[index - 2] == ' ') {
+      index -= 2;
+    }
+    flushIfDue();
+    // The LF of a CR LF goes without another look.
+    if (byte == kCr && size > 0 && *bytes == kLf) {
+      ++bytes;
+      --size;
     }
   }
 };
@@ -291,8 +387,9 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   InputBlock& input = run.input;
   std::uint8_t* const buffer = run.message.bytes.data();
 
-  // 1. Start of the call.
-  ZConnectFields f;
+  // 1. Start of the call. A later call for the message starts from what the
+  // first one read from the header (see ScanHeader), copied straight in.
+  ZConnectFields f = state.seenBefore ? conversion.headerFields : ZConnectFields();
   f.done = true;
   f.skip = false;
   if (!state.seenBefore) state.messageId.clear();
@@ -327,23 +424,14 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
     f.toAddressText = AfterAt(f.receiver.view());
     f.receiver = BeforeAt(f.receiver.view());
   }
-  if (f.sender.view().find('@') == std::string_view::npos) {
-    f.sender.append('@');
-    f.sender.append(settings.FromAdr.view());
-  }
-  f.fromAddressText = AfterAt(f.sender.view());
-  f.sender = BeforeAt(f.sender.view());
+  // The sender's part was done by the header scan.
   if (!f.personal) f.toAddressText = f.fromAddressText;
-  FidoAddress from;
   FidoAddress to;
-  ParseFidoAddress(f.fromAddressText.view(), from);
   ParseFidoAddress(f.toAddressText.view(), to);
-  f.fromZone = from.zone;
-  f.fromPoint = from.point;
   f.toZone = to.zone;
   f.toPoint = to.point;
-  PutWord(buffer + message_offset::origNet, from.net);
-  PutWord(buffer + message_offset::origNode, from.node);
+  PutWord(buffer + message_offset::origNet, f.fromNet);
+  PutWord(buffer + message_offset::origNode, f.fromNode);
   PutWord(buffer + message_offset::destNet, to.net);
   PutWord(buffer + message_offset::destNode, to.node);
   if (f.toZone == 0) {
