@@ -13,6 +13,23 @@
 
 namespace quenlix {
 
+#if defined(__SSE2__)
+// NUL, LF and (when crCounts) CR among sixteen bytes: bit i of in(v) is set
+// when byte i of v is one of them.
+struct SpecialBytes {
+  explicit SpecialBytes(bool crCounts)
+      : lf(_mm_set1_epi8(10)), cr(_mm_set1_epi8(static_cast<char>(crCounts ? 13 : 10))) {}
+  unsigned in(__m128i v) const {
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
+                                            _mm_cmpeq_epi8(v, lf)),
+                               _mm_cmpeq_epi8(v, cr));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  }
+  __m128i lf;
+  __m128i cr;
+};
+#endif
+
 // The length of the run at the start of bytes[0, size) without a NUL, an LF
 // or (when crCounts) a CR.
 inline std::size_t PlainRun(const std::uint8_t* bytes, std::size_t size, bool crCounts) {
@@ -20,15 +37,10 @@ inline std::size_t PlainRun(const std::uint8_t* bytes, std::size_t size, bool cr
   constexpr std::uint8_t kCr = 13;
   std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLf));
-  const __m128i cr = _mm_set1_epi8(static_cast<char>(crCounts ? kCr : kLf));
+  const SpecialBytes special(crCounts);
   for (; i + 16 <= size; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, lf)),
-                               _mm_cmpeq_epi8(v, cr));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    if (unsigned mask = special.in(v)) return i + static_cast<std::size_t>(std::countr_zero(mask));
   }
 #endif
   for (; i < size; ++i) {
@@ -47,16 +59,11 @@ inline std::size_t CopyPlainRun(std::uint8_t* to, const std::uint8_t* from, std:
   constexpr std::uint8_t kCr = 13;
   std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLf));
-  const __m128i cr = _mm_set1_epi8(static_cast<char>(crCounts ? kCr : kLf));
+  const SpecialBytes special(crCounts);
   for (; i + 16 <= size; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, lf)),
-                               _mm_cmpeq_epi8(v, cr));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    if (unsigned mask = special.in(v)) return i + static_cast<std::size_t>(std::countr_zero(mask));
   }
 #endif
   for (; i < size; ++i) {
