@@ -44,21 +44,6 @@ void ResetOriginDetector(OriginDetector& detector) {
   detector.originStart = 0;
 }
 
-void FeedOriginDetector(OriginDetector& detector, std::uint8_t byte, std::uint64_t textIndex,
-                        bool& originFound) {
-  if (byte == static_cast<std::uint8_t>(kOriginPattern[detector.matchCount])) {
-    ++detector.matchCount;
-  } else {
-    detector.matchCount = 0;
-  }
-  if (detector.matchCount == kOriginPattern.size()) {
-    detector.matchCount = 0;
-    originFound = true;
-    // The first blank of the pattern was stored ten bytes before this one.
-    detector.originStart = textIndex >= 10 ? textIndex - 10 : 0;
-  }
-}
-
 std::size_t FeedOriginSpan(OriginDetector& detector, const std::uint8_t* bytes, std::size_t size,
                            bool& originFound) {
   // The pattern is " *" and nine more bytes. Away from a "*" the detector

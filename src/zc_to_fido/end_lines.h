@@ -27,17 +27,10 @@ struct OriginDetector {
 
 void ResetOriginDetector(OriginDetector& detector);
 
-// Shows one byte of the text (a NUL already turned into a blank, LF bytes
-// included) to the detector; textIndex is the number of bytes stored before
-// it. A byte that breaks the pattern is not tried against its first
-// character again. Sets originFound when the pattern is complete.
-void FeedOriginDetector(OriginDetector& detector, std::uint8_t byte, std::uint64_t textIndex,
-                        bool& originFound);
-
 // Shows bytes[0, size) of the text, as read (a NUL counts as the blank it
-// becomes, LF bytes included), to the detector at once, with the same
-// outcome as one FeedOriginDetector per byte; long texts go through this
-// path, which only looks closely at the bytes around each "*". Sets
+// becomes, LF bytes included), to the detector at once; it only looks
+// closely at the bytes around each "*". A byte that breaks the pattern is
+// not tried against its first character again. Sets
 // originFound when a pattern is complete and returns the index in bytes of
 // the byte that completed the last one, or size when none did: the caller
 // sets originStart, since only it knows where that byte goes in the text.

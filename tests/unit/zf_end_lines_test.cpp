@@ -36,10 +36,13 @@ struct Fixture {
     OriginDetector detector;
     ResetOriginDetector(detector);
     bool originFound = false;
+    std::size_t last = FeedOriginSpan(detector, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                      text.size(), originFound);
     std::size_t length = 0;
-    for (char c : text) {
-      FeedOriginDetector(detector, static_cast<std::uint8_t>(c), length, originFound);
-      if (c != '\n') bytes[length++] = static_cast<std::uint8_t>(c);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      // The origin line begins ten bytes before the stored byte that completed it.
+      if (i == last) detector.originStart = length >= 10 ? length - 10 : 0;
+      if (text[i] != '\n') bytes[length++] = static_cast<std::uint8_t>(text[i]);
     }
     EndLineContext context{settings, addresses, personal, definition,
                            originFound, detector.originStart, 0};
@@ -54,16 +57,17 @@ TEST(OriginDetector, FindsTheLastOriginLine) {
   OriginDetector detector;
   ResetOriginDetector(detector);
   bool found = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    FeedOriginDetector(detector, static_cast<std::uint8_t>(text[i]), i, found);
-  }
+  std::size_t last =
+      FeedOriginSpan(detector, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), found);
   EXPECT_TRUE(found);
-  EXPECT_EQ(detector.originStart, 17u);
+  // The second origin line begins ten bytes before the byte that completed it.
+  EXPECT_EQ(last - 10, 17u);
 
   // A byte that breaks the pattern is not tried as its first blank again.
   ResetOriginDetector(detector);
   found = false;
-  for (char c : std::string("x  * Origin: y\r")) FeedOriginDetector(detector, static_cast<std::uint8_t>(c), 0, found);
+  const std::string broken = "x  * Origin: y\r";
+  FeedOriginSpan(detector, reinterpret_cast<const std::uint8_t*>(broken.data()), broken.size(), found);
   EXPECT_FALSE(found);
 }
 
