@@ -9,13 +9,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool ReadWord(std::string_view text, std::uint16_t& word) {
-  std::int32_t value = 0;
-  if (!ReadTextNumber(text, value)) return false;
-  word = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
-  return true;
-}
-
 }  // namespace
 
 bool ReadViaAddress(std::string_view line, std::string_view& netNode, std::uint16_t& net,
@@ -41,8 +34,8 @@ bool ReadViaAddress(std::string_view line, std::string_view& netNode, std::uint1
   if (slash == std::string_view::npos) return false;
   std::uint16_t netValue = 0;
   std::uint16_t nodeValue = 0;
-  if (!ReadWord(address.substr(0, slash), netValue)) return false;
-  if (!ReadWord(address.substr(slash + 1), nodeValue)) return false;
+  if (!ReadTextWord(address.substr(0, slash), netValue)) return false;
+  if (!ReadTextWord(address.substr(slash + 1), nodeValue)) return false;
   netNode = address;
   net = netValue;
   node = nodeValue;

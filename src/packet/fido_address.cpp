@@ -41,33 +41,29 @@ bool ReadTextNumber(std::string_view text, std::int32_t& value) {
   return true;
 }
 
-namespace {
-
-bool ReadPart(std::string_view part, std::uint16_t& word) {
+bool ReadTextWord(std::string_view text, std::uint16_t& word) {
   std::int32_t value = 0;
-  if (!ReadTextNumber(part, value)) return false;
+  if (!ReadTextNumber(text, value)) return false;
   word = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
   return true;
 }
-
-}  // namespace
 
 bool ParseFidoAddress(std::string_view text, FidoAddress& address) {
   address = FidoAddress{};
   std::string_view rest = text;
   if (std::size_t colon = rest.find(':'); colon != std::string_view::npos) {
-    if (!ReadPart(rest.substr(0, colon), address.zone)) return false;
+    if (!ReadTextWord(rest.substr(0, colon), address.zone)) return false;
     rest.remove_prefix(colon + 1);
   }
   if (std::size_t slash = rest.find('/'); slash != std::string_view::npos) {
-    if (!ReadPart(rest.substr(0, slash), address.net)) return false;
+    if (!ReadTextWord(rest.substr(0, slash), address.net)) return false;
     rest.remove_prefix(slash + 1);
   }
   std::size_t dot = rest.find('.');
   std::size_t nodeEnd = dot == std::string_view::npos ? rest.size() : dot;
-  if (!ReadPart(rest.substr(0, nodeEnd), address.node)) return false;
+  if (!ReadTextWord(rest.substr(0, nodeEnd), address.node)) return false;
   rest.remove_prefix(dot == std::string_view::npos ? rest.size() : dot + 1);
-  if (!rest.empty() && !ReadPart(rest, address.point)) return false;
+  if (!rest.empty() && !ReadTextWord(rest, address.point)) return false;
   return true;
 }
 

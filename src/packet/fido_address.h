@@ -22,6 +22,11 @@ struct FidoAddress {
 // leaves value unchanged.
 bool ReadTextNumber(std::string_view text, std::int32_t& value);
 
+// ReadTextNumber for a 16-bit word: the low 16 bits of the number are
+// stored, so -1 gives 65535. Returns false and leaves word unchanged when
+// the text is no number.
+bool ReadTextWord(std::string_view text, std::uint16_t& word);
+
 // Fills address from text. All four words are set to 0 first and then part by
 // part; on failure the parts read so far keep their values, the rest is 0.
 // Returns true when the whole text was read. The low 16 bits of each number

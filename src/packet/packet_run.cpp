@@ -32,9 +32,9 @@ std::string CountText(std::uint32_t value) { return std::string(ZeroPadded(value
 
 // The number of a part of an address parameter; what is no number gives 0.
 std::uint16_t ParameterNumber(std::string_view text) {
-  std::int32_t value = 0;
-  if (!ReadTextNumber(text, value)) return 0;
-  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
+  std::uint16_t word = 0;
+  ReadTextWord(text, word);
+  return word;
 }
 
 // ---- screen ----

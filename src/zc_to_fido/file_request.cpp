@@ -19,12 +19,9 @@ bool StartsDate(char c) { return c == '+' || c == '-' || (c >= '0' && c <= '9');
 // A date part as a number; a part that is not one counts as 0 and spoils the
 // syntax. Only the low 16 bits travel on, as the date words do.
 std::uint16_t DatePart(std::string_view text, bool& syntaxOk) {
-  std::int32_t value = 0;
-  if (!ReadTextNumber(text, value)) {
-    syntaxOk = false;
-    return 0;
-  }
-  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
+  std::uint16_t word = 0;
+  if (!ReadTextWord(text, word)) syntaxOk = false;
+  return word;
 }
 
 // Day, month and year of "d.m.y": the part before the first ".", the part
