@@ -22,6 +22,22 @@ bool Convert(ConverterBench& bench, platform::OutputFile& out, const TestFidoMes
                             static_cast<std::int32_t>(m.text.size()), false);
 }
 
+// The header of the test netmail whose text carries no MSGID, with the
+// given LEN, up to and with the empty line.
+std::string HeaderWithoutMsgId(const std::string& len) {
+  return "EMP: Eva Muster@2:241/6\r\n"
+         "ABS: Hans Muster@2:240/5\r\n"
+         "BET: Hallo\r\n"
+         "EDA: 19970415110500W+1\r\n"
+         "MID: \r\n"
+         "ROT: 2:241/6!240/5\r\n"
+         "X_C:\r\n"
+         "X-XP-NTP: 30\r\n"
+         "ERR: MsgId fehlt\r\n"
+         "LEN: " + len + "\r\n"
+         "\r\n";
+}
+
 const char* const kNetmailText = "\x01" "MSGID: 2:240/5 12345678\rHallo Eva!\r";
 const char* const kNetmail =
     "EMP: Eva Muster@2:241/6\r\n"
@@ -135,17 +151,7 @@ TEST(FzMessageConverter, NoTextIsLost) {
     m.text = c.text;
     EXPECT_TRUE(Convert(bench, capture.out, m));
     EXPECT_EQ(capture.bytes(),
-              "EMP: Eva Muster@2:241/6\r\n"
-              "ABS: Hans Muster@2:240/5\r\n"
-              "BET: Hallo\r\n"
-              "EDA: 19970415110500W+1\r\n"
-              "MID: \r\n"
-              "ROT: 2:241/6!240/5\r\n"
-              "X_C:\r\n"
-              "X-XP-NTP: 30\r\n"
-              "ERR: MsgId fehlt\r\n"
-              "LEN: " + c.len + "\r\n"
-              "\r\n" + c.body)
+              HeaderWithoutMsgId(c.len) + c.body)
         << c.text.size();
   }
 }
@@ -311,18 +317,7 @@ TEST(FzMessageConverter, OverflowedTextThatCannotBeReadAgainKeepsItsLength) {
   const std::uint32_t bufferBytes = bench.load(m);
   bench.run->input.file = nullptr;
   EXPECT_TRUE(ConvertFidoMessage(*bench.run, capture.out, *bench.lines, bufferBytes, 100, true));
-  EXPECT_EQ(capture.bytes(),
-            "EMP: Eva Muster@2:241/6\r\n"
-            "ABS: Hans Muster@2:240/5\r\n"
-            "BET: Hallo\r\n"
-            "EDA: 19970415110500W+1\r\n"
-            "MID: \r\n"
-            "ROT: 2:241/6!240/5\r\n"
-            "X_C:\r\n"
-            "X-XP-NTP: 30\r\n"
-            "ERR: MsgId fehlt\r\n"
-            "LEN: 101\r\n"
-            "\r\n" + std::string(100, ' ') + "\n");
+  EXPECT_EQ(capture.bytes(), HeaderWithoutMsgId("101") + std::string(100, ' ') + "\n");
   EXPECT_NE(bench.run->input.readError, 0);
 }
 
