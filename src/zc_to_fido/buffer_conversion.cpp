@@ -18,6 +18,12 @@ void WritePacket(Run& run, BufferConversion& conversion, const void* bytes, std:
   if (conversion.packet.error() != 0) StopPacketNotWritten(run, conversion, conversion.packet.error());
 }
 
+std::uint8_t* ReservePacket(Run& run, BufferConversion& conversion, std::size_t size) {
+  char* place = conversion.packet.reserve(size);
+  if (conversion.packet.error() != 0) StopPacketNotWritten(run, conversion, conversion.packet.error());
+  return reinterpret_cast<std::uint8_t*>(place);
+}
+
 void FinishPacket(Run& run, BufferConversion& conversion) {
   static constexpr std::uint8_t kEndMarker[2] = {0, 0};
   WritePacket(run, conversion, kEndMarker, sizeof kEndMarker);

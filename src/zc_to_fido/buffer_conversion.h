@@ -31,6 +31,11 @@ struct BufferConversion {
   // does not allocate per message.
   ZConnectFields headerFields;
   std::vector<std::uint32_t> receiverLines;
+  // The text of the current message as the first call copied it (NUL, LF
+  // and the joined lines done), when all of it fitted into the message
+  // buffer: a later receiver takes it from here. At most one message
+  // buffer; kept from message to message like the fields above.
+  std::vector<std::uint8_t> keptText;
   // The start of the run in ZConnect form (UTC) for the Via lines, worked
   // out once for the run.
   bool startDateDone = false;
@@ -41,6 +46,11 @@ struct BufferConversion {
 // "Kann <packet> nicht schreiben" and "Fehlercode: <code>", the incomplete
 // packet deleted, the code as exit status.
 void WritePacket(Run& run, BufferConversion& conversion, const void* bytes, std::size_t size);
+
+// Room for size bytes in the packet's buffer, to be built there and taken
+// with conversion.packet.commit; stops the run as above when the packet is
+// in error. Null (nothing done) when size exceeds the buffer.
+std::uint8_t* ReservePacket(Run& run, BufferConversion& conversion, std::size_t size);
 
 // Writes the end marker and closes the packet, both checked as above.
 void FinishPacket(Run& run, BufferConversion& conversion);

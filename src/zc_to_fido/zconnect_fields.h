@@ -55,6 +55,10 @@ struct MessageState {
   bool seenBefore = false;       // a call for this message has taken place
   std::uint32_t bodyStart = 0;   // block position where the first call began the text
   bool originFound = false;      // an origin line was met in the text
+  // The first call kept its copy of the text (BufferConversion::keptText)
+  // for the later ones: the whole text stayed in the message buffer.
+  bool textKept = false;
+  std::uint64_t keptOriginStart = 0;
   bool listExpanded = false;     // a distribution list was expanded
   Text<160> messageId;           // MID, read by the first call only
   // The dateTime field of the fixed part, from EDA: the same for every

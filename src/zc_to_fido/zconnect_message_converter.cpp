@@ -32,6 +32,8 @@ constexpr std::uint8_t kLf = 10;
 // the end-line rules, which look back that far.
 constexpr std::size_t kTextChunk = 32768;
 constexpr std::size_t kTextKeep = 3;
+// The room for the text from its place in the message buffer on.
+constexpr std::size_t kTextRoom = kMessageBufferSize - kPackedMessageHeaderSize;
 
 // The part of text before its first "@" (all of it when there is none) and
 // the part behind it.
@@ -379,6 +381,53 @@ struct TextCopy {
   }
 };
 
+// The text of one call as it stands in the message buffer.
+struct CopiedText {
+  std::size_t length = 0;        // bytes in the message buffer
+  std::uint64_t written = 0;     // bytes already written to the packet in chunks
+  std::uint64_t originStart = 0; // where the last origin line found begins
+};
+
+// Copies the text from the input position on into text, LEN bytes of it,
+// watching for the origin line; sets state.originFound when it meets one.
+CopiedText CopyText(Run& run, BufferConversion& conversion, const ZConnectFields& f,
+                    std::uint8_t* text) {
+  InputBlock& input = run.input;
+  OriginDetector detector;
+  ResetOriginDetector(detector);
+  TextCopy copy{run, conversion, text, static_cast<std::uint64_t>(f.bodyLength),
+                run.settings.CONNECTLINES, f.skip};
+  if (f.bodyLength > 0) {
+    // The LF behind the header's last CR comes first; a buffer that ends its
+    // header lines with CR alone has none, and its body starts at once.
+    std::int64_t toRead = f.bodyLength;
+    if (input.position < input.count && input.buffer[input.position] == kLf) ++toRead;
+    // The text goes in spans: the rest of the block, or of the text.
+    while (toRead > 0 && input.position < input.count) {
+      std::uint32_t end = input.count;
+      if (static_cast<std::int64_t>(end - input.position) > toRead) {
+        end = input.position + static_cast<std::uint32_t>(toRead);
+      }
+      const std::uint8_t* bytes = input.buffer.data() + input.position;
+      std::size_t size = end - input.position;
+      std::size_t last = FeedOriginSpan(detector, bytes, size, conversion.message.originFound);
+      if (last < size) {
+        // The origin line begins ten bytes before the byte that completed it.
+        copy.copy(bytes, last);
+        std::uint64_t textIndex = copy.written + copy.index;
+        detector.originStart = textIndex >= 10 ? textIndex - 10 : 0;
+        copy.copy(bytes + last, size - last);
+      } else {
+        copy.copy(bytes, size);
+      }
+      toRead -= static_cast<std::int64_t>(size);
+      input.position = end;
+      AdvanceInput(input, input.position);
+    }
+  }
+  return CopiedText{copy.index, copy.written, detector.originStart};
+}
+
 }  // namespace
 
 bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTable& table) {
@@ -510,71 +559,67 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   // 16. The first part.
   if (!f.skip) WritePacket(run, conversion, out.bytes, out.length);
 
-  // 17. Finding the text.
-  if (!state.seenBefore) {
-    state.bodyStart = input.position;
-    state.seenBefore = true;
-  } else {
-    ReturnToText(input, state);
-  }
-
-  // 18. Copying the text, straight from the block into the message buffer.
-  OriginDetector detector;
-  ResetOriginDetector(detector);
+  // 17. Finding the text, 18. copying it. A later call takes the first
+  // call's copy when the whole text stayed in the message buffer: the same
+  // bytes, without converting them again or reading their block a second
+  // time. It finishes that copy straight in the packet's buffer, unless the
+  // host's copy of a distribution mail needs the text in the message buffer.
   std::uint8_t* const text = buffer + kPackedMessageHeaderSize;
-  TextCopy copy{run, conversion, text, static_cast<std::uint64_t>(f.bodyLength),
-                settings.CONNECTLINES, f.skip};
-  if (f.bodyLength > 0) {
-    // The LF behind the header's last CR comes first; a buffer that ends its
-    // header lines with CR alone has none, and its body starts at once.
-    std::int64_t toRead = f.bodyLength;
-    if (input.position < input.count && input.buffer[input.position] == kLf) ++toRead;
-    // The text goes in spans: the rest of the block, or of the text.
-    while (toRead > 0 && input.position < input.count) {
-      std::uint32_t end = input.count;
-      if (static_cast<std::int64_t>(end - input.position) > toRead) {
-        end = input.position + static_cast<std::uint32_t>(toRead);
-      }
-      const std::uint8_t* bytes = input.buffer.data() + input.position;
-      std::size_t size = end - input.position;
-      std::size_t last = FeedOriginSpan(detector, bytes, size, state.originFound);
-      if (last < size) {
-        // The origin line begins ten bytes before the byte that completed it.
-        copy.copy(bytes, last);
-        std::uint64_t textIndex = copy.written + copy.index;
-        detector.originStart = textIndex >= 10 ? textIndex - 10 : 0;
-        copy.copy(bytes + last, size - last);
-      } else {
-        copy.copy(bytes, size);
-      }
-      toRead -= static_cast<std::int64_t>(size);
-      input.position = end;
-      AdvanceInput(input, input.position);
+  const bool hostCopy = state.listExpanded && settings.CREATEZER;
+  const bool fromKeptText = state.seenBefore && state.textKept;
+  CopiedText copied;
+  if (fromKeptText) {
+    copied = CopiedText{conversion.keptText.size(), 0, state.keptOriginStart};
+    if (hostCopy) std::memcpy(text, conversion.keptText.data(), copied.length);
+  } else {
+    const bool firstCall = !state.seenBefore;
+    if (firstCall) {
+      state.bodyStart = input.position;
+      state.seenBefore = true;
+    } else {
+      ReturnToText(input, state);
+    }
+    copied = CopyText(run, conversion, f, text);
+    if (firstCall && !f.done && copied.written == 0 && input.readError == 0) {
+      conversion.keptText.assign(text, text + copied.length);
+      state.keptOriginStart = copied.originStart;
+      state.textKept = true;
     }
   }
-  std::size_t index = copy.index;
-  const std::uint64_t written = copy.written;
+  std::size_t index = copied.length;
 
   // 19. End of the text.
-  text[index] = 0;
   if (!f.skip) {
     if (f.personal && settings.OWNVIA && !conversion.startDateDone) {
       conversion.startDate = ZConnectDate(settings.start, settings.TIMEZONE.view());
       conversion.startDateDone = true;
     }
     EndLineContext endContext{settings, run.addresses, f.personal, f.currentPathDefinition,
-                              state.originFound, detector.originStart, written,
+                              state.originFound, copied.originStart, copied.written,
                               conversion.startDateDone ? &conversion.startDate : nullptr};
-    Text255 trailer = FinishMessage(endContext, text, index,
-                                    kMessageBufferSize - kPackedMessageHeaderSize);
-    WritePacket(run, conversion, text, index);
+    Text255 trailer;
+    std::uint8_t* place = nullptr;
+    if (fromKeptText && !hostCopy) place = ReservePacket(run, conversion, kTextRoom);
+    if (place != nullptr) {
+      std::memcpy(place, conversion.keptText.data(), index);
+      place[index] = 0;
+      trailer = FinishMessage(endContext, place, index, kTextRoom);
+      conversion.packet.commit(index);
+    } else {
+      if (fromKeptText && !hostCopy) std::memcpy(text, conversion.keptText.data(), index);
+      text[index] = 0;
+      trailer = FinishMessage(endContext, text, index, kTextRoom);
+      WritePacket(run, conversion, text, index);
+    }
     WritePacket(run, conversion, trailer.data(), trailer.size());
     static constexpr std::uint8_t kZero = 0;
     WritePacket(run, conversion, &kZero, 1);
+  } else {
+    text[index] = 0;
   }
 
   // 20. The host's own copy of a distribution mail.
-  if (state.listExpanded && settings.CREATEZER) {
+  if (hostCopy) {
     WriteDistributionMail(run, table, state.messageId.view(), static_cast<std::uint32_t>(index));
   }
 

@@ -295,6 +295,58 @@ TEST_F(MessageConversion, OriginLineOfNetmailGoesAndHeadersWithoutLenHaveNoText)
   EXPECT_EQ(Messages(), first.Bytes() + second.Bytes() + kEndMarker);
 }
 
+TEST_F(MessageConversion, EveryReceiverFinishesItsOwnCopyOfATextThatCrossesABlock) {
+  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  // The text of the second mail begins 20 bytes before the end of the first
+  // block of the file, so the block holds only its start when the later
+  // receivers come. The end rules of one receiver must not reach the text
+  // of the next: the netmails lose the origin line, the board mail between
+  // them keeps it and its tearline. The mail behind is read from its start.
+  env.writeMainConfig({"LOG=ALL", "PATH=2:2480/ /FIDO/"});
+  const std::string text = "Hallo\r\n---\r\n * Origin: Irgendwo (2:2480/5.1)\r\n";
+  const std::string mail =
+      Crlf({"EMP: Sysop@2:2480/5", "EMP: /FIDO/TEST", "EMP: Otto@2:2480/7",
+            "ABS: Hans Muster@2:2480/5.1", "BET: Hallo", "EDA: 19971224173000W+1", "MID: m",
+            "LEN: " + std::to_string(text.size()), ""});
+  auto fillHeader = [](std::size_t length) {
+    return Crlf({"EMP: /FIDO/FILL", "ABS: X", "MID: f", "LEN: " + std::to_string(length), ""});
+  };
+  const std::size_t fillSize = 64512 - 20 - mail.size() - fillHeader(10000).size();
+  std::string fill;
+  std::string fillInPacket;
+  while (fill.size() + 40 < fillSize) {
+    fill += "Fuellzeile\r\n";
+    fillInPacket += "Fuellzeile\r";
+  }
+  const std::string pad(fillSize - fill.size() - 2, 'y');
+  fill += pad + "\r\n";
+  fillInPacket += pad + "\r";
+  ASSERT_EQ(fillHeader(fill.size()).size() + fill.size() + mail.size(), 64512u - 20);
+  Run(fillHeader(fill.size()) + fill + mail + text + Crlf({"EMP: /FIDO/NEXT", "ABS: X", "LEN: 0", ""}));
+
+  auto boardMailOfX = [](const std::string& body) {
+    Packed p;
+    p.origNode = 5, p.destNode = 5, p.origNet = 2480, p.destNet = 2480;
+    p.dateTime = "01 Jan 90  00:00:00";
+    p.to = "Alle", p.from = "X", p.subject = "";
+    p.body = body;
+    return p;
+  };
+  Packed filled = boardMailOfX("AREA:FILL\r\x01MSGID: f\r" + fillInPacket + kBoardEnd);
+  Packed toSysop = NetmailToSysop();
+  toSysop.body = "\x01" "FMPT 1\r\x01MSGID: m\rHallo\r---\r" + kVia;
+  Packed toBoard = NetmailToSysop();
+  toBoard.attribute = 0, toBoard.to = "Alle";
+  toBoard.body = "AREA:TEST\r\x01MSGID: m\rHallo\r---\r * Origin: Irgendwo (2:2480/5.1)\r"
+                 "SEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
+  Packed toOtto = NetmailToSysop();
+  toOtto.destNode = 7, toOtto.to = "Otto";
+  toOtto.body = toSysop.body;
+  Packed next = boardMailOfX("AREA:NEXT\r\x01MSGID: \r" + kBoardEnd);
+  EXPECT_EQ(Messages(), filled.Bytes() + toSysop.Bytes() + toBoard.Bytes() + toOtto.Bytes() +
+                            next.Bytes() + kEndMarker);
+}
+
 TEST_F(MessageConversion, DamagedBuffersNeverCrashTheRun) {
   if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   const std::string good =
