@@ -22,7 +22,15 @@ class Text {
  public:
   static constexpr std::size_t capacity = Capacity;
 
-  Text() = default;
+  // Only the bytes of the value are ever read, so neither making a text nor
+  // copying one touches the rest of its capacity: the converters make and
+  // copy dozens of them per message.
+  Text() {}  // NOLINT: the bytes past the length stay unset on purpose
+  Text(const Text& other) { assign(other.view()); }
+  Text& operator=(const Text& other) {
+    assign(other.view());
+    return *this;
+  }
   Text(std::string_view value) { assign(value); }  // NOLINT: implicit on purpose, cuts like an assignment
   template <std::size_t Other>
   Text(const Text<Other>& other) { assign(other.view()); }  // NOLINT
@@ -102,7 +110,7 @@ class Text {
   friend bool operator==(const Text& a, const Text<Other>& b) { return a.view() == b.view(); }
 
  private:
-  std::array<char, Capacity> bytes_{};
+  std::array<char, Capacity> bytes_;
   std::uint16_t length_ = 0;
 };
 
