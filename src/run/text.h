@@ -15,6 +15,48 @@
 
 namespace quenlix {
 
+// memmove for the short pieces texts are made of: up to 16 bytes are moved
+// without a call, every byte read before the first is written, so the two
+// ranges may overlap. GCC cannot see that n stays within a short text when
+// it inlines this, and warns of bounds the branches never reach.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
+inline void MoveBytes(void* to, const void* from, std::size_t n) {
+  auto* out = static_cast<char*>(to);
+  const auto* in = static_cast<const char*>(from);
+  if (n > 16) {
+    std::memmove(out, in, n);
+  } else if (n >= 8) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, in, 8);
+    std::memcpy(&tail, in + n - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, in, 4);
+    std::memcpy(&tail, in + n - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + n - 4, &tail, 4);
+  } else if (n > 0) {
+    char first = in[0];
+    char middle = in[n / 2];
+    char last = in[n - 1];
+    out[0] = first;
+    out[n / 2] = middle;
+    out[n - 1] = last;
+  }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 template <std::size_t Capacity>
 class Text {
   static_assert(Capacity > 0 && Capacity <= 65535, "text capacity out of range");
@@ -57,7 +99,7 @@ class Text {
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #pragma GCC diagnostic ignored "-Wstringop-overread"
 #endif
-    if (length_ > 0) std::memmove(bytes_.data(), value.data(), length_);
+    MoveBytes(bytes_.data(), value.data(), length_);
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -66,7 +108,7 @@ class Text {
   Text& append(std::string_view value) {
     std::size_t room = Capacity - length_;
     std::size_t n = value.size() < room ? value.size() : room;
-    if (n > 0) std::memmove(bytes_.data() + length_, value.data(), n);
+    MoveBytes(bytes_.data() + length_, value.data(), n);
     length_ = static_cast<std::uint16_t>(length_ + n);
     return *this;
   }

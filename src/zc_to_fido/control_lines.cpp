@@ -38,9 +38,7 @@ std::uint32_t SteppedSerial(std::uint32_t serial, std::uint32_t count) {
 }
 
 void Line(MessageWriter& out, std::initializer_list<std::string_view> parts) {
-  Text255 line;
-  for (std::string_view part : parts) line.append(part);
-  AppendTextLine(out, line.view());
+  AppendTextLine(out, parts);
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ void TakeAllFlagNames(std::uint16_t& attribute, Text<160>& flagText) {
       {"FRQ", attribute_bit::FRQ}, {"RRQ", attribute_bit::RRQ}, {"RRC", attribute_bit::RRC},
       {"ARQ", attribute_bit::ARQ}, {"URQ", attribute_bit::URQ},
   }};
+  // Most mails carry no flag name at all: nothing of three letters to find.
+  if (flagText.size() < 3) return;
   for (const FlagName& flag : kNames) TakeFlagName(flag.name, flag.bit, attribute, flagText);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "run/text.h"
+
 namespace quenlix {
 
 bool MakeRoom(MessageWriter& out, std::size_t size) {
@@ -22,11 +24,20 @@ bool AppendBytes(MessageWriter& out, std::string_view bytes) {
   return true;
 }
 
-bool AppendTextLine(MessageWriter& out, std::string_view text) {
-  if (text.size() > 255) text = text.substr(0, 255);
-  if (!MakeRoom(out, text.size() + 1)) return false;
-  if (!text.empty()) std::memcpy(out.bytes + out.length, text.data(), text.size());
-  out.length += text.size();
+bool AppendTextLine(MessageWriter& out, std::string_view text) { return AppendTextLine(out, {text}); }
+
+bool AppendTextLine(MessageWriter& out, std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  if (size > 255) size = 255;
+  if (!MakeRoom(out, size + 1)) return false;
+  std::size_t room = size;
+  for (std::string_view part : parts) {
+    std::size_t n = part.size() < room ? part.size() : room;
+    MoveBytes(out.bytes + out.length, part.data(), n);
+    out.length += n;
+    room -= n;
+  }
   out.bytes[out.length++] = 13;
   out.bytes[out.length] = 0;
   return true;

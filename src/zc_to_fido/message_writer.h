@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace quenlix {
@@ -36,5 +37,9 @@ bool AppendBytes(MessageWriter& out, std::string_view bytes);
 // Appends text, cut to 255 bytes, then CR (13), and keeps a zero byte behind
 // the CR so that the text stays zero-terminated.
 bool AppendTextLine(MessageWriter& out, std::string_view text);
+
+// The same for the text made of parts, joined in place without a copy in
+// between: the whole is cut to 255 bytes.
+bool AppendTextLine(MessageWriter& out, std::initializer_list<std::string_view> parts);
 
 }  // namespace quenlix

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace quenlix {
 namespace {
 
@@ -15,6 +18,34 @@ TEST(Text, AssignmentCutsToCapacity) {
   t += "C";
   EXPECT_EQ(t.view(), "ABC");
   EXPECT_EQ(t[7], '\0');
+}
+
+TEST(Text, PartsOfItselfAndCopiesKeepTheirBytes) {
+  // Every length the short moves handle (0 to 16) and one past them, moved
+  // within one text towards its start, as trimming does.
+  const std::string_view letters = "abcdefghijklmnopqrstuvwxyz";
+  for (std::size_t n = 0; n <= 17; ++n) {
+    Text<40> t(letters);
+    t = t.view().substr(3, n);
+    EXPECT_EQ(t.view(), letters.substr(3, n)) << n;
+    t.append(t.view());  // appending itself
+    EXPECT_EQ(t.view(), std::string(letters.substr(3, n)) + std::string(letters.substr(3, n))) << n;
+  }
+  // Moved towards the end over itself: "abcdefghij" -> "abcabcdefghij".
+  char bytes[20] = "abcdefghij";
+  MoveBytes(bytes + 3, bytes, 10);
+  EXPECT_EQ(std::string_view(bytes, 13), "abcabcdefghij");
+  char two[4] = "xy";
+  MoveBytes(two + 1, two, 2);
+  EXPECT_EQ(std::string_view(two, 3), "xxy");
+
+  Text<8> cut("abcdefgh");
+  cut.truncate(2);
+  Text<8> copy(cut);
+  copy.append('z');
+  EXPECT_EQ(copy.view(), "abz");  // the cut bytes do not come back
+  copy = cut;
+  EXPECT_EQ(copy.view(), "ab");
 }
 
 }  // namespace
