@@ -12,8 +12,7 @@ void StartInput(InputBlock& input, platform::File& file) {
   input.readError = 0;
 }
 
-void AdvanceInput(InputBlock& input, std::uint32_t& position) {
-  if (position < kInputBlockSize) return;
+void ReadNextBlock(InputBlock& input, std::uint32_t& position) {
   std::size_t got = 0;
   int error = input.file ? input.file->read(input.buffer.data(), kInputBlockSize, got)
                          : platform::kErrBadHandle;

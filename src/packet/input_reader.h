@@ -19,7 +19,12 @@ void StartInput(InputBlock& input, platform::File& file);
 // of bytes read in count, sets position to 0 and sets refilled. Otherwise
 // does nothing. A read error counts as the end of the file (count 0) and is
 // kept in readError.
-void AdvanceInput(InputBlock& input, std::uint32_t& position);
+// Inline, since the readers call it after every byte or run of bytes and it
+// nearly always has nothing to do.
+void ReadNextBlock(InputBlock& input, std::uint32_t& position);
+inline void AdvanceInput(InputBlock& input, std::uint32_t& position) {
+  if (position >= kInputBlockSize) ReadNextBlock(input, position);
+}
 
 // Copies one zero-terminated text from input (at position) to message (at
 // its write index): bytes 1 to 31 become "_", every other byte stays; both

@@ -34,8 +34,21 @@ struct HeaderLineTable {
   // (table unchanged) when the table is full.
   bool add(std::string_view text) {
     if (full()) return false;
+    slot() = text;
+    ++used;
+    return true;
+  }
+  // The empty entry behind the current lines, for a reader that builds the
+  // next line in place; addSlot then takes it as a line (false, table
+  // unchanged, when the table is full).
+  Text255& slot() {
     if (used == lines.size()) lines.emplace_back();
-    lines[used++] = text;
+    lines[used].clear();
+    return lines[used];
+  }
+  bool addSlot() {
+    if (full()) return false;
+    ++used;
     return true;
   }
 };

@@ -10,12 +10,13 @@
 namespace quenlix {
 
 HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
-  Text255 line;
+  // Each line is built in the table's next entry.
+  Text255* line = &table.slot();
   while (input.position < input.count) {
     // The ordinary bytes up to the next CR, LF or NUL go to the line at once.
     const std::uint8_t* bytes = input.buffer.data() + input.position;
     std::size_t plain = PlainRun(bytes, input.count - input.position, true);
-    line.append(std::string_view(reinterpret_cast<const char*>(bytes), plain));
+    line->append(std::string_view(reinterpret_cast<const char*>(bytes), plain));
     input.position += static_cast<std::uint32_t>(plain);
     AdvanceInput(input, input.position);
     if (input.position >= input.count) continue;
@@ -23,9 +24,14 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
     ++input.position;
     AdvanceInput(input, input.position);
     if (byte == 13) {
-      if (!line.empty()) {
-        if (!table.add(line.view())) return HeaderRead::tooLong;
-        line.clear();
+      if (!line->empty()) {
+        if (!table.addSlot()) return HeaderRead::tooLong;
+        line = &table.slot();
+        // The LF of the CR LF goes without another turn of the loop.
+        if (input.position < input.count && input.buffer[input.position] == 10) {
+          ++input.position;
+          AdvanceInput(input, input.position);
+        }
       } else if (table.count() > 0) {
         return HeaderRead::complete;
       }
@@ -35,7 +41,7 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
     // A NUL would end the line's text in the table and in every C-string
     // consumer behind it; the host's own reader shows it as 0x14.
     if (byte == 0) byte = 0x14;
-    line.append(static_cast<char>(byte));
+    line->append(static_cast<char>(byte));
   }
   return HeaderRead::endOfInput;
 }
