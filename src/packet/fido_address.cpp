@@ -7,6 +7,17 @@
 namespace quenlix {
 
 bool ReadTextNumber(std::string_view text, std::int32_t& value) {
+  // Addresses and dates are short runs of digits alone: nine of them always
+  // fit, and nothing else about the text needs a look.
+  if (!text.empty() && text.size() <= 9) {
+    std::int32_t digits = 0;
+    std::size_t k = 0;
+    for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) digits = digits * 10 + (text[k] - '0');
+    if (k == text.size()) {
+      value = digits;
+      return true;
+    }
+  }
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
@@ -51,15 +62,15 @@ bool ReadTextWord(std::string_view text, std::uint16_t& word) {
 bool ParseFidoAddress(std::string_view text, FidoAddress& address) {
   address = FidoAddress{};
   std::string_view rest = text;
-  if (std::size_t colon = rest.find(':'); colon != std::string_view::npos) {
+  if (std::size_t colon = FindChar(rest, ':'); colon != std::string_view::npos) {
     if (!ReadTextWord(rest.substr(0, colon), address.zone)) return false;
     rest.remove_prefix(colon + 1);
   }
-  if (std::size_t slash = rest.find('/'); slash != std::string_view::npos) {
+  if (std::size_t slash = FindChar(rest, '/'); slash != std::string_view::npos) {
     if (!ReadTextWord(rest.substr(0, slash), address.net)) return false;
     rest.remove_prefix(slash + 1);
   }
-  std::size_t dot = rest.find('.');
+  std::size_t dot = FindChar(rest, '.');
   std::size_t nodeEnd = dot == std::string_view::npos ? rest.size() : dot;
   if (!ReadTextWord(rest.substr(0, nodeEnd), address.node)) return false;
   rest.remove_prefix(dot == std::string_view::npos ? rest.size() : dot + 1);

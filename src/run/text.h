@@ -25,6 +25,9 @@ namespace quenlix {
 #pragma GCC diagnostic ignored "-Wstringop-overread"
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
 #endif
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
 inline void MoveBytes(void* to, const void* from, std::size_t n) {
   auto* out = static_cast<char*>(to);
   const auto* in = static_cast<const char*>(from);

@@ -19,6 +19,15 @@ char UpperCaseChar(char c);
 // Upper-cases n bytes in place (no allocation; for hot paths).
 void UpperCaseInPlace(char* bytes, std::size_t n);
 
+// text.find(c) for the short texts of header lines and addresses, where
+// the call into the library costs more than the search.
+inline std::size_t FindChar(std::string_view text, char c) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
 // The upper-cased copy of a text; always the same length.
 template <std::size_t N>
 Text<N> UpperCase(const Text<N>& text) {

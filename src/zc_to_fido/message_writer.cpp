@@ -6,8 +6,7 @@
 
 namespace quenlix {
 
-bool MakeRoom(MessageWriter& out, std::size_t size) {
-  if (out.length + size + 1 <= out.capacity) return true;
+bool SpillForRoom(MessageWriter& out, std::size_t size) {
   if (out.spill != nullptr && out.length > 0) {
     out.spill(out.context, out.bytes, out.length);
     out.length = 0;

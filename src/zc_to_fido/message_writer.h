@@ -27,8 +27,12 @@ struct MessageWriter {
 };
 
 // Makes room for size more bytes and a zero byte: spills what is assembled
-// when it would not fit. Returns false when there still is no room.
-bool MakeRoom(MessageWriter& out, std::size_t size);
+// when it would not fit (SpillForRoom, out of line). Returns false when
+// there still is no room.
+bool SpillForRoom(MessageWriter& out, std::size_t size);
+inline bool MakeRoom(MessageWriter& out, std::size_t size) {
+  return out.length + size + 1 <= out.capacity || SpillForRoom(out, size);
+}
 
 // Appends bytes (no line end) and keeps the zero byte behind them. Returns
 // false when they could not be placed (no spill and no room).

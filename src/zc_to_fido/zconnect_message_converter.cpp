@@ -37,9 +37,9 @@ constexpr std::size_t kTextRoom = kMessageBufferSize - kPackedMessageHeaderSize;
 
 // The part of text before its first "@" (all of it when there is none) and
 // the part behind it.
-std::string_view BeforeAt(std::string_view text) { return text.substr(0, text.find('@')); }
+std::string_view BeforeAt(std::string_view text) { return text.substr(0, FindChar(text, '@')); }
 std::string_view AfterAt(std::string_view text) {
-  std::size_t at = text.find('@');
+  std::size_t at = FindChar(text, '@');
   return at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
 }
 

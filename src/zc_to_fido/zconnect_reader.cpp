@@ -47,7 +47,7 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
 }
 
 bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& value) {
-  std::size_t colon = line.find(':');
+  std::size_t colon = FindChar(line, ':');
   if (colon == std::string_view::npos) return false;
   name = line.substr(0, colon);
   UpperCaseInPlace(name.data(), name.size());

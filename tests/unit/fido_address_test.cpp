@@ -63,6 +63,9 @@ TEST(FidoAddress, NumberRuleAcceptsOnlyAWholeNumber) {
       {"12 ", false, 0},    {"", false, 0},       {" ", false, 0},    {"+-1", false, 0},
       {"$fg", false, 0},    {"0x10", false, 0},   {"1e3", false, 0},  {"$", false, 0},
       {"2147483648", false, 0}, {"$80000000", false, 0},
+      // Digits alone, on both sides of nine of them, and a run that breaks off.
+      {"007", true, 7},     {"999999999", true, 999999999}, {"1000000000", true, 1000000000},
+      {"12a", false, 0},    {"5-", false, 0},
   };
   for (const Case& c : cases) {
     std::int32_t value = 0;
