@@ -305,7 +305,7 @@ struct TextCopy {
   // for as long as no chunk can fall due: the text stays more than sixteen
   // bytes short of a chunk (or goes in one piece), so the checks of step
   // are left out. A line end costs no more than the bytes in front of it.
-  void copyClearOfChunk(const std::uint8_t*& bytes, std::size_t& size) {
+  void copyClearOfChunk(const std::uint8_t*& bytesRef, std::size_t& sizeRef) {
 #if defined(__SSE2__)
     const std::size_t limit = bodyLength - written > kInputBlockSize
                                   ? kTextChunk + kTextKeep
@@ -313,39 +313,51 @@ struct TextCopy {
     const __m128i zero = _mm_setzero_si128();
     const __m128i lf = _mm_set1_epi8(static_cast<char>(kLf));
     const __m128i cr = _mm_set1_epi8(static_cast<char>(connectLines ? kCr : kLf));
-    while (size >= 16 && index + 16 < limit) {
+    // In locals: a byte stored into the text could be any of them for the
+    // compiler, which would then go to memory for each one at every step.
+    const std::uint8_t* bytes = bytesRef;
+    std::size_t size = sizeRef;
+    std::uint8_t* const out = text;
+    std::size_t at = index;
+    while (size >= 16 && at + 16 < limit) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(text + index), v);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
       __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, lf)),
                                  _mm_cmpeq_epi8(v, cr));
       auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
       if (mask == 0) {
-        index += 16;
+        at += 16;
         bytes += 16;
         size -= 16;
         continue;
       }
       auto plain = static_cast<std::size_t>(std::countr_zero(mask));
-      index += plain;
+      at += plain;
       std::uint8_t byte = bytes[plain];
+      // The byte in front of a CR, when it is one of these sixteen: read
+      // from the input rather than from the store just made.
+      std::uint8_t before = plain > 0 ? bytes[plain - 1] : (at > 0 ? out[at - 1] : 0);
       bytes += plain + 1;
       size -= plain + 1;
       if (byte == kLf) continue;
       if (byte == 0) {
-        text[index++] = ' ';
+        out[at++] = ' ';
         continue;
       }
       // A CR, met only when lines are joined.
-      text[index++] = kCr;
-      if (index >= 2 && text[index - 2] == ' ') index -= 2;
+      out[at++] = kCr;
+      if (at >= 2 && before == ' ') at -= 2;
       if (size > 0 && *bytes == kLf) {
         ++bytes;
         --size;
       }
     }
+    bytesRef = bytes;
+    sizeRef = size;
+    index = at;
 #else
-    (void)bytes;
-    (void)size;
+    (void)bytesRef;
+    (void)sizeRef;
 #endif
   }
 
@@ -438,7 +450,9 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
 
   // 1. Start of the call. A later call for the message starts from what the
   // first one read from the header (see ScanHeader), copied straight in.
-  ZConnectFields f = state.seenBefore ? conversion.headerFields : ZConnectFields();
+  // (Not "ZConnectFields()": that would clear all its bytes first.)
+  ZConnectFields f;
+  if (state.seenBefore) f = conversion.headerFields;
   f.done = true;
   f.skip = false;
   if (!state.seenBefore) state.messageId.clear();
