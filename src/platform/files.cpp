@@ -367,6 +367,7 @@ int File::openRead(const std::string& path) {
   fd_ = fd;
   path_ = path;
   writing_ = false;
+  offset_ = 0;
   return 0;
 }
 
@@ -377,6 +378,7 @@ int File::create(const std::string& path) {
   fd_ = fd;
   path_ = path;
   writing_ = true;
+  offset_ = 0;
   return 0;
 }
 
@@ -386,7 +388,8 @@ int File::openAppend(const std::string& path) {
   // still move the write position.
   int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno, true, path);
-  if (::lseek(fd, 0, SEEK_END) < 0) {
+  off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end < 0) {
     int err = DosErrorFromErrno(errno, true, path);
     ::close(fd);
     return err;
@@ -394,6 +397,7 @@ int File::openAppend(const std::string& path) {
   fd_ = fd;
   path_ = path;
   writing_ = true;
+  offset_ = static_cast<std::uint64_t>(end);
   return 0;
 }
 
@@ -409,6 +413,7 @@ int File::read(void* buffer, std::size_t size, std::size_t& got) {
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
+    offset_ += static_cast<std::size_t>(n);
   }
   return 0;
 }
@@ -425,6 +430,7 @@ int File::write(const void* buffer, std::size_t size) {
     }
     if (n == 0) return kErrWrite;
     done += static_cast<std::size_t>(n);
+    offset_ += static_cast<std::size_t>(n);
   }
   return 0;
 }
@@ -433,6 +439,7 @@ int File::seek(std::uint64_t offset) {
   if (fd_ < 0) return kErrBadHandle;
   if (offset > static_cast<std::uint64_t>(INT64_MAX)) return kErrAccessDenied;
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return DosErrorFromErrno(errno, writing_, path_);
+  offset_ = offset;
   return 0;
 }
 
@@ -448,9 +455,7 @@ int File::size(std::uint64_t& bytes) const {
 int File::position(std::uint64_t& offset) const {
   offset = 0;
   if (fd_ < 0) return kErrBadHandle;
-  off_t at = ::lseek(fd_, 0, SEEK_CUR);
-  if (at < 0) return DosErrorFromErrno(errno, writing_, path_);
-  offset = static_cast<std::uint64_t>(at);
+  offset = offset_;
   return 0;
 }
 

@@ -110,6 +110,9 @@ class File {
   int fd_ = -1;
   std::string path_;
   bool writing_ = false;  // decides the DOS number of an EIO
+  // The file position, kept along with every read, write and seek: the
+  // readers ask for it at every new block, and only this object moves it.
+  std::uint64_t offset_ = 0;
 };
 
 // A buffered output file. The first error is sticky: later writes do

@@ -247,6 +247,41 @@ TEST(Files, BytesBuiltInTheBufferGoOutInOrderWithTheWrittenOnes) {
   EXPECT_EQ(closed.error(), kErrBadHandle);
 }
 
+TEST(Files, PositionFollowsEveryReadWriteAndSeek) {
+  TempDir dir;
+  const std::string path = dir.write("data", "0123456789");
+  File in;
+  ASSERT_EQ(in.openRead(path), 0);
+  char bytes[8];
+  std::size_t got = 0;
+  std::uint64_t at = 99;
+  EXPECT_EQ(in.position(at), 0);
+  EXPECT_EQ(at, 0u);
+  ASSERT_EQ(in.read(bytes, 4, got), 0);
+  EXPECT_EQ(in.position(at), 0);
+  EXPECT_EQ(at, 4u);
+  ASSERT_EQ(in.read(bytes, 8, got), 0);  // only 6 are left
+  EXPECT_EQ(got, 6u);
+  EXPECT_EQ(in.position(at), 0);
+  EXPECT_EQ(at, 10u);
+  ASSERT_EQ(in.seek(3), 0);
+  ASSERT_EQ(in.read(bytes, 2, got), 0);
+  EXPECT_EQ(std::string_view(bytes, 2), "34");
+  EXPECT_EQ(in.position(at), 0);
+  EXPECT_EQ(at, 5u);
+
+  File out;
+  ASSERT_EQ(out.openAppend(path), 0);  // at the end
+  EXPECT_EQ(out.position(at), 0);
+  EXPECT_EQ(at, 10u);
+  ASSERT_EQ(out.write("ab", 2), 0);
+  EXPECT_EQ(out.position(at), 0);
+  EXPECT_EQ(at, 12u);
+  EXPECT_EQ(out.close(), 0);
+  EXPECT_EQ(ReadWholeFile(path), "0123456789ab");
+  EXPECT_EQ(out.position(at), kErrBadHandle);
+}
+
 TEST(Files, TextLinesAsDosReadsThem) {
   TempDir dir;
   struct Case {
