@@ -1,6 +1,7 @@
 #include "run/date_shift.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "packet/fido_address.h"
 #include "run/text_utils.h"
@@ -37,6 +38,23 @@ std::int32_t LastDay(std::int32_t month, std::int32_t year) {
 
 std::uint32_t NotNegative(std::int32_t value) {
   return value < 0 ? 0u : static_cast<std::uint32_t>(value);
+}
+
+// Appends value with leading zeros to width digits, as ZeroPadded writes
+// it, without a text in between: a date takes six of them per message.
+template <std::size_t N>
+void AppendPadded(Text<N>& text, std::uint32_t value, std::size_t width) {
+  static constexpr std::uint32_t kLimit[] = {1, 10, 100, 1000, 10000};
+  if (width >= std::size(kLimit) || value >= kLimit[width]) {
+    text += ZeroPadded(value, width);
+    return;
+  }
+  char digits[4];
+  for (std::size_t i = width; i-- > 0;) {
+    digits[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  text.append(std::string_view(digits, width));
 }
 
 }  // namespace
@@ -80,23 +98,25 @@ Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZ
     month = 1;
   }
 
-  Text255 result = ZeroPadded(NotNegative(year), 4);
-  result += ZeroPadded(NotNegative(month), 2);
-  result += ZeroPadded(NotNegative(day), 2);
-  result += ZeroPadded(NotNegative(hour), 2);
-  result += ZeroPadded(NotNegative(minute), 2);
-  result += ZeroPadded(NotNegative(second), 2);
+  Text255 result;
+  AppendPadded(result, NotNegative(year), 4);
+  AppendPadded(result, NotNegative(month), 2);
+  AppendPadded(result, NotNegative(day), 2);
+  AppendPadded(result, NotNegative(hour), 2);
+  AppendPadded(result, NotNegative(minute), 2);
+  AppendPadded(result, NotNegative(second), 2);
   result += timeZone;
   return result;
 }
 
 Text<160> ZConnectDate(const platform::DateTime& local, std::string_view timeZone) {
-  Text<160> date = ZeroPadded(NotNegative(local.year), 4);
-  date += ZeroPadded(NotNegative(local.month), 2);
-  date += ZeroPadded(NotNegative(local.day), 2);
-  date += ZeroPadded(NotNegative(local.hour), 2);
-  date += ZeroPadded(NotNegative(local.minute), 2);
-  date += ZeroPadded(NotNegative(local.second), 2);
+  Text<160> date;
+  AppendPadded(date, NotNegative(local.year), 4);
+  AppendPadded(date, NotNegative(local.month), 2);
+  AppendPadded(date, NotNegative(local.day), 2);
+  AppendPadded(date, NotNegative(local.hour), 2);
+  AppendPadded(date, NotNegative(local.minute), 2);
+  AppendPadded(date, NotNegative(local.second), 2);
   date += timeZone;
   ShiftDateByZone(date, +1, timeZone);
   return date;
