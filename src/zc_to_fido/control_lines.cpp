@@ -76,9 +76,10 @@ Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool pe
 
 Text<160> ProgramIdentification(const Settings& settings, std::string_view mailer) {
   if (IsSet(settings.OWNPID)) return Text<160>(settings.OWNPID.view());
-  if (!mailer.starts_with("CrossPoint v")) return Text<160>(mailer);
-  std::string_view rest = mailer.substr(mailer.find(" v") + 2);
-  std::size_t blank = rest.find(' ');
+  constexpr std::string_view kCrossPoint = "CrossPoint v";
+  if (!mailer.starts_with(kCrossPoint)) return Text<160>(mailer);
+  std::string_view rest = mailer.substr(kCrossPoint.size());  // behind the first " v"
+  std::size_t blank = FindChar(rest, ' ');
   std::string_view version =
       blank == std::string_view::npos ? std::string_view() : rest.substr(0, blank);
   if (version.size() > 7) version = version.substr(0, 7);
@@ -93,7 +94,7 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
   Text255 name;
   for (std::size_t i = 0; i < context.table.count(); ++i) {
     std::string_view line = context.table.line(i).view();
-    std::size_t colon = line.find(':');
+    std::size_t colon = FindChar(line, ':');
     if (colon == std::string_view::npos) continue;  // the header scan stops the run first
     name = line.substr(0, colon);
     UpperCaseInPlace(name.data(), name.size());
@@ -102,7 +103,7 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
                     : colon + 2 <= line.size() ? line.substr(colon + 2)
                                                : std::string_view());
     FindAreaForBoard(context.settings, context.addresses.receiver3D.view(), value);
-    std::size_t at = value.view().find('@');
+    std::size_t at = FindChar(value.view(), '@');
     if (at != std::string_view::npos) value.truncate(at);
     if (!collected.empty() && collected.size() + value.size() > 70) {
       collected.truncate(collected.size() - 2);

@@ -184,7 +184,7 @@ Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::si
     trailer.append(")\r");
   }
   std::string_view address = context.addresses.sender3D.view();
-  std::size_t colon = address.find(':');
+  std::size_t colon = FindChar(address, ':');
   if (colon != std::string_view::npos) address = address.substr(colon + 1);
   const PathDefinition* definition = context.pathDefinition;
   bool seenBy = settings.OUTSEENBY || (definition != nullptr && definition->forceSeenBy);

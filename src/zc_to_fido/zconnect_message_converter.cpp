@@ -133,7 +133,7 @@ void ScanHeader(Run& run, BufferConversion& conversion, HeaderLineTable& table,
   }
   // The sender and its address come from the header and the settings alone:
   // worked out here, they go with the copy to every later receiver.
-  if (f.sender.view().find('@') == std::string_view::npos) {
+  if (FindChar(f.sender.view(), '@') == std::string_view::npos) {
     f.sender.append('@');
     f.sender.append(run.settings.FromAdr.view());
   }
@@ -461,7 +461,7 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
 
   // 2. Header, 3. kind of mail.
   ScanHeader(run, conversion, table, f);
-  f.personal = f.receiver.view().find('@') != std::string_view::npos;
+  f.personal = FindChar(f.receiver.view(), '@') != std::string_view::npos;
 
   // 4. Subject markers.
   SubjectMarkers markers = TakeSubjectMarkers(f.subjectText, f.flagText);
@@ -476,7 +476,7 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   if (f.receiver.front() == '[') f.skip = true;
 
   // 7. Gateway mail.
-  if (settings.TRANSFORMGATE && f.personal && f.receiver.view().find('#') != std::string_view::npos) {
+  if (settings.TRANSFORMGATE && f.personal && FindChar(f.receiver.view(), '#') != std::string_view::npos) {
     TransformGateway(f);
   }
 
@@ -501,8 +501,8 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
     ReportFaultyMail(run, f, state.messageId.view());
     f.skip = true;
   }
-  f.fromAddressText.truncate(f.fromAddressText.view().find('.'));
-  f.toAddressText.truncate(f.toAddressText.view().find('.'));
+  f.fromAddressText.truncate(FindChar(f.fromAddressText.view(), '.'));
+  f.toAddressText.truncate(FindChar(f.toAddressText.view(), '.'));
 
   // 9. Attribute word.
   std::uint16_t attribute = 0;
