@@ -47,8 +47,8 @@ void WritePacketCell(Run& run, std::string_view name) {
 }
 
 void ShowMessageCount(Run& run, std::uint32_t count) {
-  platform::ScreenGoto(run.screen.progressColumn, run.screen.progressRow);
-  platform::ScreenWrite(CountText(count));
+  platform::ProgressGoto(run.screen.progressColumn, run.screen.progressRow);
+  platform::ProgressWrite(CountText(count));
 }
 
 // One cell per packet, 12 rows by three columns on a 25-row screen; a full

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace quenlix::platform {
 
@@ -149,6 +150,18 @@ void FlushIfTerminal() {
   if (console.stdoutTerminal) ConsoleFlush();
 }
 
+// The time of the last flush, for the progress writes.
+constexpr long kProgressFlushNanoseconds = 20'000'000;
+timespec lastFlush{};
+
+void FlushProgressIfDue() {
+  if (!console.stdoutTerminal) return;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  long elapsed = (now.tv_sec - lastFlush.tv_sec) * 1'000'000'000L + (now.tv_nsec - lastFlush.tv_nsec);
+  if (elapsed >= kProgressFlushNanoseconds) ConsoleFlush();
+}
+
 extern "C" void OnEndingSignal(int signalNumber) {
   // Only async-signal-safe calls here. The handler was installed with
   // SA_RESETHAND, so the raise ends the program with the signal's usual
@@ -226,9 +239,15 @@ void ConsoleFlush() {
   std::size_t used = console.used;
   console.used = 0;
   WriteAll(console.buffer, used);
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &lastFlush);
 }
 
 void ScreenGoto(int column, int row) {
+  ProgressGoto(column, row);
+  FlushIfTerminal();
+}
+
+void ProgressGoto(int column, int row) {
   Detect();
   if (!console.stdoutTerminal) return;
   if (column < 1) column = 1;
@@ -238,7 +257,7 @@ void ScreenGoto(int column, int row) {
   int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
   if (length <= 0) return;
   Append(sequence, std::min(static_cast<std::size_t>(length), sizeof sequence - 1));
-  FlushIfTerminal();
+  FlushProgressIfDue();
 }
 
 void ScreenClearToEndOfLine() {
@@ -253,6 +272,13 @@ void ScreenWrite(std::string_view bytes) {
   if (!console.stdoutTerminal) return;
   AppendConverted(bytes);
   FlushIfTerminal();
+}
+
+void ProgressWrite(std::string_view bytes) {
+  Detect();
+  if (!console.stdoutTerminal) return;
+  AppendConverted(bytes);
+  FlushProgressIfDue();
 }
 
 int WindowHeight() {

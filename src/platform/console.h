@@ -29,6 +29,13 @@ void ScreenGoto(int column, int row);
 void ScreenClearToEndOfLine();
 void ScreenWrite(std::string_view bytes);
 
+// The same for a progress counter redrawn after every message: its bytes
+// join the others in order, but reach the terminal at most every 20 ms (or
+// with the next other output, or at the end), so that a run of many small
+// messages does not wait for the terminal at each one.
+void ProgressGoto(int column, int row);
+void ProgressWrite(std::string_view bytes);
+
 // Rows of the terminal window; 25 when unknown or not a terminal.
 int WindowHeight();
 

@@ -73,7 +73,7 @@ void PrepareRequestFile(Run& run) {
 void ShowMessageCount(std::uint32_t count) {
   std::string text(ZeroPadded(count, 1).view());
   text += '\r';
-  platform::ScreenWrite(text);
+  platform::ProgressWrite(text);
 }
 
 }  // namespace
