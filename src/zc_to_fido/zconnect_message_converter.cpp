@@ -393,6 +393,13 @@ struct TextCopy {
   }
 };
 
+// The kept text of the message to to (an empty text has no bytes to copy).
+void CopyKeptText(const BufferConversion& conversion, std::uint8_t* to) {
+  if (!conversion.keptText.empty()) {
+    std::memcpy(to, conversion.keptText.data(), conversion.keptText.size());
+  }
+}
+
 // The text of one call as it stands in the message buffer.
 struct CopiedText {
   std::size_t length = 0;        // bytes in the message buffer
@@ -584,7 +591,7 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   CopiedText copied;
   if (fromKeptText) {
     copied = CopiedText{conversion.keptText.size(), 0, state.keptOriginStart};
-    if (hostCopy) std::memcpy(text, conversion.keptText.data(), copied.length);
+    if (hostCopy) CopyKeptText(conversion, text);
   } else {
     const bool firstCall = !state.seenBefore;
     if (firstCall) {
@@ -615,12 +622,12 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
     std::uint8_t* place = nullptr;
     if (fromKeptText && !hostCopy) place = ReservePacket(run, conversion, kTextRoom);
     if (place != nullptr) {
-      std::memcpy(place, conversion.keptText.data(), index);
+      CopyKeptText(conversion, place);
       place[index] = 0;
       trailer = FinishMessage(endContext, place, index, kTextRoom);
       conversion.packet.commit(index);
     } else {
-      if (fromKeptText && !hostCopy) std::memcpy(text, conversion.keptText.data(), index);
+      if (fromKeptText && !hostCopy) CopyKeptText(conversion, text);
       text[index] = 0;
       trailer = FinishMessage(endContext, text, index, kTextRoom);
       WritePacket(run, conversion, text, index);
