@@ -447,12 +447,74 @@ CopiedText CopyText(Run& run, BufferConversion& conversion, const ZConnectFields
   return CopiedText{copy.index, copy.written, detector.originStart};
 }
 
+// Steps 17 and 18: the text of this call into the message buffer at text.
+// A later call takes the first call's copy when the whole text stayed in
+// the message buffer: the same bytes, without converting them again or
+// reading their block a second time. It leaves them where they are (its
+// end is made in the packet's buffer) unless the host's copy of a
+// distribution mail needs them in the message buffer.
+CopiedText TakeText(Run& run, BufferConversion& conversion, const ZConnectFields& f,
+                    std::uint8_t* text, bool fromKeptText, bool hostCopy) {
+  MessageState& state = conversion.message;
+  if (fromKeptText) {
+    if (hostCopy) CopyKeptText(conversion, text);
+    return CopiedText{conversion.keptText.size(), 0, state.keptOriginStart};
+  }
+  const bool firstCall = !state.seenBefore;
+  if (firstCall) {
+    state.bodyStart = run.input.position;
+    state.seenBefore = true;
+  } else {
+    ReturnToText(run.input, state);
+  }
+  CopiedText copied = CopyText(run, conversion, f, text);
+  if (firstCall && !f.done && copied.written == 0 && run.input.readError == 0) {
+    conversion.keptText.assign(text, text + copied.length);
+    state.keptOriginStart = copied.originStart;
+    state.textKept = true;
+  }
+  return copied;
+}
+
+// Step 19: the end rules on this call's copy of the text, then the text,
+// the trailer and the zero byte to the packet. A copy taken from the kept
+// text (inPacketBuffer) is made and finished straight in the packet's
+// buffer; otherwise the text stands at text. length becomes the length of
+// the finished text.
+void WriteFinishedText(Run& run, BufferConversion& conversion, const ZConnectFields& f,
+                       const CopiedText& copied, bool inPacketBuffer, std::uint8_t* text,
+                       std::size_t& length) {
+  const Settings& settings = run.settings;
+  if (f.personal && settings.OWNVIA && !conversion.startDateDone) {
+    conversion.startDate = ZConnectDate(settings.start, settings.TIMEZONE.view());
+    conversion.startDateDone = true;
+  }
+  EndLineContext endContext{settings, run.addresses, f.personal, f.currentPathDefinition,
+                            conversion.message.originFound, copied.originStart, copied.written,
+                            conversion.startDateDone ? &conversion.startDate : nullptr};
+  Text255 trailer;
+  std::uint8_t* place = inPacketBuffer ? ReservePacket(run, conversion, kTextRoom) : nullptr;
+  if (place != nullptr) {
+    CopyKeptText(conversion, place);
+    place[length] = 0;
+    trailer = FinishMessage(endContext, place, length, kTextRoom);
+    conversion.packet.commit(length);
+  } else {
+    if (inPacketBuffer) CopyKeptText(conversion, text);
+    text[length] = 0;
+    trailer = FinishMessage(endContext, text, length, kTextRoom);
+    WritePacket(run, conversion, text, length);
+  }
+  WritePacket(run, conversion, trailer.data(), trailer.size());
+  static constexpr std::uint8_t kZero = 0;
+  WritePacket(run, conversion, &kZero, 1);
+}
+
 }  // namespace
 
 bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTable& table) {
   Settings& settings = run.settings;
   MessageState& state = conversion.message;
-  InputBlock& input = run.input;
   std::uint8_t* const buffer = run.message.bytes.data();
 
   // 1. Start of the call. A later call for the message starts from what the
@@ -580,61 +642,14 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   // 16. The first part.
   if (!f.skip) WritePacket(run, conversion, out.bytes, out.length);
 
-  // 17. Finding the text, 18. copying it. A later call takes the first
-  // call's copy when the whole text stayed in the message buffer: the same
-  // bytes, without converting them again or reading their block a second
-  // time. It finishes that copy straight in the packet's buffer, unless the
-  // host's copy of a distribution mail needs the text in the message buffer.
+  // 17. Finding the text, 18. copying it, 19. its end.
   std::uint8_t* const text = buffer + kPackedMessageHeaderSize;
   const bool hostCopy = state.listExpanded && settings.CREATEZER;
   const bool fromKeptText = state.seenBefore && state.textKept;
-  CopiedText copied;
-  if (fromKeptText) {
-    copied = CopiedText{conversion.keptText.size(), 0, state.keptOriginStart};
-    if (hostCopy) CopyKeptText(conversion, text);
-  } else {
-    const bool firstCall = !state.seenBefore;
-    if (firstCall) {
-      state.bodyStart = input.position;
-      state.seenBefore = true;
-    } else {
-      ReturnToText(input, state);
-    }
-    copied = CopyText(run, conversion, f, text);
-    if (firstCall && !f.done && copied.written == 0 && input.readError == 0) {
-      conversion.keptText.assign(text, text + copied.length);
-      state.keptOriginStart = copied.originStart;
-      state.textKept = true;
-    }
-  }
+  CopiedText copied = TakeText(run, conversion, f, text, fromKeptText, hostCopy);
   std::size_t index = copied.length;
-
-  // 19. End of the text.
   if (!f.skip) {
-    if (f.personal && settings.OWNVIA && !conversion.startDateDone) {
-      conversion.startDate = ZConnectDate(settings.start, settings.TIMEZONE.view());
-      conversion.startDateDone = true;
-    }
-    EndLineContext endContext{settings, run.addresses, f.personal, f.currentPathDefinition,
-                              state.originFound, copied.originStart, copied.written,
-                              conversion.startDateDone ? &conversion.startDate : nullptr};
-    Text255 trailer;
-    std::uint8_t* place = nullptr;
-    if (fromKeptText && !hostCopy) place = ReservePacket(run, conversion, kTextRoom);
-    if (place != nullptr) {
-      CopyKeptText(conversion, place);
-      place[index] = 0;
-      trailer = FinishMessage(endContext, place, index, kTextRoom);
-      conversion.packet.commit(index);
-    } else {
-      if (fromKeptText && !hostCopy) CopyKeptText(conversion, text);
-      text[index] = 0;
-      trailer = FinishMessage(endContext, text, index, kTextRoom);
-      WritePacket(run, conversion, text, index);
-    }
-    WritePacket(run, conversion, trailer.data(), trailer.size());
-    static constexpr std::uint8_t kZero = 0;
-    WritePacket(run, conversion, &kZero, 1);
+    WriteFinishedText(run, conversion, f, copied, fromKeptText && !hostCopy, text, index);
   } else {
     text[index] = 0;
   }
