@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "support/e2e_harness.h"
@@ -42,19 +41,6 @@ struct Packed {
     return b;
   }
 };
-
-// libfaketime, preloaded directly: the faketime command lets the clock run.
-std::string FrozenClockLibrary() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/faketime/libfaketime.so.1"}) {
-    if (std::FILE* f = std::fopen(path, "rb")) {
-      std::fclose(f);
-      return path;
-    }
-  }
-  return "";
-}
 
 std::size_t CountOf(const std::string& haystack, const std::string& needle) {
   std::size_t n = 0;

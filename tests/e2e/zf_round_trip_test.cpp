@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "support/e2e_harness.h"
@@ -48,18 +47,6 @@ std::string PackedMessage(std::uint16_t attribute, const std::string& to, const 
   std::string date = "24 Dec 97  18:30:00";
   m += date + std::string(20 - date.size(), '\0');
   return m + to + kZero + from + kZero + subject + kZero + text + kZero;
-}
-
-std::string FrozenClockLibrary() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/faketime/libfaketime.so.1"}) {
-    if (std::FILE* f = std::fopen(path, "rb")) {
-      std::fclose(f);
-      return path;
-    }
-  }
-  return "";
 }
 
 TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {

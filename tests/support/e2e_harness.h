@@ -55,6 +55,10 @@ struct RunResult {
 
 bool FaketimeAvailable();
 
+// The path of libfaketime, for LD_PRELOAD with a FAKETIME that stands still
+// (the faketime command lets the clock run on); empty when not installed.
+std::string FrozenClockLibrary();
+
 class E2eEnv {
  public:
   E2eEnv();
