@@ -47,6 +47,8 @@ void WritePacketCell(Run& run, std::string_view name) {
 }
 
 void ShowMessageCount(Run& run, std::uint32_t count) {
+  // Called per message: no count text is made for output that is no screen.
+  if (!platform::StdoutIsTerminal()) return;
   platform::ProgressGoto(run.screen.progressColumn, run.screen.progressRow);
   platform::ProgressWrite(CountText(count));
 }

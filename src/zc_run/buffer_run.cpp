@@ -71,6 +71,8 @@ void PrepareRequestFile(Run& run) {
 }
 
 void ShowMessageCount(std::uint32_t count) {
+  // Called per message: no count text is made for output that is no screen.
+  if (!platform::StdoutIsTerminal()) return;
   std::string text(ZeroPadded(count, 1).view());
   text += '\r';
   platform::ProgressWrite(text);
