@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "config/box_database.h"
 #include "config/host_config.h"
 #include "config/main_config.h"
 #include "config/xlat_reader.h"
 #include "fuzz_support.h"
-#include "run/command_line.h"
 
 using namespace quenlix;
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fido_to_zc/packet_run.h"
 #include "fuzz_support.h"
-#include "packet/packet_run.h"
 #include "platform/files.h"
 
 using namespace quenlix;
@@ -28,17 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::unique_ptr<Run> run = fuzz::MakeRun();
   Settings& s = run->settings;
   s.direction = Direction::FidoToZc;
-  s.KLUDGE = StateOf(a & 3);
-  s.VIA = StateOf((a >> 2) & 3);
-  s.SEEN_BY = StateOf((a >> 4) & 3);
-  s.DELETE_EMPTY = (a & 0x40) != 0;
-  s.TRANSFORMGATE = (a & 0x80) != 0;
-  s.TRANSFORMKLUDGE = (b & 0x01) != 0;
-  s.LATIN = (b & 0x02) != 0;
-  s.GATEXLAT = (b & 0x04) != 0;
+  s.kludge = StateOf(a & 3);
+  s.via = StateOf((a >> 2) & 3);
+  s.seenBy = StateOf((a >> 4) & 3);
+  s.deleteEmpty = (a & 0x40) != 0;
+  s.transformGate = (a & 0x80) != 0;
+  s.transformKludge = (b & 0x01) != 0;
+  s.latin = (b & 0x02) != 0;
+  s.gateXlat = (b & 0x04) != 0;
   s.testMode = (b & 0x08) != 0;
   s.boardPathGiven = (b & 0x10) != 0;
-  s.MARKERROR = kMarkErrorChoices[b >> 5];
+  s.markError = kMarkErrorChoices[b >> 5];
   s.paths.push_back(MakePath("2:2426/", "/FIDO/", false, false));
   s.paths.push_back(MakePath("2:", "/FIDO2/", true, true));
 
@@ -49,13 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string path = fuzz::ScratchRoot() + "/work/FUZZ.PKT";
   fuzz::WriteBytes(path, std::string_view(reinterpret_cast<const char*>(data), size));
-  s.InFile = path;
+  s.inFile = path;
   s.fullInFile = path;
   s.inputDir = fuzz::ScratchRoot() + "/work/";
 
   platform::OutputFile output(run->outputBufferSize);
   if (output.create("/dev/null") != 0) return 0;
-  fuzz::StopGuard([&] { ConvertPacket(*run, output, path); });
+  auto areas = std::make_unique<PacketRunAreas>();
+  fuzz::StopGuard([&] { ConvertPacket(*run, *areas, output, path); });
   output.close();
   return 0;
 }

@@ -2,9 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <setjmp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,18 +12,14 @@
 #include <filesystem>
 #include <set>
 
-extern "C" [[noreturn]] void __real_exit(int status);
-
 namespace quenlix::fuzz {
 
 namespace {
 
-jmp_buf* activeGuard = nullptr;
 // The directory the fuzzer started in: it reads its corpus by relative
 // names between the inputs, while an input runs in the scratch work
 // directory (where -zf puts its request files).
 int startDirectory = -1;
-int stopStatus = 0;
 
 std::set<int> OpenDescriptors() {
   std::set<int> fds;
@@ -108,14 +102,14 @@ std::unique_ptr<Run> MakeRun() {
   Settings& s = run->settings;
   const std::string& root = ScratchRoot();
   s.programDir = root + "/prog/";
-  s.XPDIR = root + "/xp/";
-  s.TIMEZONE = "W+1";
+  s.xpDir = root + "/xp/";
+  s.timeZone = "W+1";
   s.centuryText = "19";
   s.start = platform::DateTime{1997, 12, 24, 18, 30, 0};
-  s.FromAdr = "2:2426/1000.5";
-  s.ToAdr = "2:2426/1000";
+  s.fromAdr = "2:2426/1000.5";
+  s.toAdr = "2:2426/1000";
   s.boardPath = "/FIDO/";
-  s.LOG = kLogAll;
+  s.logLevel = kLogAll;
   run->log.file = std::make_unique<platform::OutputFile>(4096);
   run->log.file->create("/dev/null");
   run->log.level = kLogAll;
@@ -128,48 +122,20 @@ int RunGuarded(void (*call)(void*), void* context) {
   if (startDirectory < 0) startDirectory = open(".", O_RDONLY | O_DIRECTORY);
   if (chdir((ScratchRoot() + "/work").c_str()) != 0) std::abort();
   const std::set<int> before = OpenDescriptors();
-  jmp_buf guard;
   int status = -1;
-  if (setjmp(guard) == 0) {
-    activeGuard = &guard;
+  try {
     call(context);
-    activeGuard = nullptr;
-    for (int fd : OpenDescriptors()) {
-      if (before.count(fd) == 0) {
-        std::fprintf(stderr, "file descriptor %d left open by a run that ended normally\n", fd);
-        std::abort();
-      }
-    }
-  } else {
-    status = stopStatus;
-    for (int fd : OpenDescriptors()) {
-      if (before.count(fd) == 0) close(fd);
+  } catch (const FatalStop& stop) {
+    status = stop.status;
+  }
+  for (int fd : OpenDescriptors()) {
+    if (before.count(fd) == 0) {
+      std::fprintf(stderr, "file descriptor %d left open by an input (stop status %d)\n", fd, status);
+      std::abort();
     }
   }
   if (fchdir(startDirectory) != 0) std::abort();
   return status;
-}
-
-int RunInChild(void (*call)(void*), void* context) {
-  std::fflush(nullptr);
-  pid_t child = fork();
-  if (child < 0) {
-    std::perror("fork");
-    std::abort();
-  }
-  if (child == 0) {
-    RunGuarded(call, context);
-    _exit(0);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) std::abort();
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "the conversion crashed in the child (status %d)\n", status);
-    std::abort();
-  }
-  return 0;
 }
 
 std::uint8_t TakeByte(const std::uint8_t*& data, std::size_t& size) {
@@ -180,15 +146,3 @@ std::uint8_t TakeByte(const std::uint8_t*& data, std::size_t& size) {
 }
 
 }  // namespace quenlix::fuzz
-
-// The fatal stop's way out, while an input runs (see fuzz_support.h).
-extern "C" [[noreturn]] void __wrap_exit(int status) {
-  using namespace quenlix::fuzz;
-  if (activeGuard != nullptr) {
-    jmp_buf* guard = activeGuard;
-    activeGuard = nullptr;
-    stopStatus = status;
-    longjmp(*guard, 1);
-  }
-  __real_exit(status);
-}

@@ -1,3 +1,3 @@
-#include "run/run_driver.h"
+#include "app/run_driver.h"
 
 int main(int argc, char** argv) { return quenlix::RunProgram(argc, argv); }

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
+#include "base/run_log.h"
+#include "base/text_utils.h"
 #include "config/box_table_format.h"
-#include "packet/little_endian.h"
+#include "config/run.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "run/run.h"
-#include "run/run_log.h"
-#include "run/text_utils.h"
 
 namespace quenlix {
 
@@ -136,7 +136,7 @@ int OpenBoxTable(platform::File& file, const std::string& path, BoxTableHeader& 
 void ReadBoxDatabase(Run& run) {
   Settings& s = run.settings;
   const bool mayAdd = s.paths.empty();
-  const std::string path = platform::FindNameIgnoringCase(s.XPDIR.view(), "BOXEN.DB1");
+  const std::string path = platform::FindNameIgnoringCase(s.xpDir.view(), "BOXEN.DB1");
 
   platform::File file;
   BoxTableHeader header;

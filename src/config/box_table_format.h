@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/text.h"
+#include "base/text.h"
 
 namespace quenlix {
 

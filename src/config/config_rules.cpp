@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "run/text_utils.h"
+#include "base/text_utils.h"
 
 namespace quenlix {
 namespace {
@@ -126,73 +126,73 @@ void ApplyKeyword(Settings& s, const KeywordLine& line) {
   // Path settings keep their case: on POSIX the host's directories are
   // case-sensitive, unlike on DOS.
   if (key == "XPDIR") {
-    s.XPDIR = line.value;
+    s.xpDir = line.value;
   } else if (key == "PCFILE") {
-    s.PCFILE = line.value;
+    s.pcFile = line.value;
   } else if (key == "TIMEZONE") {
-    s.TIMEZONE = upper;
+    s.timeZone = upper;
   } else if (key == "KLUDGE") {
-    s.KLUDGE = ThreeStateValue(upper);
+    s.kludge = ThreeStateValue(upper);
   } else if (key == "VIA") {
-    s.VIA = ThreeStateValue(upper);
+    s.via = ThreeStateValue(upper);
   } else if (key == "SEEN-BY") {
-    s.SEEN_BY = ThreeStateValue(upper);
+    s.seenBy = ThreeStateValue(upper);
   } else if (key == "GATEHEADER") {
-    if (s.gateHeaderCount < static_cast<int>(s.GATEHEADER.size())) {
-      s.GATEHEADER[static_cast<std::size_t>(s.gateHeaderCount++)] = line.value;
+    if (s.gateHeaderCount < static_cast<int>(s.gateHeader.size())) {
+      s.gateHeader[static_cast<std::size_t>(s.gateHeaderCount++)] = line.value;
     }
   } else if (key == "OWNPID") {
-    s.OWNPID = line.value;
+    s.ownPid = line.value;
   } else if (key == "TEARLINE") {
     // "~" is what the tearline writer takes as "write none".
     if (upper == "NONE") {
-      s.TEARLINE = "~";
+      s.tearline = "~";
     } else {
-      s.TEARLINE = line.value;
+      s.tearline = line.value;
     }
   } else if (key == "LOG") {
-    if (upper == "OFF") s.LOG = kLogOff;
-    else if (upper == "NORMAL") s.LOG = kLogNormal;
-    else if (upper == "ALL") s.LOG = kLogAll;
+    if (upper == "OFF") s.logLevel = kLogOff;
+    else if (upper == "NORMAL") s.logLevel = kLogNormal;
+    else if (upper == "ALL") s.logLevel = kLogAll;
   } else if (key == "MARKERROR") {
-    s.MARKERROR = MarkErrorMask(upper);
+    s.markError = MarkErrorMask(upper);
   } else if (key == "PATH") {
     s.configHasPaths = true;
     s.paths.push_back(ParsePathValue(upper));
   } else if (key == "IGNORE_ZFIDO_CFG") {
-    s.IGNORE_ZFIDO_CFG = flag;
+    s.ignoreZfidoCfg = flag;
   } else if (key == "IGNORE-H") {
-    s.IGNORE_H = flag;
+    s.ignoreH = flag;
   } else if (key == "DELETE_EMPTY") {
-    s.DELETE_EMPTY = flag;
+    s.deleteEmpty = flag;
   } else if (key == "TRANSFORMGATE") {
-    s.TRANSFORMGATE = flag;
+    s.transformGate = flag;
   } else if (key == "TRANSFORMKLUDGE") {
-    s.TRANSFORMKLUDGE = flag;
+    s.transformKludge = flag;
   } else if (key == "FORCEINTL") {
-    s.FORCEINTL = flag;
+    s.forceIntl = flag;
   } else if (key == "OUTPATH") {
-    s.OUTPATH = flag;
+    s.outPath = flag;
   } else if (key == "OUTSEENBY") {
-    s.OUTSEENBY = flag;
+    s.outSeenBy = flag;
   } else if (key == "CONNECTLINES") {
-    s.CONNECTLINES = flag;
+    s.connectLines = flag;
   } else if (key == "AUTOCRASH") {
-    s.AUTOCRASH = flag;
+    s.autoCrash = flag;
   } else if (key == "LATIN" || key == "XLAT") {
-    s.LATIN = flag;
+    s.latin = flag;
   } else if (key == "GATEXLAT") {
-    s.GATEXLAT = flag;
+    s.gateXlat = flag;
   } else if (key == "CREATEZER") {
-    s.CREATEZER = flag;
+    s.createZer = flag;
   } else if (key == "NEWMSGID") {
-    s.NEWMSGID = flag;
+    s.newMsgId = flag;
   } else if (key == "OWNVIA") {
-    s.OWNVIA = flag;
+    s.ownVia = flag;
   } else if (key == "CARBONCOPY") {
-    s.CARBONCOPY = flag;
+    s.carbonCopy = flag;
   } else if (key == "PGPKLUDGE") {
-    s.PGPKLUDGE = flag;
+    s.pgpKludge = flag;
   }
 }
 

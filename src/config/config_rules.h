@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/text.h"
 #include "config/settings.h"
-#include "run/text.h"
 
 namespace quenlix {
 

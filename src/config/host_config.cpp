@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "base/run_log.h"
+#include "base/text_utils.h"
 #include "config/config_rules.h"
 #include "config/host_config_rules.h"
+#include "config/run.h"
 #include "platform/files.h"
-#include "run/run.h"
-#include "run/run_log.h"
-#include "run/text_utils.h"
 
 namespace quenlix {
 
@@ -24,10 +24,10 @@ void ReadHostConfig(Run& run) {
   // The time zone of QUENLIX.CFG never reaches a conversion: the host's own
   // setting is the one its other converters use too.
   s.logDir.clear();
-  s.TIMEZONE.clear();
+  s.timeZone.clear();
 
   platform::TextReader reader;
-  if (reader.open(platform::FindNameIgnoringCase(s.XPDIR.view(), "XPOINT.CFG")) != 0) return;
+  if (reader.open(platform::FindNameIgnoringCase(s.xpDir.view(), "XPOINT.CFG")) != 0) return;
   std::string line;
   while (reader.readLine(line, 255)) {
     std::string_view key, value;
@@ -36,7 +36,7 @@ void ReadHostConfig(Run& run) {
     if (upperKey == "LOGDIR") {
       s.logDir = value;
     } else if (upperKey == "TIMEZONE") {
-      s.TIMEZONE = value;
+      s.timeZone = value;
     }
   }
   reader.close();
@@ -44,16 +44,16 @@ void ReadHostConfig(Run& run) {
 
 void ReadZfidoConfig(Run& run) {
   Settings& s = run.settings;
-  const std::string path = platform::FindNameIgnoringCase(s.XPDIR.view(), "ZFIDO.CFG");
+  const std::string path = platform::FindNameIgnoringCase(s.xpDir.view(), "ZFIDO.CFG");
   if (!platform::FileExists(path)) return;
 
   // The host's own converter configuration wins over everything read so far.
-  s.IGNORE_H = true;
+  s.ignoreH = true;
   s.boardPathGiven = false;
   s.paths.clear();
 
   platform::TextReader reader;
-  OpenTextOrStop(run, reader, path);
+  OpenTextOrStop(run.log, reader, path);
   std::string line;
   while (reader.readLine(line, 255)) {
     Text255 upper = UpperCase(TrimBlanksView(line));

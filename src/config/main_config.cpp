@@ -3,12 +3,12 @@
 #include <charconv>
 #include <string>
 
+#include "base/run_log.h"
+#include "base/text_utils.h"
 #include "config/box_database.h"
 #include "config/config_rules.h"
+#include "config/run.h"
 #include "platform/files.h"
-#include "run/run.h"
-#include "run/run_log.h"
-#include "run/text_utils.h"
 
 namespace quenlix {
 namespace {
@@ -19,39 +19,39 @@ namespace {
 // directory already.
 void ResetConfigSettings(Settings& s) {
   const Settings d;
-  s.XPDIR = d.XPDIR;
-  s.PCFILE = d.PCFILE;
-  s.IGNORE_ZFIDO_CFG = d.IGNORE_ZFIDO_CFG;
-  s.IGNORE_H = d.IGNORE_H;
-  s.KLUDGE = d.KLUDGE;
-  s.VIA = d.VIA;
-  s.SEEN_BY = d.SEEN_BY;
-  s.DELETE_EMPTY = d.DELETE_EMPTY;
-  s.TRANSFORMGATE = d.TRANSFORMGATE;
-  s.GATEHEADER = d.GATEHEADER;
+  s.xpDir = d.xpDir;
+  s.pcFile = d.pcFile;
+  s.ignoreZfidoCfg = d.ignoreZfidoCfg;
+  s.ignoreH = d.ignoreH;
+  s.kludge = d.kludge;
+  s.via = d.via;
+  s.seenBy = d.seenBy;
+  s.deleteEmpty = d.deleteEmpty;
+  s.transformGate = d.transformGate;
+  s.gateHeader = d.gateHeader;
   s.gateHeaderCount = 0;
-  s.TRANSFORMKLUDGE = d.TRANSFORMKLUDGE;
-  s.TIMEZONE = "W+1";
-  s.FORCEINTL = d.FORCEINTL;
-  s.OWNPID = d.OWNPID;
-  s.TEARLINE = d.TEARLINE;
-  s.OUTPATH = d.OUTPATH;
-  s.OUTSEENBY = d.OUTSEENBY;
-  s.CONNECTLINES = d.CONNECTLINES;
-  s.AUTOCRASH = d.AUTOCRASH;
-  s.LATIN = d.LATIN;
-  s.GATEXLAT = d.GATEXLAT;
-  s.CREATEZER = d.CREATEZER;
-  s.NEWMSGID = d.NEWMSGID;
-  s.OWNVIA = d.OWNVIA;
-  s.CARBONCOPY = d.CARBONCOPY;
-  s.PGPKLUDGE = d.PGPKLUDGE;
-  s.LOG = d.LOG;
-  s.MARKERROR = d.MARKERROR;
+  s.transformKludge = d.transformKludge;
+  s.timeZone = "W+1";
+  s.forceIntl = d.forceIntl;
+  s.ownPid = d.ownPid;
+  s.tearline = d.tearline;
+  s.outPath = d.outPath;
+  s.outSeenBy = d.outSeenBy;
+  s.connectLines = d.connectLines;
+  s.autoCrash = d.autoCrash;
+  s.latin = d.latin;
+  s.gateXlat = d.gateXlat;
+  s.createZer = d.createZer;
+  s.newMsgId = d.newMsgId;
+  s.ownVia = d.ownVia;
+  s.carbonCopy = d.carbonCopy;
+  s.pgpKludge = d.pgpKludge;
+  s.logLevel = d.logLevel;
+  s.markError = d.markError;
   s.paths.clear();
   s.os2Host = false;  // there is no OS/2 underneath a POSIX system
   s.configHasPaths = false;
-  s.ReportReceiver = d.ReportReceiver;
+  s.reportReceiver = d.reportReceiver;
   s.centuryText = ZeroPadded(static_cast<std::uint32_t>(s.start.year < 0 ? 0 : s.start.year) / 100, 2);
 }
 
@@ -71,13 +71,13 @@ void SyntaxError(std::uint64_t lineNumber) {
 // XPDIR from the setting, CROSSPOINT, XP or the current directory, with "/"
 // as separator and a closing "/", so that file names can simply follow.
 void CompleteHostDirectory(Settings& s) {
-  std::string dir = s.XPDIR.str();
+  std::string dir = s.xpDir.str();
   if (dir.empty()) dir = platform::GetEnvironment("CROSSPOINT");
   if (dir.empty()) dir = platform::GetEnvironment("XP");
   if (dir.empty()) dir = platform::CurrentDirectory();
   dir = platform::NormalizeSeparators(dir);
-  s.XPDIR = dir;
-  if (!s.XPDIR.ends_with("/")) s.XPDIR.append('/');
+  s.xpDir = dir;
+  if (!s.xpDir.ends_with("/")) s.xpDir.append('/');
 }
 
 void ReadProductNames(Run& run) {
@@ -85,9 +85,9 @@ void ReadProductNames(Run& run) {
   for (auto& name : products.names) name.clear();
   products.present.reset();
   const Settings& s = run.settings;
-  if (s.PCFILE.empty()) return;
+  if (s.pcFile.empty()) return;
   platform::TextReader reader;
-  if (reader.open(platform::NormalizeSeparators(s.PCFILE.view())) != 0) return;
+  if (reader.open(platform::NormalizeSeparators(s.pcFile.view())) != 0) return;
   std::string line;
   while (reader.readLine(line)) {
     std::uint32_t code = 0;
@@ -107,7 +107,7 @@ void ReadMainConfig(Run& run) {
 
   const std::string path = platform::FindNameIgnoringCase(ProgramDirectoryOf(s), "QUENLIX.CFG");
   platform::TextReader reader;
-  OpenTextOrStop(run, reader, path);
+  OpenTextOrStop(run.log, reader, path);
 
   std::string line;
   std::uint64_t lineNumber = 0;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/clock.h"
-#include "run/text.h"
 
 namespace quenlix {
 
@@ -45,35 +45,35 @@ struct PathDefinition {
 
 struct Settings {
   // ---- QUENLIX.CFG ----
-  Text<160> XPDIR;   // host directory, ends in "/" after reading
-  Text<160> PCFILE;
-  bool IGNORE_ZFIDO_CFG = false;
-  bool IGNORE_H = false;
-  ThreeState KLUDGE{true, false};
-  ThreeState VIA{true, false};
-  ThreeState SEEN_BY{false, false};
-  bool DELETE_EMPTY = false;
-  bool TRANSFORMGATE = false;
-  std::array<Text<96>, 4> GATEHEADER;
+  Text<160> xpDir;   // host directory, ends in "/" after reading
+  Text<160> pcFile;
+  bool ignoreZfidoCfg = false;
+  bool ignoreH = false;
+  ThreeState kludge{true, false};
+  ThreeState via{true, false};
+  ThreeState seenBy{false, false};
+  bool deleteEmpty = false;
+  bool transformGate = false;
+  std::array<Text<96>, 4> gateHeader;
   int gateHeaderCount = 0;
-  bool TRANSFORMKLUDGE = false;
-  Text<3> TIMEZONE{"W+1"};
-  bool FORCEINTL = false;
-  Text<32> OWNPID{std::string_view(&kNotSet, 1)};
-  Text<32> TEARLINE{std::string_view(&kNotSet, 1)};
-  bool OUTPATH = true;
-  bool OUTSEENBY = true;
-  bool CONNECTLINES = true;
-  bool AUTOCRASH = true;
-  bool LATIN = false;  // also XLAT
-  bool GATEXLAT = false;
-  bool CREATEZER = false;
-  bool NEWMSGID = false;
-  bool OWNVIA = true;
-  bool CARBONCOPY = false;
-  bool PGPKLUDGE = true;
-  int LOG = kLogNormal;
-  std::uint8_t MARKERROR = 0;
+  bool transformKludge = false;
+  Text<3> timeZone{"W+1"};
+  bool forceIntl = false;
+  Text<32> ownPid{std::string_view(&kNotSet, 1)};
+  Text<32> tearline{std::string_view(&kNotSet, 1)};
+  bool outPath = true;
+  bool outSeenBy = true;
+  bool connectLines = true;
+  bool autoCrash = true;
+  bool latin = false;  // also XLAT
+  bool gateXlat = false;
+  bool createZer = false;
+  bool newMsgId = false;
+  bool ownVia = true;
+  bool carbonCopy = false;
+  bool pgpKludge = true;
+  int logLevel = kLogNormal;
+  std::uint8_t markError = 0;
   // Ordered; the first matching entry wins. Grows with the configuration only.
   std::vector<PathDefinition> paths;
 
@@ -81,14 +81,14 @@ struct Settings {
   bool os2Host = false;
   Text<2> centuryText;
   bool configHasPaths = false;
-  Text<64> ReportReceiver{"\xAF" "Netzanruf"};
+  Text<64> reportReceiver{"\xAF" "Netzanruf"};
 
   // ---- command line ----
   Direction direction = Direction::None;
-  Text<160> InFile;   // as given; the driver replaces it by its full path
-  Text<160> OutFile;
-  Text<64> FromAdr;
-  Text<64> ToAdr;
+  Text<160> inFile;   // as given; the driver replaces it by its full path
+  Text<160> outFile;
+  Text<64> fromAdr;
+  Text<64> toAdr;
   Text<160> boardPath;
   bool boardPathGiven = false;
   bool fileRequests = false;

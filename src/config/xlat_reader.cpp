@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "base/text_utils.h"
 #include "config/config_rules.h"
+#include "config/run.h"
 #include "config/xlat_line.h"
 #include "config/xlat_tables.h"
 #include "platform/files.h"
-#include "run/run.h"
-#include "run/text_utils.h"
 
 namespace quenlix {
 
@@ -49,7 +49,7 @@ void ReadXlatTables(Run& run) {
   XlatTables& tables = run.xlat;
   tables = XlatTables{};
   platform::TextReader reader;
-  if (reader.open(platform::FindNameIgnoringCase(run.settings.XPDIR.view(), "QUENLIX.XLT")) != 0) return;
+  if (reader.open(platform::FindNameIgnoringCase(run.settings.xpDir.view(), "QUENLIX.XLT")) != 0) return;
   std::string line;
   while (reader.readLine(line, 255)) {
     if (!ApplyXlatLine(tables, ParseXlatLine(line))) break;

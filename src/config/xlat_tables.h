@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "run/text.h"
+#include "base/text.h"
 
 namespace quenlix {
 

@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/text.h"
 #include "config/xlat_tables.h"
 #include "fido_to_zc/message_fields.h"
-#include "run/text.h"
 
 namespace quenlix {
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "packet/packed_message.h"
-#include "run/date_shift.h"
-#include "run/text_utils.h"
+#include "base/date_shift.h"
+#include "base/text_utils.h"
+#include "formats/packed_message.h"
 
 namespace quenlix {
 
@@ -157,9 +157,9 @@ void ConvertMessageDate(const Settings& settings, MessageFields& fields) {
   }
   // A TIMEZONE shorter than three characters leaves the zone digits out,
   // which shifts by 0 hours.
-  eda += settings.TIMEZONE;
+  eda += settings.timeZone;
 
-  ShiftDateByZone(eda, +1, settings.TIMEZONE.view());
+  ShiftDateByZone(eda, +1, settings.timeZone.view());
 }
 
 }  // namespace quenlix

@@ -1,9 +1,9 @@
 // The date of a Fido message as an EDA value in universal time.
 #pragma once
 
+#include "base/text.h"
 #include "config/settings.h"
 #include "fido_to_zc/message_fields.h"
-#include "run/text.h"
 
 namespace quenlix {
 

@@ -1,5 +1,6 @@
 #include "fido_to_zc/fido_message_converter.h"
 
+#include "config/run.h"
 #include "fido_to_zc/charset_translation.h"
 #include "fido_to_zc/date_conversion.h"
 #include "fido_to_zc/line_scan.h"
@@ -10,28 +11,27 @@
 #include "fido_to_zc/sender_route.h"
 #include "fido_to_zc/via_line.h"
 #include "fido_to_zc/zconnect_message_output.h"
-#include "packet/packet_header.h"
-#include "run/run.h"
+#include "formats/packet_header.h"
 
 namespace quenlix {
 
-bool ConvertFidoMessage(Run& run, platform::OutputFile& zconnect, MessageLines& lines,
+bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
                         std::uint32_t bufferBytes, std::int32_t textLength, bool overflowed) {
   // The packet ended inside this message's header texts: there is nothing
   // to convert, and nothing is logged.
   if (textLength < 0) return zconnect.error() == 0;
 
   const Settings& settings = run.settings;
-  const std::uint8_t markMask = settings.MARKERROR;
+  const std::uint8_t markMask = settings.markError;
   MessageFields fields;
 
   // Stage 1: first values from the buffer.
-  const PackedMessageTexts texts = LocatePackedMessageTexts(run.message, bufferBytes);
-  SetFirstValues(fields, run.message, texts, run.packetHeader.word(packet_offset::origZone),
-                 run.packetHeader.word(packet_offset::destZone));
+  const PackedMessageTexts texts = LocatePackedMessageTexts(areas.message, bufferBytes);
+  SetFirstValues(fields, areas.message, texts, areas.packetHeader.word(packet_offset::origZone),
+                 areas.packetHeader.word(packet_offset::destZone));
 
   // Stage 2: splitting into lines, in place.
-  lines.text = run.message.bytes.data();
+  lines.text = areas.message.bytes.data();
   SplitMessageLines(fields, lines, texts.textOffset, texts.textBytes, markMask);
 
   // Stage 3: area and kind.
@@ -45,7 +45,7 @@ bool ConvertFidoMessage(Run& run, platform::OutputFile& zconnect, MessageLines& 
   FindMsgIdAddress(fields);
 
   // Stage 6: first character set pass, when LATIN is on.
-  if (settings.LATIN) {
+  if (settings.latin) {
     TranslateMessageCharset(run.xlat, fields, lines, fields.lineCount, TranslationPass::First);
   }
 
@@ -53,7 +53,7 @@ bool ConvertFidoMessage(Run& run, platform::OutputFile& zconnect, MessageLines& 
   MakeFidoFlags(fields);
 
   // Stage 8: route base, points, origin address, file attach flag, INTL.
-  SetRouteAndAddresses(run, fields, lines);
+  SetRouteAndAddresses(areas.addresses, fields, lines);
 
   // Stage 9: date.
   ConvertMessageDate(settings, fields);
@@ -61,17 +61,17 @@ bool ConvertFidoMessage(Run& run, platform::OutputFile& zconnect, MessageLines& 
   // Stage 10: file name, echomail receiver, gateway sender (with the gateway
   // character set pass), board prefix, route trim, empty file attach, crash
   // by Via. It sets fields.discard for a dropped empty file attach.
-  FinishSenderAndReceiver(run, fields, lines);
+  FinishSenderAndReceiver(settings, run.xlat, fields, lines);
 
   // A message dropped on request leaves nothing behind, neither in the
   // output nor in the run log.
   if (fields.discard) return zconnect.error() == 0;
 
   // Stage 11: checks, run-log lines and fault treatment.
-  CheckMessage(run, fields, lines);
+  CheckMessage(settings, run.log, fields, lines);
 
   // Stage 12: the ZConnect message.
-  WriteZConnectMessage(run, zconnect, fields, lines, textLength, overflowed);
+  WriteZConnectMessage(settings, areas.input, zconnect, fields, lines, textLength, overflowed);
   return zconnect.error() == 0;
 }
 

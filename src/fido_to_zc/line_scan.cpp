@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "packet/packed_message.h"
-#include "run/text_utils.h"
+#include "base/text_utils.h"
+#include "formats/packed_message.h"
 
 namespace quenlix {
 
@@ -114,10 +114,10 @@ void FindArea(MessageFields& fields, const MessageLines& lines) {
 
 void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLines& lines,
                       ViaLineReader readVia) {
-  const bool kludgesOut = !settings.KLUDGE.on || settings.KLUDGE.header;
-  const bool viaForced = settings.VIA.on && !settings.VIA.header;
-  const bool seenByOut = !settings.SEEN_BY.on || settings.SEEN_BY.header;
-  const std::uint8_t markMask = settings.MARKERROR;
+  const bool kludgesOut = !settings.kludge.on || settings.kludge.header;
+  const bool viaForced = settings.via.on && !settings.via.header;
+  const bool seenByOut = !settings.seenBy.on || settings.seenBy.header;
+  const std::uint8_t markMask = settings.markError;
 
   // The header block: line 1 up to firstLine and the kludge lines that
   // follow them without a gap.

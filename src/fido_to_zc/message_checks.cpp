@@ -1,8 +1,8 @@
 #include "fido_to_zc/message_checks.h"
 
+#include "base/run_log.h"
+#include "config/settings.h"
 #include "fido_to_zc/sender_route.h"
-#include "run/run.h"
-#include "run/run_log.h"
 
 namespace quenlix {
 
@@ -64,9 +64,8 @@ Text<255> KeywordLineText(std::string_view keywordText) {
   return line;
 }
 
-void CheckMessage(Run& run, MessageFields& fields, MessageLines& lines) {
-  const Settings& settings = run.settings;
-  const std::uint8_t mask = settings.MARKERROR;
+void CheckMessage(const Settings& settings, RunLog& log, MessageFields& fields, MessageLines& lines) {
+  const std::uint8_t mask = settings.markError;
 
   if (fields.crash) RecordKeyword(fields, "*Crashmail*", MarkRule::Never, mask);
 
@@ -117,7 +116,7 @@ void CheckMessage(Run& run, MessageFields& fields, MessageLines& lines) {
 
   if (fields.errorText.empty() && fields.keywordText.empty()) return;
   CloseErrorText(fields.errorText);
-  if (settings.LOG == kLogAll) LogFaults(run.log, fields);
+  if (settings.logLevel == kLogAll) LogFaults(log, fields);
 
   if (fields.faulty && (mask & kMarkingHasNoEffect) == 0) {
     // Nothing of a faulty message may be lost: every line goes back into

@@ -10,11 +10,12 @@
 
 #include <string_view>
 
+#include "base/run_log.h"
+#include "base/text.h"
+#include "config/settings.h"
 #include "fido_to_zc/message_fields.h"
-#include "run/text.h"
 
 namespace quenlix {
-struct Run;
 
 // Removes the separator behind the last error (", ", or " ," of
 // "Falsche Adresse ,") when the list is longer than 2 bytes.
@@ -32,6 +33,6 @@ Text<255> KeywordLineText(std::string_view keywordText);
 // run log at LOG ALL, and a faulty message gets every line back into the
 // body (bodyLength summed anew) unless MARKERROR position 8 takes marking's
 // effect away, in which case faulty is cleared.
-void CheckMessage(Run& run, MessageFields& fields, MessageLines& lines);
+void CheckMessage(const Settings& settings, RunLog& log, MessageFields& fields, MessageLines& lines);
 
 }  // namespace quenlix

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "packet/input_block.h"
-#include "run/text.h"
+#include "base/text.h"
+#include "formats/input_block.h"
 
 namespace quenlix {
 

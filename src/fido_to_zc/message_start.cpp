@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "packet/little_endian.h"
-#include "packet/packed_message.h"
-#include "run/text_utils.h"
+#include "base/little_endian.h"
+#include "base/text_utils.h"
+#include "formats/packed_message.h"
 
 namespace quenlix {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fido_to_zc/message_fields.h"
-#include "packet/input_block.h"
+#include "formats/input_block.h"
 
 namespace quenlix {
 

@@ -1,9 +1,8 @@
 #include "fido_to_zc/sender_route.h"
 
+#include "base/text_utils.h"
 #include "fido_to_zc/charset_translation.h"
-#include "packet/packed_message.h"
-#include "run/run.h"
-#include "run/text_utils.h"
+#include "formats/packed_message.h"
 
 namespace quenlix {
 
@@ -173,10 +172,10 @@ std::string_view OriginFromLastParenthesis(const MessageFields& fields, const Me
   return line.substr(static_cast<std::size_t>(offset));
 }
 
-void SetRouteAndAddresses(const Run& run, MessageFields& fields, const MessageLines& lines) {
+void SetRouteAndAddresses(const PacketAddresses& addresses, MessageFields& fields, const MessageLines& lines) {
   // The route base is taken before the points are added: ROT names systems,
   // and a point is no system of the route.
-  fields.route = RouteWithBase(fields.route, fields.senderText, run.addresses.receiver3D);
+  fields.route = RouteWithBase(fields.route, fields.senderText, addresses.receiver3D);
 
   if (!fields.toPoint.empty()) {
     fields.receiverText += fields.toPoint;
@@ -221,20 +220,20 @@ void SetRouteAndAddresses(const Run& run, MessageFields& fields, const MessageLi
   }
 }
 
-void FinishSenderAndReceiver(const Run& run, MessageFields& fields, MessageLines& lines) {
-  const Settings& settings = run.settings;
+void FinishSenderAndReceiver(const Settings& settings, const XlatTables& xlat, MessageFields& fields,
+                             MessageLines& lines) {
 
   if (fields.fileAttach) fields.fileName = AttachFileName(fields.subjectText);
 
   if (!fields.netmail) fields.receiverText = fields.area;
 
   fields.fullName.clear();
-  if (settings.TRANSFORMGATE && fields.replyAddress.view().find('@') != std::string_view::npos) {
+  if (settings.transformGate && fields.replyAddress.view().find('@') != std::string_view::npos) {
     fields.fromText = fields.replyAddress;
   }
   if (!fields.fromText.empty()) {
-    if (settings.GATEXLAT) {
-      TranslateMessageCharset(run.xlat, fields, lines, fields.lineCount, TranslationPass::Gateway);
+    if (settings.gateXlat) {
+      TranslateMessageCharset(xlat, fields, lines, fields.lineCount, TranslationPass::Gateway);
     }
     fields.fullName = GatewayFullName(fields.fromText, fields.senderText);
   }
@@ -243,7 +242,7 @@ void FinishSenderAndReceiver(const Run& run, MessageFields& fields, MessageLines
     fields.fromText.clear();
   }
 
-  if (settings.TRANSFORMGATE && !fields.fromText.empty()) {
+  if (settings.transformGate && !fields.fromText.empty()) {
     CutGatewayAddress(fields.fromText);
     Text<160> sender = GatewaySenderText(fields.fromText, fields.senderAddress, fields.fullName);
     if (sender.empty()) {
@@ -263,7 +262,7 @@ void FinishSenderAndReceiver(const Run& run, MessageFields& fields, MessageLines
 
   TrimBlanks(fields.route);
 
-  if (fields.noTextLines && fields.fileAttach && settings.DELETE_EMPTY) {
+  if (fields.noTextLines && fields.fileAttach && settings.deleteEmpty) {
     fields.discard = true;
     return;
   }

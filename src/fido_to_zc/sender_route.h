@@ -12,11 +12,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/text.h"
+#include "config/settings.h"
+#include "config/xlat_tables.h"
 #include "fido_to_zc/message_fields.h"
-#include "run/text.h"
+#include "formats/packet_addresses.h"
 
 namespace quenlix {
-struct Run;
 
 // Stage 8, after the Fido flags: the route base of ROT (the packet's
 // receiver, "!", the PATH/Via route or the sender's net/node), the FMPT and
@@ -24,7 +26,7 @@ struct Run;
 // origin without a usable address is set to none, so the checks count it as
 // missing), the file attach flag, and the INTL kludge, which has the last
 // word on both addresses.
-void SetRouteAndAddresses(const Run& run, MessageFields& fields, const MessageLines& lines);
+void SetRouteAndAddresses(const PacketAddresses& addresses, MessageFields& fields, const MessageLines& lines);
 
 // The last origin line from its last "(" on; empty when there is none.
 std::string_view OriginFromLastParenthesis(const MessageFields& fields, const MessageLines& lines);
@@ -35,7 +37,8 @@ std::string_view OriginFromLastParenthesis(const MessageFields& fields, const Me
 // the route trim, and crash mail by Via. Sets fields.discard for an empty
 // file attach under DELETE_EMPTY: the message is then dropped unwritten.
 // The gateway pass may translate the lines in place.
-void FinishSenderAndReceiver(const Run& run, MessageFields& fields, MessageLines& lines);
+void FinishSenderAndReceiver(const Settings& settings, const XlatTables& xlat, MessageFields& fields,
+                             MessageLines& lines);
 
 // The part of a "name@address" text up to and including its first "@";
 // empty when it has none (a name so long that the address was cut off), so

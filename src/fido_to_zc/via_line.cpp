@@ -1,7 +1,7 @@
 #include "fido_to_zc/via_line.h"
 
-#include "packet/fido_address.h"
-#include "run/text_utils.h"
+#include "base/text_utils.h"
+#include "formats/fido_address.h"
 
 namespace quenlix {
 

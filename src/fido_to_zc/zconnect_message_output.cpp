@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "packet/input_reader.h"
-#include "run/run.h"
-#include "run/text_utils.h"
+#include "base/text_utils.h"
+#include "config/settings.h"
+#include "formats/input_reader.h"
 
 namespace quenlix {
 
@@ -92,7 +92,7 @@ void WriteBody(const Settings& settings, platform::OutputFile& out, const Messag
   for (std::uint32_t k = 1; k <= lines.count; ++k) {
     if (!lines.keepInBody[k]) continue;
     std::string_view line = lines.line(k);
-    if (settings.TRANSFORMKLUDGE && IsKludgeLine(line)) {
+    if (settings.transformKludge && IsKludgeLine(line)) {
       // Hosts that hide 0x01 lines show kludges written as "@" lines.
       out.put('@');
       line.remove_prefix(1);
@@ -155,9 +155,8 @@ void WriteViaHeaderLines(platform::OutputFile& zconnect, const MessageFields& fi
   }
 }
 
-void WriteZConnectMessage(Run& run, platform::OutputFile& zconnect, const MessageFields& fields,
-                          const MessageLines& lines, std::int32_t textLength, bool overflowed) {
-  const Settings& settings = run.settings;
+void WriteZConnectMessage(const Settings& settings, InputBlock& input, platform::OutputFile& zconnect,
+                          const MessageFields& fields, const MessageLines& lines, std::int32_t textLength, bool overflowed) {
   platform::OutputFile& out = zconnect;
   const std::string_view flags = fields.fidoFlags.view();
 
@@ -184,9 +183,9 @@ void WriteZConnectMessage(Run& run, platform::OutputFile& zconnect, const Messag
   if (!fields.orgId.empty()) HeaderLine(out, "X-XP-ORGMID: ", fields.orgId);
   if (!fields.orgRef.empty()) HeaderLine(out, "X-XP-ORGREF: ", fields.orgRef);
   if (!flags.empty()) HeaderLine(out, "X-Fido-Flags: ", flags);
-  if (settings.KLUDGE.header) WriteKludgeHeaderLines(out, fields, lines);
-  if (!fields.netmail && settings.SEEN_BY.header) WriteSeenByHeaderLines(out, fields, lines);
-  if (fields.netmail && settings.VIA.header) WriteViaHeaderLines(out, fields, lines);
+  if (settings.kludge.header) WriteKludgeHeaderLines(out, fields, lines);
+  if (!fields.netmail && settings.seenBy.header) WriteSeenByHeaderLines(out, fields, lines);
+  if (fields.netmail && settings.via.header) WriteViaHeaderLines(out, fields, lines);
   if (!fields.keywordText.empty()) WriteListHeaderLines(out, "Stichwort", fields.keywordText);
   if (!fields.errorText.empty()) HeaderLine(out, "ERR: ", fields.errorText);
 
@@ -196,7 +195,7 @@ void WriteZConnectMessage(Run& run, platform::OutputFile& zconnect, const Messag
   out.write(kLineEnd);
 
   if (overflowed) {
-    CopyOverflowedText(run.input, out, textBytes);
+    CopyOverflowedText(input, out, textBytes);
   } else {
     WriteBody(settings, out, lines);
   }

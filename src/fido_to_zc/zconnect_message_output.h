@@ -3,19 +3,20 @@
 
 #include <cstdint>
 
+#include "config/settings.h"
 #include "fido_to_zc/message_fields.h"
+#include "formats/input_block.h"
 #include "platform/files.h"
 
 namespace quenlix {
-struct Run;
 
 // Stage 12: the header lines in their order and conditions, LEN, the empty
 // line and the body. The body of a message that fit comes from the lines
 // kept in the body; the body of an overflowed message is copied from the
 // packet file through run.input (textLength bytes, zero bytes as 0xA7, then
 // one LF), which is left where the packet run's text scan had left it.
-void WriteZConnectMessage(Run& run, platform::OutputFile& zconnect, const MessageFields& fields,
-                          const MessageLines& lines, std::int32_t textLength, bool overflowed);
+void WriteZConnectMessage(const Settings& settings, InputBlock& input, platform::OutputFile& zconnect,
+                          const MessageFields& fields, const MessageLines& lines, std::int32_t textLength, bool overflowed);
 
 // The Stichwort lines: one line name + ": " + item for every non-empty
 // item of a list whose items are each introduced by a CR.

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
+#include "base/run_log.h"
+#include "base/text_utils.h"
+#include "base/whole_append.h"
+#include "config/run.h"
 #include "platform/files.h"
-#include "report/whole_append.h"
 #include "report/zconnect_time.h"
-#include "run/run.h"
-#include "run/run_log.h"
-#include "run/text_utils.h"
 #include "zc_to_fido/file_request.h"
 
 namespace quenlix {
@@ -46,7 +46,7 @@ std::string HeaderLines(const Run& run, std::uint64_t bodyLength) {
   std::string header;
   header.reserve(256);
   header += "EMP: ";
-  header += run.settings.ReportReceiver.view();
+  header += run.settings.reportReceiver.view();
   header += "\r\nABS: QUENLIX\r\nBET: Fehler bei Konvertierung\r\nEDA: ";
   header += ZConnectNow(run).view();
   header += "\r\nROT: \r\nMID: QUENLIX_internal ";
@@ -66,7 +66,7 @@ void WriteErrorReport(Run& run, const std::string& errorListPath) {
 
   platform::File list;
   if (int code = list.openRead(errorListPath); code != 0) {
-    ReportFileError(run, "Fehler beim Lesen von " + errorListPath, code);
+    ReportFileError(run.log, "Fehler beim Lesen von " + errorListPath, code);
     KeepErrorList(run, errorListPath);
     return;
   }
@@ -75,7 +75,7 @@ void WriteErrorReport(Run& run, const std::string& errorListPath) {
   WholeAppend mail;
   if (int code = mail.open(importBuffer); code != 0) {
     list.close();
-    ReportFileError(run, "Kann " + importBuffer + " nicht schreiben", code);
+    ReportFileError(run.log, "Kann " + importBuffer + " nicht schreiben", code);
     KeepErrorList(run, errorListPath);
     return;
   }
@@ -98,12 +98,12 @@ void WriteErrorReport(Run& run, const std::string& errorListPath) {
   list.close();
   if (readError != 0) {
     mail.rollBack();
-    ReportFileError(run, "Fehler beim Lesen von " + errorListPath, readError);
+    ReportFileError(run.log, "Fehler beim Lesen von " + errorListPath, readError);
     KeepErrorList(run, errorListPath);
     return;
   }
   if (int code = mail.commit(); code != 0) {
-    ReportFileError(run, "Kann " + importBuffer + " nicht schreiben", code);
+    ReportFileError(run.log, "Kann " + importBuffer + " nicht schreiben", code);
     KeepErrorList(run, errorListPath);
     return;
   }
@@ -111,7 +111,7 @@ void WriteErrorReport(Run& run, const std::string& errorListPath) {
   platform::DeleteFile(errorListPath);
   // The mail is in the buffer; without the mark the host may not look.
   if (int code = MarkImportBufferFilled(run); code != 0) {
-    ReportFileError(run, "Kann " + ImportMarkPath(run) + " nicht schreiben", code);
+    ReportFileError(run.log, "Kann " + ImportMarkPath(run) + " nicht schreiben", code);
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "report/import_buffer.h"  // ClearImportBuffer, called by the run driver
+#include "zc_to_fido/import_buffer.h"  // ClearImportBuffer, called by the run driver
 
 namespace quenlix {
 struct Run;

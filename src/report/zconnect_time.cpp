@@ -1,12 +1,12 @@
 #include "report/zconnect_time.h"
 
-#include "run/date_shift.h"
-#include "run/run.h"
+#include "base/date_shift.h"
+#include "config/run.h"
 
 namespace quenlix {
 
 Text<160> ZConnectNow(const Run& run) {
-  return ZConnectDate(run.settings.start, run.settings.TIMEZONE.view());
+  return ZConnectDate(run.settings.start, run.settings.timeZone.view());
 }
 
 }  // namespace quenlix

@@ -2,7 +2,7 @@
 // universal time followed by the host's time-zone text.
 #pragma once
 
-#include "run/text.h"
+#include "base/text.h"
 
 namespace quenlix {
 struct Run;

@@ -1,7 +1,7 @@
 #include "zc_to_fido/buffer_conversion.h"
 
-#include "run/run.h"
-#include "run/run_log.h"
+#include "base/run_log.h"
+#include "config/run.h"
 
 namespace quenlix {
 
@@ -10,7 +10,7 @@ void StopPacketNotWritten(Run& run, BufferConversion& conversion, int code) {
   // finished one by a mailer; the host converts the whole buffer again.
   conversion.packet.close();
   platform::DeleteFile(conversion.packetPath);
-  StopWithFileError(run, "Kann " + conversion.packetPath + " nicht schreiben", code);
+  StopWithFileError(run.log, "Kann " + conversion.packetPath + " nicht schreiben", code);
 }
 
 void WritePacket(Run& run, BufferConversion& conversion, const void* bytes, std::size_t size) {

@@ -1,6 +1,6 @@
 #include "zc_to_fido/control_lines.h"
 
-#include "run/text_utils.h"
+#include "base/text_utils.h"
 #include "zc_to_fido/message_attributes.h"
 #include "zc_to_fido/zconnect_reader.h"
 
@@ -46,7 +46,7 @@ void Line(MessageWriter& out, std::initializer_list<std::string_view> parts) {
 const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_view receiver3D,
                                        std::string_view name, std::size_t& removed) {
   removed = 0;
-  if (settings.boardPathGiven && !settings.IGNORE_H) {
+  if (settings.boardPathGiven && !settings.ignoreH) {
     std::string_view path = settings.boardPath.view();
     if (!path.empty() && name.starts_with(path)) removed = path.size();
     return nullptr;
@@ -75,7 +75,7 @@ Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool pe
 }
 
 Text<160> ProgramIdentification(const Settings& settings, std::string_view mailer) {
-  if (IsSet(settings.OWNPID)) return Text<160>(settings.OWNPID.view());
+  if (IsSet(settings.ownPid)) return Text<160>(settings.ownPid.view());
   constexpr std::string_view kCrossPoint = "CrossPoint v";
   if (!mailer.starts_with(kCrossPoint)) return Text<160>(mailer);
   std::string_view rest = mailer.substr(kCrossPoint.size());  // behind the first " v"
@@ -123,9 +123,9 @@ void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields
                        MessageWriter& out) {
   const Settings& settings = context.settings;
   Text<160> outgoingId = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal,
-                                           settings.NEWMSGID, context.packedMessages);
+                                           settings.newMsgId, context.packedMessages);
   if (fields.fileAttach) AppendFlagName(fields.flagText, "KFS");
-  if (settings.PGPKLUDGE) {
+  if (settings.pgpKludge) {
     if (fields.pgpEncrypted) AppendFlagName(fields.flagText, "PGPC");
     if (fields.pgpSigned) AppendFlagName(fields.flagText, "PGPS");
   }
@@ -158,13 +158,13 @@ void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields
   if (fields.gateway) {
     Line(out, {"To: ", fields.gatewayAddress.view()});
     for (int i = 0; i < settings.gateHeaderCount && i < 4; ++i) {
-      const Text<96>& header = settings.GATEHEADER[static_cast<std::size_t>(i)];
+      const Text<96>& header = settings.gateHeader[static_cast<std::size_t>(i)];
       if (header.empty()) break;
       AppendTextLine(out, header.view());
     }
     AppendTextLine(out, "");
   }
-  if (settings.CARBONCOPY && fields.receiverCount > 1) {
+  if (settings.carbonCopy && fields.receiverCount > 1) {
     WriteCarbonCopyLines(context, fields.receiver.view(), out);
   }
 }

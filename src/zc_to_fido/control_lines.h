@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/text.h"
 #include "config/settings.h"
-#include "run/run.h"
-#include "run/text.h"
+#include "formats/packet_addresses.h"
 #include "zc_to_fido/header_line_table.h"
 #include "zc_to_fido/message_writer.h"
 #include "zc_to_fido/zconnect_fields.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "base/run_log.h"
+#include "base/text_utils.h"
+#include "base/whole_append.h"
+#include "config/run.h"
 #include "platform/files.h"
-#include "report/import_buffer.h"
-#include "report/whole_append.h"
-#include "run/run.h"
-#include "run/run_log.h"
-#include "run/text_utils.h"
+#include "zc_to_fido/import_buffer.h"
 
 namespace quenlix {
 
@@ -92,7 +92,7 @@ bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded
   key = UpperCase(key);
 
   platform::TextReader reader;
-  if (reader.open(platform::FindNameIgnoringCase(run.settings.XPDIR.view(), "VERTEIL.DAT")) != 0) {
+  if (reader.open(platform::FindNameIgnoringCase(run.settings.xpDir.view(), "VERTEIL.DAT")) != 0) {
     LogLine(run.log, LogClass::Normal, "VERTEIL.DAT nicht gefunden");
     return false;
   }
@@ -146,7 +146,7 @@ namespace {
 
 // The copy for the import buffer, all or nothing. Returns 0 or the DOS error
 // and in failedPath the file it concerns.
-int AppendDistributionMail(Run& run, const HeaderLineTable& table, std::string_view messageId,
+int AppendDistributionMail(Run& run, const MessageBuffer& message, const HeaderLineTable& table, std::string_view messageId,
                            std::uint32_t textLength, const Text255& receiverLine,
                            const std::string& scratchPath, const std::string& importBuffer,
                            std::string& failedPath) {
@@ -155,7 +155,7 @@ int AppendDistributionMail(Run& run, const HeaderLineTable& table, std::string_v
   {
     platform::File scratch;
     if (int code = scratch.create(scratchPath); code != 0) return code;
-    if (int code = scratch.write(run.message.bytes.data() + kTextOffset, textLength); code != 0) return code;
+    if (int code = scratch.write(message.bytes.data() + kTextOffset, textLength); code != 0) return code;
     if (int code = scratch.close(); code != 0) return code;
   }
   platform::File scratch;
@@ -208,9 +208,9 @@ int AppendDistributionMail(Run& run, const HeaderLineTable& table, std::string_v
 
 }  // namespace
 
-void WriteDistributionMail(Run& run, const HeaderLineTable& table, std::string_view messageId,
+void WriteDistributionMail(Run& run, const MessageBuffer& message, const HeaderLineTable& table, std::string_view messageId,
                            std::uint32_t textLength) {
-  const std::size_t room = run.message.bytes.size() - kTextOffset;
+  const std::size_t room = message.bytes.size() - kTextOffset;
   if (textLength > room) textLength = static_cast<std::uint32_t>(room);
 
   // The receiver of this call is the last handled one; it goes first, as
@@ -233,12 +233,12 @@ void WriteDistributionMail(Run& run, const HeaderLineTable& table, std::string_v
 
   const std::string scratchPath = platform::FindNameIgnoringCase(run.settings.programDir, "MAIL.TMP");
   std::string failedPath;
-  int code = AppendDistributionMail(run, table, messageId, textLength, receiverLine, scratchPath,
+  int code = AppendDistributionMail(run, message, table, messageId, textLength, receiverLine, scratchPath,
                                     importBuffer, failedPath);
   platform::DeleteFile(scratchPath);
   // The packed message is sent all the same; only the host's copy is
   // missing, and the user must learn that.
-  if (code != 0) ReportFileError(run, "Kann " + failedPath + " nicht schreiben", code);
+  if (code != 0) ReportFileError(run.log, "Kann " + failedPath + " nicht schreiben", code);
 }
 
 }  // namespace quenlix

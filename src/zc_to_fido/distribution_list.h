@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "formats/input_block.h"
 #include "zc_to_fido/header_line_table.h"
 
 namespace quenlix {
@@ -28,12 +29,12 @@ bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded
 // the host's import buffer AUTOEXEC/QUENLIX.ZER (QUENLIX.TMP in test mode),
 // with the other header lines but the receivers, LEN the text length, MID
 // messageId, and X-XP-ARC: (personal) or X-XP-FTO: Alle (board). The text
-// is the textLength bytes of run.message from offset 34, passed through
+// is the textLength bytes of message from offset 34, passed through
 // MAIL.TMP in the program directory. Then EDATUM.CTD is created. A copy that
 // cannot be written leaves the import buffer as it was and is reported on
 // the console and in the run log ("Kann <file> nicht schreiben",
 // "Fehlercode: <code>"); the run goes on.
-void WriteDistributionMail(Run& run, const HeaderLineTable& table, std::string_view messageId,
+void WriteDistributionMail(Run& run, const MessageBuffer& message, const HeaderLineTable& table, std::string_view messageId,
                            std::uint32_t textLength);
 
 }  // namespace quenlix

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "run/date_shift.h"
-#include "run/text_utils.h"
+#include "base/date_shift.h"
+#include "base/text_utils.h"
 
 namespace quenlix {
 
@@ -113,9 +113,9 @@ Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::si
       }
       openLastLine = length > 0 && text[length - 1] != kCr;
     }
-    if (settings.OWNVIA) {
+    if (settings.ownVia) {
       Text<160> worked;
-      if (context.startDate == nullptr) worked = ZConnectDate(settings.start, settings.TIMEZONE.view());
+      if (context.startDate == nullptr) worked = ZConnectDate(settings.start, settings.timeZone.view());
       const Text<160>& utc = context.startDate != nullptr ? *context.startDate : worked;
       if (openLastLine) trailer.append('\r');
       trailer.append("\x01Via ");
@@ -133,7 +133,7 @@ Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::si
 
   // Board mail: the line in front of the origin line, or the last line of a
   // text without one, may be a tearline.
-  const Text<32>& tearline = settings.TEARLINE;
+  const Text<32>& tearline = settings.tearline;
   bool tearlineFound = false;
   if (context.originFound && !originInBuffer) {
     tearlineFound = true;  // the end of the text is already in the packet
@@ -180,15 +180,15 @@ Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::si
     trailer.append("QUENLIX Version ");
     trailer.append(kProgramVersion);
     trailer.append(" (");
-    trailer.append(settings.FromAdr.view());
+    trailer.append(settings.fromAdr.view());
     trailer.append(")\r");
   }
   std::string_view address = context.addresses.sender3D.view();
   std::size_t colon = FindChar(address, ':');
   if (colon != std::string_view::npos) address = address.substr(colon + 1);
   const PathDefinition* definition = context.pathDefinition;
-  bool seenBy = settings.OUTSEENBY || (definition != nullptr && definition->forceSeenBy);
-  bool path = settings.OUTPATH || (definition != nullptr && definition->forcePath);
+  bool seenBy = settings.outSeenBy || (definition != nullptr && definition->forceSeenBy);
+  bool path = settings.outPath || (definition != nullptr && definition->forcePath);
   if ((seenBy || path) && trailer.empty() && openLastLine) trailer.append('\r');
   if (seenBy) {
     trailer.append("SEEN-BY: ");

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/text.h"
 #include "config/settings.h"
-#include "run/run.h"
-#include "run/text.h"
+#include "formats/packet_addresses.h"
 
 namespace quenlix {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "packet/fido_address.h"
+#include "base/run_log.h"
+#include "base/text_utils.h"
+#include "base/whole_append.h"
+#include "config/run.h"
+#include "formats/fido_address.h"
 #include "platform/files.h"
-#include "report/whole_append.h"
-#include "run/run.h"
-#include "run/run_log.h"
-#include "run/text_utils.h"
 
 namespace quenlix {
 
@@ -134,8 +134,7 @@ Text255 SubjectWithoutPassword(std::string_view subjectText) {
   return shown;
 }
 
-void WriteFileRequest(Run& run, std::string_view subjectText) {
-  std::string_view fileName = run.addresses.requestFileName.view();
+void WriteFileRequest(Run& run, std::string_view fileName, std::string_view subjectText) {
   std::string line = "Erstelle ";
   line += fileName;
   LogLine(run.log, LogClass::Normal, line);

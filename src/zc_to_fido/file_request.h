@@ -9,20 +9,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/text.h"
 #include "platform/clock.h"
-#include "run/text.h"
 
 namespace quenlix {
 struct Run;
 
 // Turns the subject of one request mail into a line of the request file
-// run.addresses.requestFileName (in the current directory; appended, created
+// fileName (nnnnmmmm.REQ of the packet, in the current directory; appended, created
 // when missing) and writes its run-log lines: "Erstelle <file>", "Request:
 // <subject>" and, for a date that is not three numbers, the two syntax lines.
 // A password never reaches the run log or the console. A file that cannot be
 // written loses the entry without a message and without a half line; the run
 // goes on. A day of 0 in the date means the run's start time.
-void WriteFileRequest(Run& run, std::string_view subjectText);
+void WriteFileRequest(Run& run, std::string_view fileName, std::string_view subjectText);
 
 // The request line made from a subject (blanks removed, password marked with
 // " !", date as " +" and HexLong of UnixSeconds), without CR LF. syntaxOk is

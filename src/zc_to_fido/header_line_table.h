@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "run/text.h"
+#include "base/text.h"
 
 namespace quenlix {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "packet/packed_message.h"
-#include "run/text_utils.h"
+#include "base/text_utils.h"
+#include "formats/packed_message.h"
 
 namespace quenlix {
 

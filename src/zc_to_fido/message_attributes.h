@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "run/text.h"
+#include "base/text.h"
 
 namespace quenlix {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "run/text.h"
+#include "base/text.h"
 
 namespace quenlix {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/text.h"
 #include "config/settings.h"
-#include "run/text.h"
 
 namespace quenlix {
 

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "packet/fido_address.h"
-#include "packet/input_reader.h"
-#include "packet/little_endian.h"
-#include "packet/packed_message.h"
-#include "run/run.h"
-#include "run/run_log.h"
-#include "run/date_shift.h"
-#include "run/text_utils.h"
+#include "base/date_shift.h"
+#include "base/little_endian.h"
+#include "base/run_log.h"
+#include "base/text_utils.h"
+#include "config/run.h"
+#include "formats/fido_address.h"
+#include "formats/input_reader.h"
+#include "formats/packed_message.h"
 #include "zc_to_fido/buffer_conversion.h"
 #include "zc_to_fido/byte_scan.h"
 #include "zc_to_fido/control_lines.h"
@@ -135,7 +135,7 @@ void ScanHeader(Run& run, BufferConversion& conversion, HeaderLineTable& table,
   // worked out here, they go with the copy to every later receiver.
   if (FindChar(f.sender.view(), '@') == std::string_view::npos) {
     f.sender.append('@');
-    f.sender.append(run.settings.FromAdr.view());
+    f.sender.append(run.settings.fromAdr.view());
   }
   f.fromAddressText = AfterAt(f.sender.view());
   f.sender = BeforeAt(f.sender.view());
@@ -183,24 +183,24 @@ void ReportFaultyMail(Run& run, const ZConnectFields& f, std::string_view messag
   Text<64> reportReceiver(f.sender.view());
   reportReceiver.append('@');
   reportReceiver.append(f.fromAddressText.view());
-  run.settings.ReportReceiver = reportReceiver;
-  ErrorListLine(run, "*Fehlerhafte Mail wurde nicht gesendet:*");
+  run.settings.reportReceiver = reportReceiver;
+  ErrorListLine(run.errors, "*Fehlerhafte Mail wurde nicht gesendet:*");
   std::string line = "Empf\x84nger: ";
   line += f.receiver.view();
   line += " @ ";
   line += f.toAddressText.view();
-  ErrorListLine(run, line);
-  ErrorListLine(run, std::string("Betreff  : ") + f.subjectText.str());
-  ErrorListLine(run, std::string("MsgID    : ") + std::string(messageId));
-  ErrorListLine(run, std::string("Server   : ") + run.settings.ToAdr.str());
-  ErrorListLine(run, "");
+  ErrorListLine(run.errors, line);
+  ErrorListLine(run.errors, std::string("Betreff  : ") + f.subjectText.str());
+  ErrorListLine(run.errors, std::string("MsgID    : ") + std::string(messageId));
+  ErrorListLine(run.errors, std::string("Server   : ") + run.settings.toAdr.str());
+  ErrorListLine(run.errors, "");
 }
 
 // dateTime of the fixed part from the EDA value in the sender's local time:
 // "dd Mmm yy  hh:mm:ss" and its zero byte.
 void WriteDateTime(const Settings& settings, const Text<160>& edaText, std::uint8_t* dateTime) {
   Text<160> local = edaText;
-  ShiftDateByZone(local, -1, settings.TIMEZONE.view());
+  ShiftDateByZone(local, -1, settings.timeZone.view());
   std::string_view d = local.view();
   std::int32_t month = 0;
   if (!ReadTextNumber(d.substr(4, 2), month) || month < 1 || month > 12) month = 1;
@@ -409,13 +409,13 @@ struct CopiedText {
 
 // Copies the text from the input position on into text, LEN bytes of it,
 // watching for the origin line; sets state.originFound when it meets one.
-CopiedText CopyText(Run& run, BufferConversion& conversion, const ZConnectFields& f,
+CopiedText CopyText(Run& run, BufferRunAreas& areas, BufferConversion& conversion, const ZConnectFields& f,
                     std::uint8_t* text) {
-  InputBlock& input = run.input;
+  InputBlock& input = areas.input;
   OriginDetector detector;
   ResetOriginDetector(detector);
   TextCopy copy{run, conversion, text, static_cast<std::uint64_t>(f.bodyLength),
-                run.settings.CONNECTLINES, f.skip};
+                run.settings.connectLines, f.skip};
   if (f.bodyLength > 0) {
     // The LF behind the header's last CR comes first; a buffer that ends its
     // header lines with CR alone has none, and its body starts at once.
@@ -453,7 +453,7 @@ CopiedText CopyText(Run& run, BufferConversion& conversion, const ZConnectFields
 // reading their block a second time. It leaves them where they are (its
 // end is made in the packet's buffer) unless the host's copy of a
 // distribution mail needs them in the message buffer.
-CopiedText TakeText(Run& run, BufferConversion& conversion, const ZConnectFields& f,
+CopiedText TakeText(Run& run, BufferRunAreas& areas, BufferConversion& conversion, const ZConnectFields& f,
                     std::uint8_t* text, bool fromKeptText, bool hostCopy) {
   MessageState& state = conversion.message;
   if (fromKeptText) {
@@ -462,13 +462,13 @@ CopiedText TakeText(Run& run, BufferConversion& conversion, const ZConnectFields
   }
   const bool firstCall = !state.seenBefore;
   if (firstCall) {
-    state.bodyStart = run.input.position;
+    state.bodyStart = areas.input.position;
     state.seenBefore = true;
   } else {
-    ReturnToText(run.input, state);
+    ReturnToText(areas.input, state);
   }
-  CopiedText copied = CopyText(run, conversion, f, text);
-  if (firstCall && !f.done && copied.written == 0 && run.input.readError == 0) {
+  CopiedText copied = CopyText(run, areas, conversion, f, text);
+  if (firstCall && !f.done && copied.written == 0 && areas.input.readError == 0) {
     conversion.keptText.assign(text, text + copied.length);
     state.keptOriginStart = copied.originStart;
     state.textKept = true;
@@ -481,15 +481,15 @@ CopiedText TakeText(Run& run, BufferConversion& conversion, const ZConnectFields
 // text (inPacketBuffer) is made and finished straight in the packet's
 // buffer; otherwise the text stands at text. length becomes the length of
 // the finished text.
-void WriteFinishedText(Run& run, BufferConversion& conversion, const ZConnectFields& f,
+void WriteFinishedText(Run& run, BufferRunAreas& areas, BufferConversion& conversion, const ZConnectFields& f,
                        const CopiedText& copied, bool inPacketBuffer, std::uint8_t* text,
                        std::size_t& length) {
   const Settings& settings = run.settings;
-  if (f.personal && settings.OWNVIA && !conversion.startDateDone) {
-    conversion.startDate = ZConnectDate(settings.start, settings.TIMEZONE.view());
+  if (f.personal && settings.ownVia && !conversion.startDateDone) {
+    conversion.startDate = ZConnectDate(settings.start, settings.timeZone.view());
     conversion.startDateDone = true;
   }
-  EndLineContext endContext{settings, run.addresses, f.personal, f.currentPathDefinition,
+  EndLineContext endContext{settings, areas.addresses, f.personal, f.currentPathDefinition,
                             conversion.message.originFound, copied.originStart, copied.written,
                             conversion.startDateDone ? &conversion.startDate : nullptr};
   Text255 trailer;
@@ -512,10 +512,10 @@ void WriteFinishedText(Run& run, BufferConversion& conversion, const ZConnectFie
 
 }  // namespace
 
-bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTable& table) {
+bool ConvertZConnectMessage(Run& run, BufferRunAreas& areas, BufferConversion& conversion, HeaderLineTable& table) {
   Settings& settings = run.settings;
   MessageState& state = conversion.message;
-  std::uint8_t* const buffer = run.message.bytes.data();
+  std::uint8_t* const buffer = areas.message.bytes.data();
 
   // 1. Start of the call. A later call for the message starts from what the
   // first one read from the header (see ScanHeader), copied straight in.
@@ -525,8 +525,8 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   f.done = true;
   f.skip = false;
   if (!state.seenBefore) state.messageId.clear();
-  f.crash = settings.AUTOCRASH &&
-            settings.FromAdr.view().find(settings.ToAdr.view()) == std::string_view::npos;
+  f.crash = settings.autoCrash &&
+            settings.fromAdr.view().find(settings.toAdr.view()) == std::string_view::npos;
 
   // 2. Header, 3. kind of mail.
   ScanHeader(run, conversion, table, f);
@@ -535,7 +535,7 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   // 4. Subject markers.
   SubjectMarkers markers = TakeSubjectMarkers(f.subjectText, f.flagText);
   if (markers.crashMarker && f.personal &&
-      run.addresses.receiver4D.starts_with(settings.ToAdr.view())) {
+      areas.addresses.receiver4D.starts_with(settings.toAdr.view())) {
     f.crash = true;
   }
   for (int i = 0; i < markers.serialTurns; ++i) TurnSerialBack(state.messageId);
@@ -545,7 +545,7 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   if (f.receiver.front() == '[') f.skip = true;
 
   // 7. Gateway mail.
-  if (settings.TRANSFORMGATE && f.personal && FindChar(f.receiver.view(), '#') != std::string_view::npos) {
+  if (settings.transformGate && f.personal && FindChar(f.receiver.view(), '#') != std::string_view::npos) {
     TransformGateway(f);
   }
 
@@ -628,13 +628,13 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
   out.bytes[out.length] = 0;
   out.spill = SpillToPacket;
   out.context = &spillTarget;
-  ControlLineContext lineContext{settings, run.addresses, table, state.seenBefore,
+  ControlLineContext lineContext{settings, areas.addresses, table, state.seenBefore,
                                  state.messageId.view(), conversion.packedMessages};
   WriteControlLines(lineContext, f, out);
 
   // 15. File request.
   if (requestMail) {
-    WriteFileRequest(run, f.subjectText.view());
+    WriteFileRequest(run, areas.addresses.requestFileName.view(), f.subjectText.view());
     f.skip = true;
     if (conversion.packedMessages > 0) --conversion.packedMessages;
   }
@@ -644,19 +644,19 @@ bool ConvertZConnectMessage(Run& run, BufferConversion& conversion, HeaderLineTa
 
   // 17. Finding the text, 18. copying it, 19. its end.
   std::uint8_t* const text = buffer + kPackedMessageHeaderSize;
-  const bool hostCopy = state.listExpanded && settings.CREATEZER;
+  const bool hostCopy = state.listExpanded && settings.createZer;
   const bool fromKeptText = state.seenBefore && state.textKept;
-  CopiedText copied = TakeText(run, conversion, f, text, fromKeptText, hostCopy);
+  CopiedText copied = TakeText(run, areas, conversion, f, text, fromKeptText, hostCopy);
   std::size_t index = copied.length;
   if (!f.skip) {
-    WriteFinishedText(run, conversion, f, copied, fromKeptText && !hostCopy, text, index);
+    WriteFinishedText(run, areas, conversion, f, copied, fromKeptText && !hostCopy, text, index);
   } else {
     text[index] = 0;
   }
 
   // 20. The host's own copy of a distribution mail.
   if (hostCopy) {
-    WriteDistributionMail(run, table, state.messageId.view(), static_cast<std::uint32_t>(index));
+    WriteDistributionMail(run, areas.message, table, state.messageId.view(), static_cast<std::uint32_t>(index));
   }
 
   // 21. The buffer run empties the table when the message is done.

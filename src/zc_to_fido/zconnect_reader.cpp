@@ -1,9 +1,9 @@
 #include "zc_to_fido/zconnect_reader.h"
 
-#include "packet/input_reader.h"
-#include "run/run.h"
-#include "run/run_log.h"
-#include "run/text_utils.h"
+#include "base/run_log.h"
+#include "base/text_utils.h"
+#include "config/run.h"
+#include "formats/input_reader.h"
 #include "zc_to_fido/buffer_conversion.h"
 #include "zc_to_fido/byte_scan.h"
 
@@ -65,7 +65,7 @@ void StopFaultyBuffer(Run& run, BufferConversion& conversion, int code) {
   ConsoleLine("");
   ConsoleLine("Fehlerhafter ZConnect-Puffer");
   LogLine(run.log, LogClass::Normal, "Fehlerhafter ZConnect-Puffer");
-  StopProgram(run, code);
+  StopProgram(code);
 }
 
 }  // namespace quenlix

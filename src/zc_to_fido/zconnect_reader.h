@@ -9,8 +9,8 @@
 
 #include <string_view>
 
-#include "packet/input_block.h"
-#include "run/text.h"
+#include "base/text.h"
+#include "formats/input_block.h"
 #include "zc_to_fido/header_line_table.h"
 
 namespace quenlix {

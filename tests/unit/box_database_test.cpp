@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "config/box_database.h"
-#include "run/run.h"
+#include "config/run.h"
 #include "unit/config_test_files.h"
 
 namespace quenlix {
@@ -38,7 +38,7 @@ std::string Table(const std::vector<std::string>& records) {
 
 class BoxDatabase : public ::testing::Test {
  protected:
-  void SetUp() override { run.settings.XPDIR = host.path(); }
+  void SetUp() override { run.settings.xpDir = host.path(); }
   // Reads the table and returns the console output.
   std::string Read(std::string_view bytes) {
     host.write("BOXEN.DB1", bytes);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "run/command_line.h"
-#include "run/run.h"
+#include "app/command_line.h"
+#include "config/run.h"
 #include "support/usage_text.h"
 #include "unit/config_test_files.h"
 
@@ -32,7 +32,7 @@ class Arguments {
 
 class CommandLine : public ::testing::Test {
  protected:
-  void SetUp() override { run.settings.XPDIR = host.path(); }
+  void SetUp() override { run.settings.xpDir = host.path(); }
   void Parse(std::initializer_list<const char*> args) {
     Arguments a(args);
     ParseCommandLine(run, a.argc(), a.argv());
@@ -73,26 +73,26 @@ TEST_F(CommandLine, EveryRuleInItsOrder) {
     const Settings& s = run.settings;
     std::string label = *c.args.begin();
     EXPECT_EQ(s.direction, c.direction) << label;
-    EXPECT_EQ(s.InFile.view(), c.inFile) << label;
-    EXPECT_EQ(s.OutFile.view(), c.outFile) << label;
-    EXPECT_EQ(s.FromAdr.view(), c.fromAdr) << label;
-    EXPECT_EQ(s.ToAdr.view(), c.toAdr) << label;
+    EXPECT_EQ(s.inFile.view(), c.inFile) << label;
+    EXPECT_EQ(s.outFile.view(), c.outFile) << label;
+    EXPECT_EQ(s.fromAdr.view(), c.fromAdr) << label;
+    EXPECT_EQ(s.toAdr.view(), c.toAdr) << label;
     EXPECT_EQ(s.boardPath.view(), c.boardPath) << label;
     EXPECT_EQ(s.boardPathGiven, c.boardPathGiven) << label;
   }
 }
 
 TEST_F(CommandLine, OptionValuesAndSwitches) {
-  run.settings.LOG = kLogOff;
+  run.settings.logLevel = kLogOff;
   Parse({"-fz", "-p:geheim", "-pc:e9", "-2d:65000x", "-r", "-d", "-t", "a", "b"});
   const Settings& s = run.settings;
   EXPECT_EQ(s.packetPassword.view(), "GEHEIM");
   EXPECT_EQ(s.productCode.view(), "E9");
   EXPECT_EQ(s.pointNet.view(), "65000");  // cut to 5
   EXPECT_TRUE(s.fileRequests);
-  EXPECT_TRUE(s.DELETE_EMPTY);
+  EXPECT_TRUE(s.deleteEmpty);
   EXPECT_TRUE(s.testMode);
-  EXPECT_EQ(s.LOG, kLogAll);  // -t wins over LOG=OFF of QUENLIX.CFG
+  EXPECT_EQ(s.logLevel, kLogAll);  // -t wins over LOG=OFF of QUENLIX.CFG
 
   // -PC: is the product code, not a password; a password is cut to 32.
   Parse({"-pc:1234567", "-p:" "0123456789012345678901234567890123456789", "a"});
@@ -107,10 +107,10 @@ TEST_F(CommandLine, PositionalNamesAreCutToTheirFields) {
   std::string longAddress(100, '1');
   Arguments a({"-zf", longName.c_str(), longName.c_str(), longAddress.c_str(), longAddress.c_str()});
   ParseCommandLine(run, a.argc(), a.argv());
-  EXPECT_EQ(run.settings.InFile.view(), std::string(160, 'n'));
-  EXPECT_EQ(run.settings.OutFile.view(), std::string(160, 'n'));
-  EXPECT_EQ(run.settings.FromAdr.view(), std::string(64, '1'));
-  EXPECT_EQ(run.settings.ToAdr.view(), std::string(64, '1'));
+  EXPECT_EQ(run.settings.inFile.view(), std::string(160, 'n'));
+  EXPECT_EQ(run.settings.outFile.view(), std::string(160, 'n'));
+  EXPECT_EQ(run.settings.fromAdr.view(), std::string(64, '1'));
+  EXPECT_EQ(run.settings.toAdr.view(), std::string(64, '1'));
 }
 
 // Whether ZFIDO.CFG is read, and whether the board path of -h counts, for
@@ -139,9 +139,9 @@ TEST_F(CommandLine, ZfidoInterplay) {
       TempDir hostDir;
       if (withFile) hostDir.write("ZFIDO.CFG", "bretter=2:2426/ fido\r\n");
       quenlix::Run r;
-      r.settings.XPDIR = hostDir.path();
-      r.settings.IGNORE_H = c.ignoreH;
-      r.settings.IGNORE_ZFIDO_CFG = c.ignoreZfido;
+      r.settings.xpDir = hostDir.path();
+      r.settings.ignoreH = c.ignoreH;
+      r.settings.ignoreZfidoCfg = c.ignoreZfido;
       PathDefinition fromConfig;
       fromConfig.pattern = "1:";
       fromConfig.boardPath = "/CFG/";
@@ -157,7 +157,7 @@ TEST_F(CommandLine, ZfidoInterplay) {
       ASSERT_EQ(r.settings.paths.size(), 1u) << label;
       EXPECT_EQ(r.settings.paths[0].pattern.view(), read ? "2:2426/" : "1:") << label;
       EXPECT_EQ(r.settings.paths[0].boardPath.view(), read ? "/FIDO/" : "/CFG/") << label;
-      EXPECT_EQ(r.settings.IGNORE_H, c.ignoreH || read) << label;
+      EXPECT_EQ(r.settings.ignoreH, c.ignoreH || read) << label;
       EXPECT_EQ(r.settings.boardPathGiven, withFile ? c.hUsedWithFile : c.hUsedWithout) << label;
     }
   }
@@ -176,19 +176,12 @@ TEST(UsageText, LineForLine) {
   }
 }
 
-using CommandLineDeathTest = CommandLine;
-
-TEST_F(CommandLineDeathTest, ZcToFidoWithoutReceiverIsTheParameterError) {
-  // Forked in place, so that the child writes into this fixture's directory.
-  GTEST_FLAG_SET(death_test_style, "fast");
-  const std::string console = host.path() + "console.txt";
-  EXPECT_EXIT(
-      {
-        test::StdoutToFile redirect(console);
-        Parse({"-zf", "in.zer", "out.pkt", "2:2426/1000.5"});
-      },
-      ::testing::ExitedWithCode(10), "");
-  EXPECT_EQ(test::ReadWholeFile(console), test::ExpectedUsageText());
+TEST_F(CommandLine, ZcToFidoWithoutReceiverIsTheParameterError) {
+  int status = 0;
+  const std::string console = ConsoleOutputOf(
+      [&] { status = test::FatalStatusOf([&] { Parse({"-zf", "in.zer", "out.pkt", "2:2426/1000.5"}); }); });
+  EXPECT_EQ(status, 10);
+  EXPECT_EQ(console, test::ExpectedUsageText());
 }
 
 TEST_F(CommandLine, OnlyZcToFidoNeedsTheReceiver) {

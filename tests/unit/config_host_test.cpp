@@ -5,7 +5,7 @@
 #include "config/config_rules.h"
 #include "config/host_config.h"
 #include "config/host_config_rules.h"
-#include "run/run.h"
+#include "config/run.h"
 #include "unit/config_test_files.h"
 
 namespace quenlix {
@@ -60,8 +60,8 @@ TEST(BretterValue, PatternAndBoardPathWithoutForceLetters) {
 class HostFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    run.settings.XPDIR = host.path();
-    run.settings.TIMEZONE = "W+1";
+    run.settings.xpDir = host.path();
+    run.settings.timeZone = "W+1";
   }
   TempDir host;
   quenlix::Run run;
@@ -79,25 +79,25 @@ TEST_F(HostFiles, XpointLogDirAndTimeZone) {
   // The last LOGDIR wins, taken as written with no separator added; the
   // spaced one is no LOGDIR at all.
   EXPECT_EQ(run.settings.logDir.view(), "C:\\XP\\LOG");
-  EXPECT_EQ(run.settings.TIMEZONE.view(), "S+2");
+  EXPECT_EQ(run.settings.timeZone.view(), "S+2");
 }
 
 TEST_F(HostFiles, TimeZoneKeepsItsCase) {
   host.write("xpoint.cfg", "TIMEZONE=w+1\r\n");
   ReadHostConfig(run);
-  EXPECT_EQ(run.settings.TIMEZONE.view(), "w+1");
+  EXPECT_EQ(run.settings.timeZone.view(), "w+1");
 }
 
 TEST_F(HostFiles, MissingXpointOrMissingLinesEmptyBoth) {
   run.settings.logDir = "old";
   EXPECT_EQ(ConsoleOutputOf([&] { ReadHostConfig(run); }), "");
   EXPECT_TRUE(run.settings.logDir.empty());
-  EXPECT_TRUE(run.settings.TIMEZONE.empty());
+  EXPECT_TRUE(run.settings.timeZone.empty());
 
-  run.settings.TIMEZONE = "W+1";
+  run.settings.timeZone = "W+1";
   host.write("XPOINT.CFG", "USER=Someone\r\n");
   ReadHostConfig(run);
-  EXPECT_TRUE(run.settings.TIMEZONE.empty());
+  EXPECT_TRUE(run.settings.timeZone.empty());
 }
 
 TEST_F(HostFiles, ZfidoBretterLinesReplaceThePathDefinitions) {
@@ -117,7 +117,7 @@ TEST_F(HostFiles, ZfidoBretterLinesReplaceThePathDefinitions) {
              "bretter=1: /usa/\r\n");
   EXPECT_EQ(ConsoleOutputOf([&] { ReadZfidoConfig(run); }), "");
   const Settings& s = run.settings;
-  EXPECT_TRUE(s.IGNORE_H);
+  EXPECT_TRUE(s.ignoreH);
   EXPECT_FALSE(s.boardPathGiven);
   ASSERT_EQ(s.paths.size(), 3u);
   EXPECT_EQ(s.paths[0].pattern.view(), "2:2426/");
@@ -134,7 +134,7 @@ TEST_F(HostFiles, ZfidoWithoutBretterLeavesTheListEmpty) {
   host.write("ZFIDO.CFG", "BOX=2:2426/1000\r\n");
   ReadZfidoConfig(run);
   EXPECT_TRUE(run.settings.paths.empty());
-  EXPECT_TRUE(run.settings.IGNORE_H);
+  EXPECT_TRUE(run.settings.ignoreH);
 }
 
 TEST_F(HostFiles, MissingZfidoChangesNothing) {
@@ -143,7 +143,7 @@ TEST_F(HostFiles, MissingZfidoChangesNothing) {
   EXPECT_EQ(ConsoleOutputOf([&] { ReadZfidoConfig(run); }), "");
   EXPECT_EQ(run.settings.paths.size(), 1u);
   EXPECT_TRUE(run.settings.boardPathGiven);
-  EXPECT_FALSE(run.settings.IGNORE_H);
+  EXPECT_FALSE(run.settings.ignoreH);
 }
 
 TEST_F(HostFiles, BadHostFilesNeverSpillOrStop) {
@@ -155,12 +155,12 @@ TEST_F(HostFiles, BadHostFilesNeverSpillOrStop) {
                                "\r\nTIMEZONE=S+2\x1ALOGDIR=after\r\n");
   EXPECT_EQ(ConsoleOutputOf([&] { ReadHostConfig(run); }), "");
   EXPECT_EQ(run.settings.logDir.view(), std::string(160, 'd'));
-  EXPECT_EQ(run.settings.TIMEZONE.view(), "S+2");
+  EXPECT_EQ(run.settings.timeZone.view(), "S+2");
 
   host.write("XPOINT.CFG", "");
   ReadHostConfig(run);
   EXPECT_TRUE(run.settings.logDir.empty());
-  EXPECT_TRUE(run.settings.TIMEZONE.empty());
+  EXPECT_TRUE(run.settings.timeZone.empty());
 
   // A bare BRETTER is a definition with an empty value: no pattern, "/".
   host.write("ZFIDO.CFG", noise + "\r\nBRETTER\r\nBRETTER=" + std::string(100000, 'b') + " x\r\n");
@@ -174,23 +174,16 @@ TEST_F(HostFiles, BadHostFilesNeverSpillOrStop) {
   EXPECT_EQ(run.settings.paths[1].boardPath.view(), "/" + std::string(62, 'B') + "/");
 }
 
-using HostFilesDeathTest = HostFiles;
-
-TEST_F(HostFilesDeathTest, UnreadableZfidoStopsWithTheSystemErrorCode) {
-  // Forked in place, so that the child writes into this fixture's directory.
-  GTEST_FLAG_SET(death_test_style, "fast");
+TEST_F(HostFiles, UnreadableZfidoStopsWithTheSystemErrorCode) {
   // A directory in the way exists but cannot be read as a file, whoever
   // runs the test (root reads every file, so a chmod would not do).
   const std::string path = host.path() + "ZFIDO.CFG";
   ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-  const std::string console = host.path() + "console.txt";
-  EXPECT_EXIT(
-      {
-        test::StdoutToFile redirect(console);
-        ReadZfidoConfig(run);
-      },
-      ::testing::ExitedWithCode(5), "");
-  EXPECT_EQ(test::ReadWholeFile(console),
+  int status = 0;
+  const std::string console =
+      ConsoleOutputOf([&] { status = test::FatalStatusOf([&] { ReadZfidoConfig(run); }); });
+  EXPECT_EQ(status, 5);
+  EXPECT_EQ(console,
             "Fehler beim \x99" "ffnen von " + path + "\r\nFehlercode: 5\r\n");
 }
 

@@ -4,7 +4,7 @@
 
 #include "config/config_rules.h"
 #include "config/main_config.h"
-#include "run/run.h"
+#include "config/run.h"
 #include "unit/config_test_files.h"
 
 namespace quenlix {
@@ -164,33 +164,33 @@ class MainConfigFile : public ::testing::Test {
 
 TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
   // Settings left over from an earlier reading must not survive.
-  run.settings.LOG = kLogOff;
+  run.settings.logLevel = kLogOff;
   run.settings.paths.push_back(PathDefinition{});
-  run.settings.KLUDGE = {false, false};
+  run.settings.kludge = {false, false};
   EXPECT_EQ(Read(""), "");
   const Settings& s = run.settings;
-  EXPECT_EQ(s.XPDIR.view(), host.path());
-  EXPECT_TRUE(s.PCFILE.empty());
-  EXPECT_FALSE(s.IGNORE_ZFIDO_CFG);
-  EXPECT_FALSE(s.IGNORE_H);
-  EXPECT_TRUE(s.KLUDGE.on);
-  EXPECT_FALSE(s.KLUDGE.header);
-  EXPECT_TRUE(s.VIA.on);
-  EXPECT_FALSE(s.SEEN_BY.on);
+  EXPECT_EQ(s.xpDir.view(), host.path());
+  EXPECT_TRUE(s.pcFile.empty());
+  EXPECT_FALSE(s.ignoreZfidoCfg);
+  EXPECT_FALSE(s.ignoreH);
+  EXPECT_TRUE(s.kludge.on);
+  EXPECT_FALSE(s.kludge.header);
+  EXPECT_TRUE(s.via.on);
+  EXPECT_FALSE(s.seenBy.on);
   EXPECT_EQ(s.gateHeaderCount, 0);
-  EXPECT_EQ(s.TIMEZONE.view(), "W+1");
-  EXPECT_EQ(s.OWNPID.view(), "\x7F");
-  EXPECT_EQ(s.TEARLINE.view(), "\x7F");
-  EXPECT_TRUE(s.OUTPATH && s.OUTSEENBY && s.CONNECTLINES && s.AUTOCRASH && s.OWNVIA && s.PGPKLUDGE);
-  EXPECT_FALSE(s.LATIN || s.GATEXLAT || s.CREATEZER || s.NEWMSGID || s.CARBONCOPY || s.FORCEINTL ||
-               s.DELETE_EMPTY || s.TRANSFORMGATE || s.TRANSFORMKLUDGE);
-  EXPECT_EQ(s.LOG, kLogNormal);
-  EXPECT_EQ(s.MARKERROR, 0);
+  EXPECT_EQ(s.timeZone.view(), "W+1");
+  EXPECT_EQ(s.ownPid.view(), "\x7F");
+  EXPECT_EQ(s.tearline.view(), "\x7F");
+  EXPECT_TRUE(s.outPath && s.outSeenBy && s.connectLines && s.autoCrash && s.ownVia && s.pgpKludge);
+  EXPECT_FALSE(s.latin || s.gateXlat || s.createZer || s.newMsgId || s.carbonCopy || s.forceIntl ||
+               s.deleteEmpty || s.transformGate || s.transformKludge);
+  EXPECT_EQ(s.logLevel, kLogNormal);
+  EXPECT_EQ(s.markError, 0);
   EXPECT_TRUE(s.paths.empty());
   EXPECT_FALSE(s.configHasPaths);
   EXPECT_FALSE(s.os2Host);
   EXPECT_EQ(s.centuryText.view(), "19");
-  EXPECT_EQ(s.ReportReceiver.view(), "\xAF" "Netzanruf");
+  EXPECT_EQ(s.reportReceiver.view(), "\xAF" "Netzanruf");
 }
 
 TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
@@ -226,21 +226,21 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
       "path=/FIDO2/\r\n");
   EXPECT_EQ(out, "");
   const Settings& s = run.settings;
-  EXPECT_EQ(s.PCFILE.view(), "/No/Such/Codes.lst");  // paths keep their case
-  EXPECT_TRUE(s.IGNORE_ZFIDO_CFG);
-  EXPECT_TRUE(s.IGNORE_H);
-  EXPECT_TRUE(s.KLUDGE.on && s.KLUDGE.header);
-  EXPECT_FALSE(s.VIA.on || s.VIA.header);
-  EXPECT_TRUE(s.SEEN_BY.on);
-  EXPECT_FALSE(s.SEEN_BY.header);
-  EXPECT_TRUE(s.DELETE_EMPTY && s.TRANSFORMGATE && s.TRANSFORMKLUDGE && s.FORCEINTL);
-  EXPECT_EQ(s.TIMEZONE.view(), "S+2");
-  EXPECT_EQ(s.OWNPID.view(), "My Pid 1.0");
-  EXPECT_EQ(s.TEARLINE.view(), "--- my text");
-  EXPECT_FALSE(s.OUTPATH || s.OUTSEENBY || s.CONNECTLINES || s.AUTOCRASH || s.OWNVIA || s.PGPKLUDGE);
-  EXPECT_TRUE(s.LATIN && s.GATEXLAT && s.CREATEZER && s.NEWMSGID && s.CARBONCOPY);
-  EXPECT_EQ(s.LOG, kLogAll);
-  EXPECT_EQ(s.MARKERROR, 0x8F);
+  EXPECT_EQ(s.pcFile.view(), "/No/Such/Codes.lst");  // paths keep their case
+  EXPECT_TRUE(s.ignoreZfidoCfg);
+  EXPECT_TRUE(s.ignoreH);
+  EXPECT_TRUE(s.kludge.on && s.kludge.header);
+  EXPECT_FALSE(s.via.on || s.via.header);
+  EXPECT_TRUE(s.seenBy.on);
+  EXPECT_FALSE(s.seenBy.header);
+  EXPECT_TRUE(s.deleteEmpty && s.transformGate && s.transformKludge && s.forceIntl);
+  EXPECT_EQ(s.timeZone.view(), "S+2");
+  EXPECT_EQ(s.ownPid.view(), "My Pid 1.0");
+  EXPECT_EQ(s.tearline.view(), "--- my text");
+  EXPECT_FALSE(s.outPath || s.outSeenBy || s.connectLines || s.autoCrash || s.ownVia || s.pgpKludge);
+  EXPECT_TRUE(s.latin && s.gateXlat && s.createZer && s.newMsgId && s.carbonCopy);
+  EXPECT_EQ(s.logLevel, kLogAll);
+  EXPECT_EQ(s.markError, 0x8F);
   ASSERT_EQ(s.paths.size(), 2u);
   EXPECT_TRUE(s.configHasPaths);
   EXPECT_EQ(s.paths[0].pattern.view(), "2:2426/");
@@ -257,23 +257,23 @@ TEST_F(MainConfigFile, RepeatedKeywordsTakeTheLastValueExceptCollectors) {
        "TEARLINE=none\r\nOWNPID=\r\n"
        "GATEHEADER=one\r\nGATEHEADER=Two 2\r\nGATEHEADER=three\r\nGATEHEADER=four\r\nGATEHEADER=five\r\n");
   const Settings& s = run.settings;
-  EXPECT_EQ(s.LOG, kLogOff);  // FULL is no level: OFF stays
-  EXPECT_FALSE(s.LATIN);
-  EXPECT_EQ(s.TEARLINE.view(), "~");
-  EXPECT_EQ(s.OWNPID.view(), "");  // set to empty, no longer "not set"
+  EXPECT_EQ(s.logLevel, kLogOff);  // FULL is no level: OFF stays
+  EXPECT_FALSE(s.latin);
+  EXPECT_EQ(s.tearline.view(), "~");
+  EXPECT_EQ(s.ownPid.view(), "");  // set to empty, no longer "not set"
   ASSERT_EQ(s.gateHeaderCount, 4);
-  EXPECT_EQ(s.GATEHEADER[0].view(), "one");
-  EXPECT_EQ(s.GATEHEADER[1].view(), "Two 2");
-  EXPECT_EQ(s.GATEHEADER[3].view(), "four");
+  EXPECT_EQ(s.gateHeader[0].view(), "one");
+  EXPECT_EQ(s.gateHeader[1].view(), "Two 2");
+  EXPECT_EQ(s.gateHeader[3].view(), "four");
 }
 
 TEST_F(MainConfigFile, SyntaxErrorNamesTheLineCountingEmptyAndCommentLines) {
   std::string out = Read("\r\n; comment\r\nXPDIR C:\\XP\r\nKLUDGE=nein\r\nVIA\r\n");
   // XPDIR is line 1, so the bad lines are 4 and 6.
   EXPECT_EQ(out, "Syntaxfehler in Config Zeile 4\r\nSyntaxfehler in Config Zeile 6\r\n");
-  EXPECT_EQ(run.settings.XPDIR.view(), host.path());
-  EXPECT_FALSE(run.settings.KLUDGE.on);
-  EXPECT_TRUE(run.settings.VIA.on);
+  EXPECT_EQ(run.settings.xpDir.view(), host.path());
+  EXPECT_FALSE(run.settings.kludge.on);
+  EXPECT_TRUE(run.settings.via.on);
 }
 
 TEST_F(MainConfigFile, OverlongAndBinaryLinesNeverSpill) {
@@ -282,10 +282,10 @@ TEST_F(MainConfigFile, OverlongAndBinaryLinesNeverSpill) {
   std::string binary("\x00\x01=\xFF\xFE\r\n", 7);
   std::string out = Read(longLine + "\r\n" + binary + "KLUDGE=NEIN\x1A" "SEEN-BY=JA\r\n");
   EXPECT_EQ(out, "");
-  EXPECT_EQ(run.settings.OWNPID.view(), std::string(32, 'p'));
-  EXPECT_TRUE(run.settings.VIA.on);
-  EXPECT_FALSE(run.settings.KLUDGE.on);
-  EXPECT_FALSE(run.settings.SEEN_BY.on);  // 0x1A ends a DOS text file
+  EXPECT_EQ(run.settings.ownPid.view(), std::string(32, 'p'));
+  EXPECT_TRUE(run.settings.via.on);
+  EXPECT_FALSE(run.settings.kludge.on);
+  EXPECT_FALSE(run.settings.seenBy.on);  // 0x1A ends a DOS text file
 }
 
 TEST_F(MainConfigFile, HostDirectoryTakesBackslashesAndGetsClosingSlash) {
@@ -293,7 +293,7 @@ TEST_F(MainConfigFile, HostDirectoryTakesBackslashesAndGetsClosingSlash) {
   for (char& c : dos) if (c == '/') c = '\\';
   program.write("QUENLIX.CFG", "XPDIR=" + dos + "\r\n");
   ConsoleOutputOf([&] { ReadMainConfig(run); });
-  EXPECT_EQ(run.settings.XPDIR.view(), host.path());
+  EXPECT_EQ(run.settings.xpDir.view(), host.path());
 }
 
 TEST_F(MainConfigFile, HostDirectoryFallsBackToCrosspointThenXpThenCurrentDirectory) {
@@ -302,13 +302,13 @@ TEST_F(MainConfigFile, HostDirectoryFallsBackToCrosspointThenXpThenCurrentDirect
     ScopedEnv cp("CROSSPOINT", "/xp/cross");
     ScopedEnv xp("XP", "/xp/other/");
     ConsoleOutputOf([&] { ReadMainConfig(run); });
-    EXPECT_EQ(run.settings.XPDIR.view(), "/xp/cross/");
+    EXPECT_EQ(run.settings.xpDir.view(), "/xp/cross/");
   }
   {
     ScopedEnv cp("CROSSPOINT", "");
     ScopedEnv xp("XP", "/xp/other/");
     ConsoleOutputOf([&] { ReadMainConfig(run); });
-    EXPECT_EQ(run.settings.XPDIR.view(), "/xp/other/");
+    EXPECT_EQ(run.settings.xpDir.view(), "/xp/other/");
   }
   {
     ScopedEnv cp("CROSSPOINT", nullptr);
@@ -316,14 +316,14 @@ TEST_F(MainConfigFile, HostDirectoryFallsBackToCrosspointThenXpThenCurrentDirect
     ConsoleOutputOf([&] { ReadMainConfig(run); });
     std::string cwd = std::filesystem::current_path().string();
     if (!cwd.ends_with('/')) cwd += '/';
-    EXPECT_EQ(run.settings.XPDIR.view(), cwd.substr(0, 160));
+    EXPECT_EQ(run.settings.xpDir.view(), cwd.substr(0, 160));
   }
 }
 
 TEST_F(MainConfigFile, ConfigNameIsFoundWhateverItsCase) {
   program.write("quenlix.cfg", "XPDIR=" + host.path() + "\r\nLOG=OFF\r\n");
   ConsoleOutputOf([&] { ReadMainConfig(run); });
-  EXPECT_EQ(run.settings.LOG, kLogOff);
+  EXPECT_EQ(run.settings.logLevel, kLogOff);
 }
 
 TEST_F(MainConfigFile, ProductNameList) {
@@ -359,23 +359,13 @@ TEST_F(MainConfigFile, CenturyComesFromTheStartYear) {
   EXPECT_EQ(run.settings.centuryText.view(), "20");
 }
 
-using MainConfigDeathTest = MainConfigFile;
-
-TEST_F(MainConfigDeathTest, MissingConfigStopsWithTheSystemErrorCode) {
-  // "fast": the child is forked at this point and shares the fixture's
-  // directories. A re-executed child ("threadsafe") would make temporary
-  // directories of its own, and its console file would never be seen here.
-  GTEST_FLAG_SET(death_test_style, "fast");
-  // No QUENLIX.CFG in the program directory: error 2, file not found. The
-  // child's console goes to a file that the test reads afterwards.
-  const std::string console = host.path() + "console.txt";
-  EXPECT_EXIT(
-      {
-        test::StdoutToFile redirect(console);
-        ReadMainConfig(run);
-      },
-      ::testing::ExitedWithCode(2), "");
-  EXPECT_EQ(test::ReadWholeFile(console),
+TEST_F(MainConfigFile, MissingConfigStopsWithTheSystemErrorCode) {
+  // No QUENLIX.CFG in the program directory: error 2, file not found.
+  int status = 0;
+  const std::string console =
+      test::ConsoleOutputOf([&] { status = test::FatalStatusOf([&] { ReadMainConfig(run); }); });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(console,
             "Fehler beim \x99" "ffnen von " + program.path() + "QUENLIX.CFG\r\nFehlercode: 2\r\n");
 }
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/run_log.h"
 #include "platform/console.h"
 
 namespace quenlix::test {
@@ -84,17 +85,17 @@ std::string ConsoleOutputOf(Call call) {
   return testing::internal::GetCapturedStdout();
 }
 
-// Standard output into a file from here on (for death tests, whose child
-// ends without returning).
-class StdoutToFile {
- public:
-  explicit StdoutToFile(const std::string& path) {
-    std::fflush(stdout);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 1);
-    close(fd);
+// Runs call, which is to end in a fatal stop, and returns the exit status
+// the stop carries to the driver; -1 when call returned normally.
+template <typename Call>
+int FatalStatusOf(Call call) {
+  try {
+    call();
+  } catch (const FatalStop& stop) {
+    return stop.status;
   }
-};
+  return -1;
+}
 
 inline std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

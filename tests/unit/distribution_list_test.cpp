@@ -41,14 +41,15 @@ std::vector<std::string> Lines(const HeaderLineTable& table) {
 void MarkHandled(HeaderLineTable& table, std::size_t index) { table.line(index).at(1) = '\xFC'; }
 
 // The text as the converter holds it behind the fixed part.
-void PutText(Run& run, std::string_view text) {
-  std::memcpy(run.message.bytes.data() + 34, text.data(), text.size());
+void PutText(MessageBuffer& message, std::string_view text) {
+  std::memcpy(message.bytes.data() + 34, text.data(), text.size());
 }
 
 TEST(DistributionList, ListOfTwoMembersWithCopiesForTheHost) {
   ReportRun fixture;
   quenlix::Run& run = fixture.run();
-  run.settings.CREATEZER = true;
+  MessageBuffer message;
+  run.settings.createZer = true;
   fixture.write(fixture.host("verteil.dat"), kVerteiler);
   const std::string earlier = "EMP: alt\r\nLEN: 0\r\n\r\n";
   fixture.write(fixture.importBuffer(), earlier);
@@ -65,11 +66,11 @@ TEST(DistributionList, ListOfTwoMembersWithCopiesForTheHost) {
   // One converter call per member; the body "Hallo" CR LF "Welt" CR LF
   // arrives without its LFs, and the board copy's text is shorter.
   MarkHandled(table, 1);
-  PutText(run, "Hallo\rWelt\r");
-  WriteDistributionMail(run, table, "2:240/5.3 12345678", 11);
+  PutText(message, "Hallo\rWelt\r");
+  WriteDistributionMail(run, message, table, "2:240/5.3 12345678", 11);
   MarkHandled(table, 2);
-  PutText(run, "Hallo");
-  WriteDistributionMail(run, table, "2:240/5.3 12345678", 5);
+  PutText(message, "Hallo");
+  WriteDistributionMail(run, message, table, "2:240/5.3 12345678", 5);
 
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()),
             earlier +
@@ -91,11 +92,12 @@ TEST(DistributionList, ListOfTwoMembersWithCopiesForTheHost) {
 TEST(DistributionList, TestModeCopiesGoToTheTmpBuffer) {
   ReportRun fixture;
   quenlix::Run& run = fixture.run();
+  MessageBuffer message;
   run.settings.testMode = true;
   HeaderLineTable table = Table({"EMP: Hans@2:240/7", "LEN: 0"});
   MarkHandled(table, 0);
 
-  WriteDistributionMail(run, table, "", 0);
+  WriteDistributionMail(run, message, table, "", 0);
 
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.TMP")),
             "EMP: Hans@2:240/7\r\nLEN: 0\r\nX-XP-ARC:\r\n\r\n");
@@ -123,6 +125,7 @@ TEST(DistributionList, WhatIsNotExpanded) {
   for (const Case& c : cases) {
     ReportRun fixture;
     quenlix::Run& run = fixture.run();
+  MessageBuffer message;
     if (c.verteiler) fixture.write(fixture.host("VERTEIL.DAT"), c.verteiler);
     HeaderLineTable table;
     for (const std::string& line : c.header) table.add(line);
@@ -153,6 +156,7 @@ TEST(DistributionList, OddListFiles) {
   for (const Case& c : cases) {
     ReportRun fixture;
     quenlix::Run& run = fixture.run();
+  MessageBuffer message;
     fixture.write(fixture.host("VERTEIL.DAT"), c.verteiler);
     HeaderLineTable table = Table({"BET: x"});
     table.add(c.receiver);
@@ -170,6 +174,7 @@ TEST(DistributionList, OddListFiles) {
 TEST(DistributionList, MembersBeyondTheHeaderLimitAreNamed) {
   ReportRun fixture;
   quenlix::Run& run = fixture.run();
+  MessageBuffer message;
   std::string verteiler = "[L]\r\n";
   for (int i = 0; i < 8200; ++i) verteiler += "M" + std::to_string(i) + "\r\n";
   fixture.write(fixture.host("VERTEIL.DAT"), verteiler);
@@ -191,12 +196,13 @@ TEST(DistributionList, MembersBeyondTheHeaderLimitAreNamed) {
 TEST(DistributionList, CopyThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   ReportRun fixture;
   quenlix::Run& run = fixture.run();
+  MessageBuffer message;
   mkdir(fixture.importBuffer().c_str(), 0755);  // a directory in its place
   HeaderLineTable table = Table({"EMP: Hans@2:240/7", "LEN: 5"});
   MarkHandled(table, 0);
-  PutText(run, "Hallo");
+  PutText(message, "Hallo");
 
-  std::string console = ConsoleOutputOf([&] { WriteDistributionMail(run, table, "", 5); });
+  std::string console = ConsoleOutputOf([&] { WriteDistributionMail(run, message, table, "", 5); });
 
   const std::string lines = "Kann " + fixture.importBuffer() + " nicht schreiben\r\nFehlercode: 5\r\n";
   EXPECT_EQ(console, lines);
@@ -207,7 +213,7 @@ TEST(DistributionList, CopyThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   // The scratch file itself in the way: reported with its own name.
   rmdir(fixture.importBuffer().c_str());
   mkdir(fixture.prog("MAIL.TMP").c_str(), 0755);
-  console = ConsoleOutputOf([&] { WriteDistributionMail(run, table, "", 5); });
+  console = ConsoleOutputOf([&] { WriteDistributionMail(run, message, table, "", 5); });
   EXPECT_EQ(console, "Kann " + fixture.prog("MAIL.TMP") + " nicht schreiben\r\nFehlercode: 5\r\n");
   EXPECT_FALSE(ReportRun::Exists(fixture.importBuffer()));
 }

@@ -6,11 +6,12 @@
 
 #include <string>
 
+#include "app/run_log_files.h"
+#include "base/date_shift.h"
 #include "report/error_report.h"
-#include "report/import_buffer.h"
 #include "report/zconnect_time.h"
-#include "run/date_shift.h"
 #include "unit/report_test_run.h"
+#include "zc_to_fido/import_buffer.h"
 
 namespace quenlix {
 namespace {
@@ -25,12 +26,12 @@ const std::string kEarlierMail =
 
 // The block the converter writes for a mail whose receiver has no zone.
 void WriteRefusedMailBlock(Run& run) {
-  ErrorListLine(run, "*Fehlerhafte Mail wurde nicht gesendet:*");
-  ErrorListLine(run, "Empf\x84nger: Hans @ 240/7.1");
-  ErrorListLine(run, "Betreff  : Treffen");
-  ErrorListLine(run, "MsgID    : 2:240/5.3 12345678");
-  ErrorListLine(run, "Server   : 2:240/5");
-  ErrorListLine(run, "");
+  ErrorListLine(run.errors, "*Fehlerhafte Mail wurde nicht gesendet:*");
+  ErrorListLine(run.errors, "Empf\x84nger: Hans @ 240/7.1");
+  ErrorListLine(run.errors, "Betreff  : Treffen");
+  ErrorListLine(run.errors, "MsgID    : 2:240/5.3 12345678");
+  ErrorListLine(run.errors, "Server   : 2:240/5");
+  ErrorListLine(run.errors, "");
 }
 
 const std::string kRefusedBlock =
@@ -72,7 +73,7 @@ TEST(ErrorReport, RefusedMailBecomesReportMailBehindEarlierMails) {
   fixture.write(fixture.importBuffer(), kEarlierMail);
   CreateErrorList(run);
   WriteRefusedMailBlock(run);
-  run.settings.ReportReceiver = "Sysop@2:240/5.3";
+  run.settings.reportReceiver = "Sysop@2:240/5.3";
   EndRun(run);
 
   std::string console = ConsoleOutputOf([&] { WriteErrorReport(run, run.errors.path); });
@@ -104,7 +105,7 @@ TEST(ErrorReport, DefaultReceiverAndNewImportBuffer) {
   quenlix::Run& run = fixture.run();
   run.settings.testMode = true;  // the report still goes to the ZER name
   CreateErrorList(run);
-  ErrorListLine(run, "x");
+  ErrorListLine(run.errors, "x");
   EndRun(run);
 
   WriteErrorReport(run, run.errors.path);
@@ -211,19 +212,19 @@ TEST(ImportBuffer, BoxListBookkeepingOverRuns) {
   fixture.write(fixture.importBuffer(), kEarlierMail);
 
   // First run to 2:240/5: no box list yet.
-  run.settings.ToAdr = "2:240/5";
+  run.settings.toAdr = "2:240/5";
   ClearImportBuffer(run);
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.BAK")), "2:240/5\r\n");
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()), kEarlierMail);
 
   // Another box: appended, the buffer stays. Case counts in the comparison.
-  run.settings.ToAdr = "2:240/6";
+  run.settings.toAdr = "2:240/6";
   ClearImportBuffer(run);
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.BAK")), "2:240/5\r\n2:240/6\r\n");
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()), kEarlierMail);
 
   // Back to a box the list names: buffer and list start again.
-  run.settings.ToAdr = "2:240/6";
+  run.settings.toAdr = "2:240/6";
   ClearImportBuffer(run);
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.BAK")), "2:240/6\r\n");
   EXPECT_FALSE(ReportRun::Exists(fixture.importBuffer()));
@@ -239,13 +240,13 @@ TEST(ImportBuffer, BoxListMatchesWholeLinesOnly) {
   std::string longLine = "2:240/5" + std::string(40, '0');
   fixture.write(fixture.host("AUTOEXEC/quenlix.bak"),
                 longLine + "\r\n" + std::string("\0\xFF\x01", 3) + "\r\n2:240/5 \n");
-  run.settings.ToAdr = "2:240/5";
+  run.settings.toAdr = "2:240/5";
   ClearImportBuffer(run);
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()), kEarlierMail);
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/quenlix.bak")),
             longLine + "\r\n" + std::string("\0\xFF\x01", 3) + "\r\n2:240/5 \n2:240/5\r\n");
 
-  run.settings.ToAdr = Text<64>(longLine.substr(0, 32));
+  run.settings.toAdr = Text<64>(longLine.substr(0, 32));
   ClearImportBuffer(run);
   EXPECT_FALSE(ReportRun::Exists(fixture.importBuffer()));
 }
@@ -257,7 +258,7 @@ TEST(ImportBuffer, DeletionProblemIsLoggedAndTheRunGoesOn) {
   mkdir(fixture.importBuffer().c_str(), 0755);
   fixture.write(fixture.importBuffer() + "/x", "x");
   fixture.write(fixture.host("AUTOEXEC/QUENLIX.BAK"), "2:240/5\r\n");
-  run.settings.ToAdr = "2:240/5";
+  run.settings.toAdr = "2:240/5";
 
   ClearImportBuffer(run);
 

@@ -1,6 +1,6 @@
 // Address text: reading zone:net/node.point part by part, the number rule
 // behind every part, and the two text forms.
-#include "packet/fido_address.h"
+#include "formats/fido_address.h"
 
 #include <gtest/gtest.h>
 

@@ -106,13 +106,12 @@ TEST(FileRequest, PasswordsAreLeftOutOfWhatIsShown) {
 TEST(FileRequest, AppendsLinesAndLogsWithoutPassword) {
   ReportRun fixture;
   quenlix::Run& run = fixture.run();
-  run.addresses.requestFileName = "09b00005.REQ";
   ScopedCurrentDir inRoot(fixture.root());
   fixture.write(fixture.root() + "09b00005.REQ", "OLD\r\n");
 
   std::string console = ConsoleOutputOf([&] {
-    WriteFileRequest(run, "NODELIST/geheim/+24.12.97");
-    WriteFileRequest(run, "FILES / Kennwort / +xx");
+    WriteFileRequest(run, "09b00005.REQ", "NODELIST/geheim/+24.12.97");
+    WriteFileRequest(run, "09b00005.REQ", "FILES / Kennwort / +xx");
   });
 
   EXPECT_EQ(ReadWholeFile(fixture.root() + "09b00005.REQ"),
@@ -130,11 +129,10 @@ TEST(FileRequest, AppendsLinesAndLogsWithoutPassword) {
 TEST(FileRequest, UnwritableRequestFileLosesTheEntryQuietly) {
   ReportRun fixture;
   quenlix::Run& run = fixture.run();
-  run.addresses.requestFileName = "09b00005.REQ";
   ScopedCurrentDir inRoot(fixture.root());
   mkdir((fixture.root() + "09b00005.REQ").c_str(), 0755);  // in the way
 
-  std::string console = ConsoleOutputOf([&] { WriteFileRequest(run, "NODELIST/geheim"); });
+  std::string console = ConsoleOutputOf([&] { WriteFileRequest(run, "09b00005.REQ", "NODELIST/geheim"); });
 
   EXPECT_EQ(console, "");
   EXPECT_EQ(fixture.logText(), "Erstelle 09b00005.REQ\r\nRequest: NODELIST\r\n");

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "config/run.h"
 #include "fido_to_zc/charset_translation.h"
 #include "fido_to_zc/sender_route.h"
-#include "run/run.h"
 #include "unit/fz_stage_fixture.h"
 
 namespace quenlix {
@@ -138,8 +138,9 @@ TEST(Charset, GatewayPassRunsOnlyForGatewayMail) {
                         Case{false, "J\xE4ger <jd@example.com>", false}}) {
     auto run = std::make_unique<quenlix::Run>();
     run->xlat = TwoTables();
-    run->settings.GATEXLAT = c.gateXlat;
-    run->addresses.receiver3D = "2:240/5";
+    run->settings.gateXlat = c.gateXlat;
+    PacketAddresses addresses;
+    addresses.receiver3D = "2:240/5";
     MessageFields f;
     f.netmail = true;
     f.charset = "IBMPC 2";
@@ -149,8 +150,8 @@ TEST(Charset, GatewayPassRunsOnlyForGatewayMail) {
     f.fromText = c.fromText;
     test::StagedText text({"FROM: x", "\xE4"});
     f.lineCount = text.lines->count;
-    SetRouteAndAddresses(*run, f, *text.lines);
-    FinishSenderAndReceiver(*run, f, *text.lines);
+    SetRouteAndAddresses(addresses, f, *text.lines);
+    FinishSenderAndReceiver(run->settings, run->xlat, f, *text.lines);
     EXPECT_EQ(text.line(2), c.translated ? "\x84" : "\xE4") << c.fromText;
     EXPECT_EQ(f.orgCharset.view(), c.translated ? "IBMPC 2" : "") << c.fromText;
     // fromText is not translated: the name keeps its byte.

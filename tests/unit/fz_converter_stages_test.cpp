@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "config/run.h"
 #include "fido_to_zc/fido_message_converter.h"
-#include "packet/packet_header.h"
-#include "run/run.h"
+#include "formats/packet_header.h"
 #include "unit/fz_output_capture.h"
 #include "unit/fz_test_message.h"
 
@@ -42,7 +42,7 @@ class Converter {
   Converter() {
     bench_.run->settings.centuryText = "19";
     bench_.run->settings.boardPath = "/FIDO/";
-    bench_.run->addresses.receiver3D = "2:240/5";
+    bench_.areas->addresses.receiver3D = "2:240/5";
   }
   Settings& settings() { return bench_.run->settings; }
   quenlix::Run& run() { return *bench_.run; }
@@ -50,7 +50,7 @@ class Converter {
   std::string convert(const Packed& m) {
     const std::uint32_t bufferBytes = bench_.load(m);
     test::OutputCapture capture;
-    EXPECT_TRUE(ConvertFidoMessage(*bench_.run, capture.out, *bench_.lines, bufferBytes,
+    EXPECT_TRUE(ConvertFidoMessage(*bench_.run, *bench_.areas, capture.out, *bench_.lines, bufferBytes,
                                    static_cast<std::int32_t>(m.text.size()), false));
     return capture.bytes();
   }
@@ -103,8 +103,8 @@ TEST(ConverterStages, NetmailWithPointsIntlAndVia) {
   // The same with kludges and Via lines as header lines: the header block
   // and the Via lines leave the body.
   Converter h;
-  h.settings().KLUDGE = {true, true};
-  h.settings().VIA = {true, true};
+  h.settings().kludge = {true, true};
+  h.settings().via = {true, true};
   EXPECT_EQ(h.convert(PointNetmail()),
             head + Crlf({"F-Kludge: INTL 2:240/5 1:105/42", "F-Kludge: FMPT 3", "F-Kludge: TOPT 1",
                          "F-Kludge: MSGID: 1:105/42.3 0badcafe", "F-Kludge: REPLY: 2:240/5.1 12345678",
@@ -115,7 +115,7 @@ TEST(ConverterStages, NetmailWithPointsIntlAndVia) {
 
 TEST(ConverterStages, GatewayMail) {
   Converter c;
-  c.settings().TRANSFORMGATE = true;
+  c.settings().transformGate = true;
   Packed m;
   m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5;
   m.toUserName = "Eva", m.fromUserName = "Gate", m.subject = "Re: Frage";
@@ -129,7 +129,7 @@ TEST(ConverterStages, GatewayMail) {
 
 TEST(ConverterStages, TranslatedMail) {
   Converter c;
-  c.settings().LATIN = true;
+  c.settings().latin = true;
   XlatTables& x = c.run().xlat;
   x.count = 1;
   x.tables[0].name = "LATIN-1";
@@ -152,8 +152,8 @@ TEST(ConverterStages, TranslatedMail) {
 // gateway pass translates once more with table 1.
 TEST(ConverterStages, GatewayPassAfterFirstPass) {
   Converter c;
-  c.settings().LATIN = true;
-  c.settings().GATEXLAT = true;
+  c.settings().latin = true;
+  c.settings().gateXlat = true;
   XlatTables& x = c.run().xlat;
   x.count = 1;
   x.tables[0].name = "LATIN-1";
@@ -182,13 +182,13 @@ TEST(ConverterStages, NetmailWithoutMsgIdUnderTwoPatterns) {
             "X-Fido-Flags: DIR"});
   // MARKERROR "........": recorded, not faulty; the kludges become header lines.
   Converter plain;
-  plain.settings().KLUDGE = {true, true};
+  plain.settings().kludge = {true, true};
   EXPECT_EQ(plain.convert(m), head + Crlf({"F-Kludge: PID: FooMail 1.0", "F-Kludge: FLAGS DIR",
                                            "ERR: MsgId fehlt", "LEN: 7", "", "Hallo"}));
   // MARKERROR "...X....": faulty, every line in the body, no F-Kludge lines.
   Converter marked;
-  marked.settings().KLUDGE = {true, true};
-  marked.settings().MARKERROR = 0x08;
+  marked.settings().kludge = {true, true};
+  marked.settings().markError = 0x08;
   EXPECT_EQ(marked.convert(m), head + Crlf({"ERR: MsgId fehlt", "LEN: 38", "", "\x01PID: FooMail 1.0",
                                             "\x01" "FLAGS DIR", "Hallo"}));
 }
@@ -206,17 +206,17 @@ TEST(ConverterStages, EchomailWithUnusableOriginUnderTwoPatterns) {
   // The missing origin always marks: with MARKERROR "........" the whole
   // text stays and no F- lines are written.
   Converter plain;
-  plain.settings().KLUDGE = {true, true};
-  plain.settings().SEEN_BY = {true, true};
+  plain.settings().kludge = {true, true};
+  plain.settings().seenBy = {true, true};
   EXPECT_EQ(plain.convert(m),
             head + Crlf({"Stichwort: Origin fehlt", "ERR: Adresse unklar, MsgId fehlt", "LEN: 124", "",
                          "AREA:GERMAN.TALK", "\x01PID: FooMail 1.0", "Text ohne Adresse",
                          " * Origin: Irgendwo (keine Adresse)", "SEEN-BY: 240/5", "\x01PATH: 2476/7"}));
   // MARKERROR ".......X": marking has no effect; ERR and Stichwort stay.
   Converter unmarked;
-  unmarked.settings().KLUDGE = {true, true};
-  unmarked.settings().SEEN_BY = {true, true};
-  unmarked.settings().MARKERROR = 0x80;
+  unmarked.settings().kludge = {true, true};
+  unmarked.settings().seenBy = {true, true};
+  unmarked.settings().markError = 0x80;
   EXPECT_EQ(unmarked.convert(m),
             head + Crlf({"F-Kludge: PID: FooMail 1.0", "F-SeenBy: 240/5", "Stichwort: Origin fehlt",
                          "ERR: Adresse unklar, MsgId fehlt", "LEN: 56", "", "Text ohne Adresse",
@@ -229,7 +229,7 @@ TEST(ConverterStages, EmptyFileAttachIsDroppedWithDeleteEmpty) {
   m.toUserName = "Eva", m.fromUserName = "Hans", m.subject = "C:\\FILES\\FOO.ZIP";
   m.text = Cr({"\x01MSGID: 2:240/1 00000001", "\x01PID: FooMail 1.0"});
   Converter drop;
-  drop.settings().DELETE_EMPTY = true;
+  drop.settings().deleteEmpty = true;
   EXPECT_EQ(drop.convert(m), "");
 
   // One text line behind the first line: converted, with its file name.
@@ -259,10 +259,10 @@ TEST(ConverterStages, OverlongAndMalformedTextsStayInBounds) {
   for (bool echomail : {true, false}) {
     for (bool transformGate : {false, true}) {
       Converter c;
-      c.settings().TRANSFORMGATE = transformGate;
-      c.settings().GATEXLAT = true;
-      c.settings().LATIN = true;
-      c.settings().LOG = kLogAll;
+      c.settings().transformGate = transformGate;
+      c.settings().gateXlat = true;
+      c.settings().latin = true;
+      c.settings().logLevel = kLogAll;
       XlatTables& x = c.run().xlat;
       x.count = 1;
       x.tables[0].name = "X";

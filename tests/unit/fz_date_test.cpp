@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/date_shift.h"
 #include "fido_to_zc/date_conversion.h"
-#include "run/date_shift.h"
 
 namespace quenlix {
 namespace {
@@ -12,7 +12,7 @@ Settings SettingsIn(int year, std::string_view timeZone = "W+1") {
   Settings s;
   s.start = platform::DateTime{year, 12, 22, 10, 30, 0};
   s.centuryText = std::to_string(year / 100);
-  s.TIMEZONE = timeZone;
+  s.timeZone = timeZone;
   return s;
 }
 

@@ -108,7 +108,7 @@ TEST(FzLineScan, KludgeSplittingEdges) {
   EXPECT_EQ(f.kludgeCount, 6u);
 
   ConverterBench marked;
-  marked.run->settings.MARKERROR = 0x08;
+  marked.run->settings.markError = 0x08;
   EXPECT_TRUE(Scan(marked, "\x01" "PID a\x01\r").faulty);
 }
 
@@ -139,8 +139,8 @@ TEST(FzLineScan, KeepDecisionsOfAnEchomail) {
   };
   for (const Case& c : cases) {
     ConverterBench bench;
-    bench.run->settings.KLUDGE = c.kludge;
-    bench.run->settings.SEEN_BY = c.seenBy;
+    bench.run->settings.kludge = c.kludge;
+    bench.run->settings.seenBy = c.seenBy;
     MessageFields f = Scan(bench, echomail);
     ASSERT_EQ(f.lineCount, 12u);
     EXPECT_EQ(Kept(bench), c.kept) << c.kludge.on << c.kludge.header << c.seenBy.on << c.seenBy.header;
@@ -182,8 +182,8 @@ TEST(FzLineScan, NetmailViaLines) {
   };
   for (const Case& c : cases) {
     ConverterBench bench;
-    bench.run->settings.KLUDGE = c.kludge;
-    bench.run->settings.VIA = c.via;
+    bench.run->settings.kludge = c.kludge;
+    bench.run->settings.via = c.via;
     viaLinesRead.clear();
     MessageFields f = Scan(bench, netmail, RecordVia);
     EXPECT_EQ(Kept(bench), c.kept) << c.kludge.on << c.kludge.header << c.via.on << c.via.header;
@@ -195,7 +195,7 @@ TEST(FzLineScan, NetmailViaLines) {
   // In an echomail a Via line is an ordinary kludge: it stays in the body
   // behind the header block whatever KLUDGE says.
   ConverterBench echo;
-  echo.run->settings.KLUDGE = kOff;
+  echo.run->settings.kludge = kOff;
   viaLinesRead.clear();
   MessageFields f = Scan(echo, "AREA:X\rText\r" "\x01" "Via 2:240/5\r", RecordVia);
   EXPECT_EQ(Kept(echo), (std::vector<bool>{0, 1, 1}));
@@ -218,14 +218,14 @@ TEST(FzLineScan, GatewayFromLine) {
   };
   for (const Case& c : cases) {
     ConverterBench bench;
-    bench.run->settings.KLUDGE = kOff;
+    bench.run->settings.kludge = kOff;
     MessageFields f = Scan(bench, c.text);
     EXPECT_EQ(f.fromText.str(), c.fromText) << testing::PrintToString(std::string(c.text));
   }
   // The line stays in the body even with KLUDGE off: it is not part of the
   // header block.
   ConverterBench bench;
-  bench.run->settings.KLUDGE = kOff;
+  bench.run->settings.kludge = kOff;
   MessageFields f = Scan(bench, "\x01" "MSGID: a\rFROM: a@b\rText\r");
   EXPECT_TRUE(f.fromLineFound);
   EXPECT_EQ(Kept(bench), (std::vector<bool>{0, 1, 1}));

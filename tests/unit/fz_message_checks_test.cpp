@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "config/run.h"
 #include "fido_to_zc/message_checks.h"
-#include "run/run.h"
 #include "unit/fz_stage_fixture.h"
 
 namespace quenlix {
@@ -108,13 +108,13 @@ struct CheckResult {
 CheckResult Check(MessageFields fields, std::uint8_t mask = 0,
                   const std::vector<std::string>& text = kEchoText) {
   quenlix::Run run;
-  run.settings.MARKERROR = mask;
+  run.settings.markError = mask;
   test::StagedText staged(text);
   if (!fields.netmail && fields.originLine == 0 && fields.originParenthesis == kNoPosition &&
       text.size() > 1 && text[1].starts_with(" * Origin: ")) {
     staged.markOrigin(fields, 2);
   }
-  CheckMessage(run, fields, *staged.lines);
+  CheckMessage(run.settings, run.log, fields, *staged.lines);
   return {fields, fields.errorText.str(), fields.keywordText.str()};
 }
 
@@ -272,12 +272,12 @@ TEST(MessageChecks, FaultyMessageGetsAllLinesBackUnlessPosition8) {
     f.msgId.clear();
     f.msgIdAddress.clear();
     quenlix::Run run;
-    run.settings.MARKERROR = c.mask;
+    run.settings.markError = c.mask;
     test::StagedText staged(text);
     staged.lines->keepInBody[1] = false;
     staged.lines->keepInBody[3] = false;
     f.bodyLength = 7;
-    CheckMessage(run, f, *staged.lines);
+    CheckMessage(run.settings, run.log, f, *staged.lines);
     EXPECT_EQ(f.errorText.view(), "MsgId fehlt") << int(c.mask);
     EXPECT_EQ(f.faulty, c.faulty) << int(c.mask);
     if (c.faulty) {
@@ -329,7 +329,7 @@ TEST(MessageChecks, RunLogBlockAtLogAll) {
   const std::string path = testing::TempDir() + "fz_checks_log.txt";
   for (int level : {kLogAll, kLogNormal}) {
     quenlix::Run run;
-    run.settings.LOG = level;
+    run.settings.logLevel = level;
     run.log.file = std::make_unique<platform::OutputFile>();
     ASSERT_EQ(run.log.file->create(path), 0);
     run.log.level = level;
@@ -338,10 +338,10 @@ TEST(MessageChecks, RunLogBlockAtLogAll) {
     f.msgId.clear();
     f.msgIdAddress.clear();
     test::StagedText staged({"Hello"});
-    CheckMessage(run, f, *staged.lines);
+    CheckMessage(run.settings, run.log, f, *staged.lines);
     // A clean message adds nothing.
     MessageFields clean = CleanNetmail();
-    CheckMessage(run, clean, *staged.lines);
+    CheckMessage(run.settings, run.log, clean, *staged.lines);
     run.log.file->close();
     const std::string expected = level == kLogAll
                                      ? "\r\n"
@@ -358,14 +358,14 @@ TEST(MessageChecks, RunLogBlockAtLogAll) {
   }
   // Without errors the Fehler line is left out, the Stichwort line is not.
   quenlix::Run run;
-  run.settings.LOG = kLogAll;
+  run.settings.logLevel = kLogAll;
   run.log.file = std::make_unique<platform::OutputFile>();
   ASSERT_EQ(run.log.file->create(path), 0);
   run.log.level = kLogAll;
   MessageFields f = CleanNetmail();
   f.kludgeCount = 70;
   test::StagedText staged({"Hello"});
-  CheckMessage(run, f, *staged.lines);
+  CheckMessage(run.settings, run.log, f, *staged.lines);
   run.log.file->close();
   std::string log = ReadFile(path);
   EXPECT_TRUE(log.ends_with("Mailer    : FooMail\r\nStichwort : Zuviele Kludge-Lines\r\n")) << log;

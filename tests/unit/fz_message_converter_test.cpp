@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fido_to_zc/fido_message_converter.h"
-#include "packet/input_reader.h"
+#include "formats/input_reader.h"
 #include "unit/fz_output_capture.h"
 #include "unit/fz_test_message.h"
 
@@ -18,7 +18,7 @@ constexpr ThreeState kHeader{true, true};
 
 bool Convert(ConverterBench& bench, platform::OutputFile& out, const TestFidoMessage& m) {
   const std::uint32_t bufferBytes = bench.load(m);
-  return ConvertFidoMessage(*bench.run, out, *bench.lines, bufferBytes,
+  return ConvertFidoMessage(*bench.run, *bench.areas, out, *bench.lines, bufferBytes,
                             static_cast<std::int32_t>(m.text.size()), false);
 }
 
@@ -106,18 +106,18 @@ TEST(FzMessageConverter, NetmailWithDefaultSettings) {
 
 TEST(FzMessageConverter, EchomailWithHeaderLinesThenANetmail) {
   ConverterBench bench;
-  bench.run->settings.KLUDGE = kHeader;
-  bench.run->settings.SEEN_BY = kHeader;
-  bench.run->settings.TRANSFORMKLUDGE = true;
+  bench.run->settings.kludge = kHeader;
+  bench.run->settings.seenBy = kHeader;
+  bench.run->settings.transformKludge = true;
   OutputCapture capture;
   TestFidoMessage echo;
   echo.text = kEchomailText;
   EXPECT_TRUE(Convert(bench, capture.out, echo));
 
   // The next message starts afresh: nothing of the echomail carries over.
-  bench.run->settings.KLUDGE = ThreeState{true, false};
-  bench.run->settings.SEEN_BY = ThreeState{false, false};
-  bench.run->settings.TRANSFORMKLUDGE = false;
+  bench.run->settings.kludge = ThreeState{true, false};
+  bench.run->settings.seenBy = ThreeState{false, false};
+  bench.run->settings.transformKludge = false;
   TestFidoMessage net;
   net.text = kNetmailText;
   EXPECT_TRUE(Convert(bench, capture.out, net));
@@ -162,7 +162,7 @@ TEST(FzMessageConverter, PacketEndedInsideTheHeaderTexts) {
   TestFidoMessage m;
   m.text = kNetmailText;
   const std::uint32_t bufferBytes = bench.load(m);
-  EXPECT_TRUE(ConvertFidoMessage(*bench.run, capture.out, *bench.lines, bufferBytes, -2, false));
+  EXPECT_TRUE(ConvertFidoMessage(*bench.run, *bench.areas, capture.out, *bench.lines, bufferBytes, -2, false));
   EXPECT_EQ(capture.bytes(), "");
 }
 
@@ -188,9 +188,9 @@ struct ScannedPacket {
   std::uint64_t filePosition = 0;
 };
 
-ScannedPacket ScanLikeThePacketRun(Run& run, platform::File& file) {
-  InputBlock& in = run.input;
-  MessageBuffer& buffer = run.message;
+ScannedPacket ScanLikeThePacketRun(PacketRunAreas& areas, platform::File& file) {
+  InputBlock& in = areas.input;
+  MessageBuffer& buffer = areas.message;
   std::uint8_t header[58];
   std::size_t got = 0;
   EXPECT_EQ(file.read(header, sizeof header, got), 0);
@@ -263,17 +263,17 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
     ConverterBench bench;
     platform::File file;
     ASSERT_EQ(file.openRead(path), 0);
-    const ScannedPacket scanned = ScanLikeThePacketRun(*bench.run, file);
+    const ScannedPacket scanned = ScanLikeThePacketRun(*bench.areas, file);
     ASSERT_TRUE(scanned.overflowed);
     ASSERT_EQ(scanned.textLength, static_cast<std::int32_t>(length));
     ASSERT_EQ(scanned.bufferBytes, kInputBlockSize - 2);
     // The converter must take the text from the file, not from what the
     // block happens to hold.
-    bench.run->input.buffer.fill('Z');
-    bench.run->input.buffer[scanned.position] = 'N';
+    bench.areas->input.buffer.fill('Z');
+    bench.areas->input.buffer[scanned.position] = 'N';
 
     OutputCapture capture;
-    EXPECT_TRUE(ConvertFidoMessage(*bench.run, capture.out, *bench.lines, scanned.bufferBytes,
+    EXPECT_TRUE(ConvertFidoMessage(*bench.run, *bench.areas, capture.out, *bench.lines, scanned.bufferBytes,
                                    scanned.textLength, true));
 
     std::string body = text;
@@ -290,7 +290,7 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
               "LEN: " + std::to_string(length + 1) + "\r\n"
               "\r\n" + body + "\n");
 
-    const InputBlock& in = bench.run->input;
+    const InputBlock& in = bench.areas->input;
     EXPECT_EQ(in.position, scanned.position);
     EXPECT_EQ(in.count, scanned.count);
     std::uint64_t filePosition = 0;
@@ -315,10 +315,10 @@ TEST(FzMessageConverter, OverflowedTextThatCannotBeReadAgainKeepsItsLength) {
   TestFidoMessage m;
   m.text = "Hallo\r";
   const std::uint32_t bufferBytes = bench.load(m);
-  bench.run->input.file = nullptr;
-  EXPECT_TRUE(ConvertFidoMessage(*bench.run, capture.out, *bench.lines, bufferBytes, 100, true));
+  bench.areas->input.file = nullptr;
+  EXPECT_TRUE(ConvertFidoMessage(*bench.run, *bench.areas, capture.out, *bench.lines, bufferBytes, 100, true));
   EXPECT_EQ(capture.bytes(), HeaderWithoutMsgId("101") + std::string(100, ' ') + "\n");
-  EXPECT_NE(bench.run->input.readError, 0);
+  EXPECT_NE(bench.areas->input.readError, 0);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ MessageFields Scan(ConverterBench& bench, const std::string& text) {
 
 std::string Write(ConverterBench& bench, const MessageFields& fields) {
   OutputCapture capture;
-  WriteZConnectMessage(*bench.run, capture.out, fields, *bench.lines, 0, false);
+  WriteZConnectMessage(bench.run->settings, bench.areas->input, capture.out, fields, *bench.lines, 0, false);
   return capture.bytes();
 }
 
@@ -119,7 +119,7 @@ TEST(FzMessageOutput, ViaHeaderLinesAndTheFaultyMessage) {
   const std::string head = "EMP: Eva Muster@2:241/6\r\nABS: Hans Muster@2:240/5\r\nBET: Hallo\r\nEDA: \r\nMID: 2:240/5 1\r\nROT: \r\nX_C:\r\nX-XP-NTP: 30\r\n";
   {
     ConverterBench bench;
-    bench.run->settings.VIA = kHeader;
+    bench.run->settings.via = kHeader;
     MessageFields f = Scan(bench, netmail);
     EXPECT_EQ(Write(bench, f), head +
                                    "F-Via: 2:240/5 @19970415.120000 Mail\r\n"
@@ -131,14 +131,14 @@ TEST(FzMessageOutput, ViaHeaderLinesAndTheFaultyMessage) {
     // A faulty message carries no F- lines; its lines are not this stage's
     // business.
     ConverterBench bench;
-    bench.run->settings.VIA = kHeader;
+    bench.run->settings.via = kHeader;
     MessageFields f = Scan(bench, netmail);
     f.faulty = true;
     EXPECT_EQ(Write(bench, f), head + "LEN: 25\r\n\r\n" "\x01" "MSGID: 2:240/5 1\r\nText\r\n");
   }
   {
     ConverterBench bench;
-    bench.run->settings.VIA = kHeader;
+    bench.run->settings.via = kHeader;
     MessageFields f = Scan(bench, "\x01" "MSGID: 2:240/5 1\rText\r");
     EXPECT_EQ(Write(bench, f), head + "LEN: 25\r\n\r\n" "\x01" "MSGID: 2:240/5 1\r\nText\r\n");
   }
@@ -147,7 +147,7 @@ TEST(FzMessageOutput, ViaHeaderLinesAndTheFaultyMessage) {
 TEST(FzMessageOutput, KludgeHeaderLinesFromTheTopOfTheText) {
   // Line 1 is a kludge and is written; the run ends at the first text line.
   ConverterBench bench;
-  bench.run->settings.KLUDGE = kHeader;
+  bench.run->settings.kludge = kHeader;
   MessageFields f = Scan(bench, "\x01" "MSGID: a\r" "\x01" "PID: b\rText\r" "\x01" "NOTE c\r");
   OutputCapture capture;
   WriteKludgeHeaderLines(capture.out, f, *bench.lines);

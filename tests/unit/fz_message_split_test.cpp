@@ -68,7 +68,7 @@ TEST(FzMessageSplit, LinesReferToTheBufferWhichIsChangedInPlace) {
   m.text = std::string("ab\0c\rde\r", 8);
   MessageFields fields = bench.split(m);
   ASSERT_EQ(fields.lineCount, 2u);
-  const std::uint8_t* text = bench.run->message.bytes.data() + 14 + 19 + 1 + 10 + 1 + 11 + 1 + 5 + 1;
+  const std::uint8_t* text = bench.areas->message.bytes.data() + 14 + 19 + 1 + 10 + 1 + 11 + 1 + 5 + 1;
   EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(bench.lines->line(1).data()), text);
   EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(bench.lines->line(2).data()), text + 5);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), 8), std::string("ab\xA7" "c\0de\0", 8));
@@ -88,7 +88,7 @@ TEST(FzMessageSplit, MarkingByTheMask) {
   };
   for (const Case& c : cases) {
     ConverterBench bench;
-    bench.run->settings.MARKERROR = c.mask;
+    bench.run->settings.markError = c.mask;
     TestFidoMessage m;
     m.text = c.text;
     EXPECT_EQ(bench.split(m).faulty, c.faulty) << testing::PrintToString(c.text) << " " << int{c.mask};
@@ -165,7 +165,7 @@ TEST(FzMessageSplit, FullBufferOfEmptyLinesFitsTheTable) {
   // the scan covers all but the three bytes the buffer count includes for a
   // text's end.
   ConverterBench full;
-  MessageBuffer& buffer = full.run->message;
+  MessageBuffer& buffer = full.areas->message;
   buffer.bytes.fill(0);
   PutWord(buffer.bytes.data(), 2);
   for (std::uint32_t i = 18; i < kInputBlockSize; ++i) buffer.bytes[i] = 'x';

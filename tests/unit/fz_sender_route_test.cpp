@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "config/run.h"
 #include "fido_to_zc/sender_route.h"
 #include "fido_to_zc/via_line.h"
-#include "run/run.h"
 #include "unit/fz_stage_fixture.h"
 
 namespace quenlix {
@@ -186,19 +186,20 @@ MessageFields FirstValues(const char* from, const char* fromAddress, const char*
 
 struct Stages {
   std::unique_ptr<quenlix::Run> run = std::make_unique<quenlix::Run>();
+  PacketAddresses addresses;
   test::StagedText text;
   MessageFields f;
 
   Stages(MessageFields fields, const std::vector<std::string>& lines, const char* receiver3D = "2:240/5")
       : text(lines), f(std::move(fields)) {
-    run->addresses.receiver3D = receiver3D;
+    addresses.receiver3D = receiver3D;
     run->settings.boardPath = "/FIDO/";
     f.lineCount = text.lines->count;
   }
   void origin(std::uint32_t k) { text.markOrigin(f, k); }
   void both() {
-    SetRouteAndAddresses(*run, f, *text.lines);
-    FinishSenderAndReceiver(*run, f, *text.lines);
+    SetRouteAndAddresses(addresses, f, *text.lines);
+    FinishSenderAndReceiver(run->settings, run->xlat, f, *text.lines);
   }
 };
 
@@ -322,7 +323,7 @@ TEST(SenderRouteStages, FileAttachAndEmptyAttachDropped) {
     f.noTextLines = c.noTextLines;
     f.subjectText = "C:\\FILES\\FOO.ZIP";
     Stages s(f, {"\x01MSGID: 2:240/5 1"});
-    s.run->settings.DELETE_EMPTY = c.deleteEmpty;
+    s.run->settings.deleteEmpty = c.deleteEmpty;
     s.both();
     EXPECT_EQ(s.f.fileAttach, c.attach) << c.attribute << c.flags;
     EXPECT_EQ(s.f.discard, c.discard) << c.attribute << c.flags;
@@ -416,7 +417,7 @@ TEST(SenderRouteStages, GatewaySender) {
     f.fromText = c.fromText;
     f.replyAddress = c.replyAddress;
     Stages s(f, {"FROM: x", "Text"});
-    s.run->settings.TRANSFORMGATE = c.transformGate;
+    s.run->settings.transformGate = c.transformGate;
     s.both();
     EXPECT_EQ(s.f.senderText.view(), c.senderText) << c.fromText << "|" << c.replyAddress;
     EXPECT_EQ(s.f.fullName.view(), c.fullName) << c.fromText << "|" << c.replyAddress;
@@ -436,7 +437,7 @@ TEST(SenderRouteStages, LongTextsAreCutNotOverrun) {
   f.route = std::string(255, '1');
   Stages s(f, {"AREA:X", " * Origin: " + std::string(240, '(') + "2:240/5)"});
   s.origin(2);
-  s.run->settings.TRANSFORMGATE = true;
+  s.run->settings.transformGate = true;
   s.run->settings.boardPath = std::string(160, '/');
   s.both();
   EXPECT_EQ(s.f.senderText.view(), std::string(160, '<'));

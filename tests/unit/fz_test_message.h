@@ -8,13 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/little_endian.h"
+#include "config/run.h"
 #include "fido_to_zc/message_fields.h"
 #include "fido_to_zc/message_split.h"
 #include "fido_to_zc/message_start.h"
-#include "packet/little_endian.h"
-#include "packet/packed_message.h"
-#include "packet/packet_header.h"
-#include "run/run.h"
+#include "fido_to_zc/packet_run_areas.h"
+#include "formats/packed_message.h"
+#include "formats/packet_header.h"
 
 namespace quenlix::test {
 
@@ -37,14 +38,15 @@ struct TestFidoMessage {
 // filed under /FIDO/.
 struct ConverterBench {
   std::unique_ptr<Run> run = std::make_unique<Run>();
+  std::unique_ptr<PacketRunAreas> areas = std::make_unique<PacketRunAreas>();
   std::unique_ptr<MessageLines> lines = std::make_unique<MessageLines>();
 
   ConverterBench() {
     run->settings.start = platform::DateTime{2026, 12, 22, 10, 30, 0};
     run->settings.centuryText = "20";
-    run->packetHeader.setWord(packet_offset::origZone, 2);
-    run->packetHeader.setWord(packet_offset::destZone, 2);
-    run->addresses.receiver3D = "2:241/6";
+    areas->packetHeader.setWord(packet_offset::origZone, 2);
+    areas->packetHeader.setWord(packet_offset::destZone, 2);
+    areas->addresses.receiver3D = "2:241/6";
     run->settings.boardPath = "/FIDO/";
   }
 
@@ -53,7 +55,7 @@ struct ConverterBench {
   // the next message's type word. Returns bufferBytes (the write index
   // minus 2); the text length is m.text.size().
   std::uint32_t load(const TestFidoMessage& m) {
-    MessageBuffer& buffer = run->message;
+    MessageBuffer& buffer = areas->message;
     buffer.bytes.fill(0xEE);  // stale bytes of an earlier message
     std::uint8_t* b = buffer.bytes.data();
     PutWord(b + message_offset::messageType, 2);
@@ -81,10 +83,10 @@ struct ConverterBench {
   MessageFields split(const TestFidoMessage& m) {
     const std::uint32_t bufferBytes = load(m);
     MessageFields fields;
-    const PackedMessageTexts texts = LocatePackedMessageTexts(run->message, bufferBytes);
-    SetFirstValues(fields, run->message, texts, 2, 2);
-    lines->text = run->message.bytes.data();
-    SplitMessageLines(fields, *lines, texts.textOffset, texts.textBytes, run->settings.MARKERROR);
+    const PackedMessageTexts texts = LocatePackedMessageTexts(areas->message, bufferBytes);
+    SetFirstValues(fields, areas->message, texts, 2, 2);
+    lines->text = areas->message.bytes.data();
+    SplitMessageLines(fields, *lines, texts.textOffset, texts.textBytes, run->settings.markError);
     return fields;
   }
 };

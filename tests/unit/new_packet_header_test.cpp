@@ -1,5 +1,5 @@
 // The header of a packet this system creates, byte for byte.
-#include "packet/new_packet_header.h"
+#include "formats/new_packet_header.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Packet headers: the classification and the run-log lines, from headers
 // written by the test builder.
-#include "packet/packet_header.h"
+#include "formats/packet_header.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "config/settings.h"
-#include "packet/packet_header_lines.h"
+#include "formats/packet_header_lines.h"
 #include "support/packet_builder.h"
 
 namespace quenlix {

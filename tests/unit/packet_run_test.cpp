@@ -1,7 +1,7 @@
 // The packet run as the message converter sees it: what each packed message
 // looks like when it is handed over, however the packet is cut or sized,
 // and the addresses and board path the run leaves for the converter.
-#include "packet/packet_run.h"
+#include "fido_to_zc/packet_run.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "packet/packet_header.h"
+#include "config/run.h"
+#include "formats/packet_header.h"
 #include "platform/files.h"
-#include "run/run.h"
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
 
@@ -38,15 +38,15 @@ struct Handed {
 std::vector<Handed>* recorded = nullptr;
 std::size_t stopAfter = 0;  // 0: never stop
 
-bool Record(Run& run, platform::OutputFile&, MessageLines& lines, std::uint32_t bufferBytes,
+bool Record(Run&, PacketRunAreas& areas, platform::OutputFile&, MessageLines& lines, std::uint32_t bufferBytes,
             std::int32_t textLength, bool overflowed) {
   Handed h;
-  h.runLineTable = &lines == &run.lines;
+  h.runLineTable = &lines == &areas.lines;
   h.bufferBytes = bufferBytes;
   h.textLength = textLength;
   h.overflowed = overflowed;
-  h.stored.assign(reinterpret_cast<const char*>(run.message.bytes.data()), run.message.writeIndex);
-  h.textFileOffset = std::uint64_t{run.input.textBlockOffset} + run.input.textStart;
+  h.stored.assign(reinterpret_cast<const char*>(areas.message.bytes.data()), areas.message.writeIndex);
+  h.textFileOffset = std::uint64_t{areas.input.textBlockOffset} + areas.input.textStart;
   recorded->push_back(h);
   return stopAfter == 0 || recorded->size() < stopAfter;
 }
@@ -69,7 +69,8 @@ class PacketRun : public ::testing::Test {
     recorded = &handed;
     stopAfter = 0;
     run = std::make_unique<quenlix::Run>();
-    run->settings.XPDIR = env.hostDir();
+    areas = std::make_unique<PacketRunAreas>();
+    run->settings.xpDir = env.hostDir();
     run->settings.testMode = true;  // no move into BAD from these tests
     ASSERT_EQ(out.create(env.path("work/OUT.ZER")), 0);
   }
@@ -77,11 +78,12 @@ class PacketRun : public ::testing::Test {
 
   std::uint32_t Convert(const std::string& bytes) {
     env.writeFile("work/TEST.PKT", bytes);
-    return ConvertPacketWith(*run, out, env.path("work/TEST.PKT"), &Record);
+    return ConvertPacketWith(*run, *areas, out, env.path("work/TEST.PKT"), &Record);
   }
 
   test::E2eEnv env;
   std::unique_ptr<quenlix::Run> run;
+  std::unique_ptr<PacketRunAreas> areas;
   platform::OutputFile out;
   std::vector<Handed> handed;
 };
@@ -280,8 +282,8 @@ TEST_F(PacketRun, PacketThatCannotBeReadConvertsNothing) {
   run->log.level = 1;
   env.makeDir("work/DIR.PKT");
   const std::string missing = env.path("work/GONE.PKT");
-  EXPECT_EQ(ConvertPacketWith(*run, out, env.path("work/DIR.PKT"), &Record), 0u);
-  EXPECT_EQ(ConvertPacketWith(*run, out, missing, &Record), 0u);
+  EXPECT_EQ(ConvertPacketWith(*run, *areas, out, env.path("work/DIR.PKT"), &Record), 0u);
+  EXPECT_EQ(ConvertPacketWith(*run, *areas, out, missing, &Record), 0u);
   ASSERT_EQ(run->log.file->close(), 0);
   EXPECT_TRUE(handed.empty());
   EXPECT_EQ(env.readFile("work/LOG"),
@@ -358,7 +360,7 @@ TEST_F(PacketRun, ArbitraryBytesBehindAHeaderKeepTheBufferWhole) {
 
     platform::OutputFile zconnect;
     ASSERT_EQ(zconnect.create(env.path("work/REAL.ZER")), 0);
-    const std::uint32_t converted = ConvertPacket(*run, zconnect, env.path("work/TEST.PKT"));
+    const std::uint32_t converted = ConvertPacket(*run, *areas, zconnect, env.path("work/TEST.PKT"));
     ASSERT_EQ(zconnect.close(), 0);
     EXPECT_EQ(converted, count) << "round " << round;
     EXPECT_EQ(CountZConnectMessages(env.readFile("work/REAL.ZER")), static_cast<int>(count))
@@ -415,14 +417,14 @@ TEST_F(PacketRun, AddressesAndAuxNetOfATwoPlusHeader) {
   h.auxNet = 2480;
   h.dest = {2, 2480, 1, 0};
   Convert(BuildPacket(h, {}));
-  EXPECT_EQ(run->addresses.sender3D.view(), "2:65535/5");
-  EXPECT_EQ(run->addresses.sender4D.view(), "2:65535/5.3");
-  EXPECT_EQ(run->addresses.receiver4D.view(), "2:2480/1");
-  EXPECT_EQ(OrigNet(run->packetHeader), 2480);
+  EXPECT_EQ(areas->addresses.sender3D.view(), "2:65535/5");
+  EXPECT_EQ(areas->addresses.sender4D.view(), "2:65535/5.3");
+  EXPECT_EQ(areas->addresses.receiver4D.view(), "2:2480/1");
+  EXPECT_EQ(OrigNet(areas->packetHeader), 2480);
 
   h.orig.point = 0;  // no point: 65535 stays
   Convert(BuildPacket(h, {}));
-  EXPECT_EQ(OrigNet(run->packetHeader), 65535);
+  EXPECT_EQ(OrigNet(areas->packetHeader), 65535);
 }
 
 TEST_F(PacketRun, StoneAgeHeaderIsCompletedFromTheParameters) {
@@ -431,21 +433,21 @@ TEST_F(PacketRun, StoneAgeHeaderIsCompletedFromTheParameters) {
   h.orig = {0, 2480, 5, 0};
   h.dest = {0, 2480, 1, 0};
   Convert(BuildPacket(h, {}));
-  EXPECT_EQ(run->addresses.sender4D.view(), "2:2480/5");
-  EXPECT_EQ(run->addresses.receiver4D.view(), "2:2480/1");
-  EXPECT_EQ(DestZone(run->packetHeader), 2);
+  EXPECT_EQ(areas->addresses.sender4D.view(), "2:2480/5");
+  EXPECT_EQ(areas->addresses.receiver4D.view(), "2:2480/1");
+  EXPECT_EQ(DestZone(areas->packetHeader), 2);
 
-  run->settings.FromAdr = "21:1/2.3";
-  run->settings.ToAdr = "21:1/2.4";
+  run->settings.fromAdr = "21:1/2.3";
+  run->settings.toAdr = "21:1/2.4";
   Convert(BuildPacket(h, {}));
-  EXPECT_EQ(run->addresses.sender4D.view(), "21:2480/5.3");
-  EXPECT_EQ(run->addresses.receiver4D.view(), "21:2480/1.4");
+  EXPECT_EQ(areas->addresses.sender4D.view(), "21:2480/5.3");
+  EXPECT_EQ(areas->addresses.receiver4D.view(), "21:2480/1.4");
 
-  run->settings.FromAdr = "X:1/2.Y";
-  run->settings.ToAdr = "21:1/2";
+  run->settings.fromAdr = "X:1/2.Y";
+  run->settings.toAdr = "21:1/2";
   Convert(BuildPacket(h, {}));
-  EXPECT_EQ(run->addresses.sender4D.view(), "0:2480/5");
-  EXPECT_EQ(run->addresses.receiver4D.view(), "0:2480/1");
+  EXPECT_EQ(areas->addresses.sender4D.view(), "0:2480/5");
+  EXPECT_EQ(areas->addresses.receiver4D.view(), "0:2480/1");
 }
 
 TEST_F(PacketRun, TwoTwoHeaderTakesItsOwnPoints) {
@@ -454,9 +456,9 @@ TEST_F(PacketRun, TwoTwoHeaderTakesItsOwnPoints) {
   h.orig = {2, 65535, 5, 3};
   h.dest = {2, 2480, 1, 9};
   Convert(BuildPacket(h, {}));
-  EXPECT_EQ(run->addresses.sender4D.view(), "2:65535/5.3");
-  EXPECT_EQ(run->addresses.receiver4D.view(), "2:2480/1.9");
-  EXPECT_EQ(OrigNet(run->packetHeader), 65535);  // AuxNet is a 2+ matter
+  EXPECT_EQ(areas->addresses.sender4D.view(), "2:65535/5.3");
+  EXPECT_EQ(areas->addresses.receiver4D.view(), "2:2480/1.9");
+  EXPECT_EQ(OrigNet(areas->packetHeader), 65535);  // AuxNet is a 2+ matter
 }
 
 TEST_F(PacketRun, BoardPathFromTheFirstMatchingDefinition) {

@@ -11,9 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run_log_files.h"
+#include "base/run_log.h"
+#include "config/run.h"
 #include "platform/files.h"
-#include "run/run.h"
-#include "run/run_log.h"
 #include "unit/config_test_files.h"
 
 namespace quenlix::test {
@@ -26,12 +27,12 @@ class ReportRun {
     mkdir((dir_.path() + "xp/AUTOEXEC").c_str(), 0755);
     Settings& s = run_->settings;
     s.programDir = dir_.path() + "prog/";
-    s.XPDIR = dir_.path() + "xp/";
-    s.TIMEZONE = "W+1";
+    s.xpDir = dir_.path() + "xp/";
+    s.timeZone = "W+1";
     s.start = platform::DateTime{1997, 12, 24, 18, 30, 0};
-    s.FromAdr = "2:240/5.3";
-    s.ToAdr = "2:240/5";
-    s.LOG = kLogAll;
+    s.fromAdr = "2:240/5.3";
+    s.toAdr = "2:240/5";
+    s.logLevel = kLogAll;
     run_->log.level = kLogAll;
     run_->log.file = std::make_unique<platform::OutputFile>(4096);
     EXPECT_EQ(run_->log.file->create(dir_.path() + "QUENLIX.LOG"), 0);

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "run/run.h"
-#include "run/run_log.h"
+#include "app/run_log_files.h"
+#include "base/run_log.h"
+#include "config/run.h"
 #include "unit/config_test_files.h"
 
 namespace quenlix {
@@ -22,7 +23,7 @@ class RunLogFile : public ::testing::Test {
     s.start = platform::DateTime{1997, 3, 7, 9, 5, 0};
   }
   void Open(int level, bool testMode = false) {
-    run.settings.LOG = level;
+    run.settings.logLevel = level;
     run.settings.testMode = testMode;
     OpenRunLog(run);
   }
@@ -123,7 +124,7 @@ TEST_F(RunLogFile, UnwritableLogDirectoryMeansNoLogAndNoMessage) {
 
 TEST_F(RunLogFile, FileErrorGoesToConsoleAndLog) {
   Open(kLogNormal);
-  std::string out = ConsoleOutputOf([&] { ReportFileError(run, "Kann /x/y nicht erstellen", 5); });
+  std::string out = ConsoleOutputOf([&] { ReportFileError(run.log, "Kann /x/y nicht erstellen", 5); });
   CloseRunLog(run);
   EXPECT_EQ(out, "Kann /x/y nicht erstellen\r\nFehlercode: 5\r\n");
   EXPECT_EQ(ReadWholeFile(logs.path() + "QUENLIX.LOG"),
@@ -136,7 +137,7 @@ TEST_F(RunLogFile, ErrorListIsCreatedAnewEveryRun) {
   CloseErrorList(run);
   EXPECT_EQ(ReadWholeFile(program.path() + "quenlix.err"), "");
   CreateErrorList(run);
-  ErrorListLine(run, "refused");
+  ErrorListLine(run.errors, "refused");
   CloseErrorList(run);
   EXPECT_EQ(ReadWholeFile(program.path() + "quenlix.err"), "refused\r\n");
 }
@@ -148,7 +149,7 @@ TEST_F(RunLogFile, ErrorListThatCannotBeWrittenIsReportedAndEndsTheRunWithItsCod
   ASSERT_EQ(symlink("/dev/full", list.c_str()), 0);
   Open(kLogNormal);
   CreateErrorList(run);
-  ErrorListLine(run, "refused");
+  ErrorListLine(run.errors, "refused");
   std::string out = ConsoleOutputOf([&] { CloseErrorList(run); });
   CloseRunLog(run);
   const std::string lines = "Kann " + list + " nicht schreiben\r\nFehlercode: 101\r\n";
@@ -160,7 +161,7 @@ TEST_F(RunLogFile, ErrorListThatCannotBeWrittenIsReportedAndEndsTheRunWithItsCod
   quenlix::Run fine;
   fine.settings.programDir = logs.path();
   CreateErrorList(fine);
-  ErrorListLine(fine, "refused");
+  ErrorListLine(fine.errors, "refused");
   EXPECT_EQ(ConsoleOutputOf([&] { CloseErrorList(fine); }), "");
   EXPECT_EQ(fine.survivedErrorCode, 0);
 }
@@ -171,23 +172,18 @@ TEST(ConsoleLine, TextAndCrLfUnchanged) {
             "Fehler beim \x99" "ffnen\r\n\r\n");
 }
 
-using RunLogDeathTest = RunLogFile;
-
-TEST_F(RunLogDeathTest, OpenTextOrStopEndsWithTheErrorCodeAndClosesTheLog) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  const std::string console = logs.path() + "console.txt";
+TEST_F(RunLogFile, OpenTextOrStopReportsAndStopsWithTheErrorCode) {
   const std::string missing = program.path() + "NODIR/ZFIDO.CFG";
-  EXPECT_EXIT(
-      {
-        test::StdoutToFile redirect(console);
-        Open(kLogNormal);
-        platform::TextReader reader;
-        OpenTextOrStop(run, reader, missing);
-      },
-      ::testing::ExitedWithCode(3), "");
+  Open(kLogNormal);
+  platform::TextReader reader;
+  int status = 0;
+  const std::string console = test::ConsoleOutputOf(
+      [&] { status = test::FatalStatusOf([&] { OpenTextOrStop(run.log, reader, missing); }); });
+  EXPECT_EQ(status, 3);
   const std::string lines = "Fehler beim \x99" "ffnen von " + missing + "\r\nFehlercode: 3\r\n";
-  EXPECT_EQ(ReadWholeFile(console), lines);
-  // The log was flushed and closed on the way out.
+  EXPECT_EQ(console, lines);
+  // The driver closes the log on the way out; the lines are in it.
+  CloseRunLog(run);
   EXPECT_EQ(ReadWholeFile(logs.path() + "QUENLIX.LOG"), kHeader + lines);
 }
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "config/run.h"
 #include "config/xlat_line.h"
 #include "config/xlat_reader.h"
-#include "run/run.h"
 #include "unit/config_test_files.h"
 
 namespace quenlix {
@@ -52,7 +52,7 @@ TEST(XlatLine, HeadersEntriesAndSkippedLines) {
 
 class XlatFile : public ::testing::Test {
  protected:
-  void SetUp() override { run.settings.XPDIR = host.path(); }
+  void SetUp() override { run.settings.xpDir = host.path(); }
   void Read(std::string_view bytes) {
     host.write("QUENLIX.XLT", bytes);
     ReadXlatTables(run);

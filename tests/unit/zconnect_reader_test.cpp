@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "packet/input_reader.h"
+#include "formats/input_reader.h"
 #include "platform/files.h"
 
 namespace quenlix {

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "run/text_utils.h"
+#include "base/text_utils.h"
 
 namespace quenlix {
 namespace {
@@ -68,9 +68,9 @@ TEST(ControlLines, PersonalMailBetweenPointsOfOneZone) {
 
 TEST(ControlLines, AllLinesInTheirOrder) {
   Fixture fx;
-  fx.settings.CARBONCOPY = true;
-  fx.settings.GATEHEADER[0] = "X-Gate: 1";
-  fx.settings.GATEHEADER[1] = "X-Gate: 2";
+  fx.settings.carbonCopy = true;
+  fx.settings.gateHeader[0] = "X-Gate: 1";
+  fx.settings.gateHeader[1] = "X-Gate: 2";
   fx.settings.gateHeaderCount = 2;
   fx.table.add("EMP: UUCP@2:246/1000");
   fx.table.add("EMP: Otto@2:240/6");
@@ -110,7 +110,7 @@ TEST(ControlLines, FlagsLineForms) {
   };
   for (const Case& c : cases) {
     Fixture fx;
-    fx.settings.PGPKLUDGE = c.pgpKludge;
+    fx.settings.pgpKludge = c.pgpKludge;
     ZConnectFields f = PointToPoint();
     f.toPoint = f.fromPoint = 0;
     f.flagText = c.flagText;
@@ -249,14 +249,14 @@ TEST(ProgramIdentification, FromMailerOrOwnPid) {
   for (const Case& c : cases) {
     Settings settings;
     settings.os2Host = c.os2;
-    settings.OWNPID = c.ownPid;
+    settings.ownPid = c.ownPid;
     EXPECT_EQ(ProgramIdentification(settings, c.mailer).str(), c.expected) << c.mailer;
   }
 }
 
 TEST(CarbonCopyLines, OtherReceiversWithoutAddresses) {
   Fixture fx;
-  fx.settings.CARBONCOPY = true;
+  fx.settings.carbonCopy = true;
   fx.table.add("EMP: Anton@2:240/5");
   fx.table.add("BET: Hallo");
   fx.table.add("E\xFCP: Berta@2:240/6");  // already handled: still listed
@@ -270,7 +270,7 @@ TEST(CarbonCopyLines, OtherReceiversWithoutAddresses) {
 
 TEST(CarbonCopyLines, LongListsWrapAtSeventyCharacters) {
   Fixture fx;
-  fx.settings.CARBONCOPY = true;
+  fx.settings.carbonCopy = true;
   fx.settings.paths.push_back(Def("2:240", "/FIDO/", false, false));
   // Twenty characters each.
   fx.table.add("EMP: Name01-aaaaaaaaaaaaa@2:1/1");
@@ -301,7 +301,7 @@ TEST(CarbonCopyLines, OffWithOneReceiverOrWithoutTheSetting) {
   f.receiver = "Anton";
   f.receiverCount = 2;
   EXPECT_EQ(fx.Lines(f, "x"), "\x01MSGID: x\r");  // CARBONCOPY off
-  fx.settings.CARBONCOPY = true;
+  fx.settings.carbonCopy = true;
   ZConnectFields g = f;
   g.receiverCount = 1;
   EXPECT_EQ(fx.Lines(g, "x"), "\x01MSGID: x\r");

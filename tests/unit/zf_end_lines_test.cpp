@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "run/date_shift.h"
+#include "base/date_shift.h"
 
 namespace quenlix {
 namespace {
@@ -26,7 +26,7 @@ struct Fixture {
   const PathDefinition* definition = nullptr;
 
   Fixture() {
-    settings.FromAdr = "2:240/5.3";
+    settings.fromAdr = "2:240/5.3";
     addresses.sender3D = "2:240/5";
     addresses.sender4D = "2:240/5.3";
   }
@@ -149,7 +149,7 @@ TEST(FinishMessage, BoardMailTearlineForms) {
   };
   for (const Case& c : cases) {
     Fixture fx;
-    fx.settings.TEARLINE = c.tearline;
+    fx.settings.tearline = c.tearline;
     Ending e = fx.Finish(c.text, false);
     EXPECT_EQ(e.text, c.textAfter) << c.tearline << " | " << c.text;
     EXPECT_EQ(e.trailer, c.trailer) << c.tearline << " | " << c.text;
@@ -172,8 +172,8 @@ TEST(FinishMessage, SeenByAndPathFromSettingsOrThePathDefinition) {
   };
   for (const Case& c : cases) {
     Fixture fx;
-    fx.settings.OUTSEENBY = c.seenBy;
-    fx.settings.OUTPATH = c.path;
+    fx.settings.outSeenBy = c.seenBy;
+    fx.settings.outPath = c.path;
     fx.definition = c.definition;
     Ending e = fx.Finish("Hallo\r--- x\r * Origin: Box (2:240/5)\r", false);
     EXPECT_EQ(e.trailer, c.lines);
@@ -182,7 +182,7 @@ TEST(FinishMessage, SeenByAndPathFromSettingsOrThePathDefinition) {
 
 TEST(FinishMessage, PersonalMailLosesItsOriginLineAndGetsTheViaLine) {
   Fixture fx;
-  fx.settings.OWNVIA = false;
+  fx.settings.ownVia = false;
   Ending e = fx.Finish("Hallo\r * Origin: Box (2:240/5)\r", true);
   EXPECT_EQ(e.text, "Hallo\r");
   EXPECT_EQ(e.trailer, "");
@@ -191,8 +191,8 @@ TEST(FinishMessage, PersonalMailLosesItsOriginLineAndGetsTheViaLine) {
   e = fx.Finish("Hallo\r\r\r * Origin: Box (2:240/5)", true);
   EXPECT_EQ(e.text, "Hallo\r");
 
-  fx.settings.OWNVIA = true;
-  fx.settings.TIMEZONE = "W+1";
+  fx.settings.ownVia = true;
+  fx.settings.timeZone = "W+1";
   fx.settings.start = platform::DateTime{1997, 12, 24, 18, 30, 0};
   e = fx.Finish("Hallo\r", true);
   EXPECT_EQ(e.text, "Hallo\r");

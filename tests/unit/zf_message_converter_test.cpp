@@ -9,8 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "packet/input_reader.h"
-#include "run/run.h"
+#include "config/run.h"
+#include "formats/input_reader.h"
 #include "zc_to_fido/buffer_conversion.h"
 #include "zc_to_fido/zconnect_reader.h"
 
@@ -35,33 +35,34 @@ TEST(ConvertZConnectMessage, OneCallPerReceiverAndTheFaultyMailReport) {
     std::fclose(f);
   }
   auto run = std::make_unique<quenlix::Run>();
-  run->settings.FromAdr = "2:2480/5.1";
-  run->settings.ToAdr = "2:2480/5";
-  run->settings.OWNVIA = false;
+  auto areas = std::make_unique<BufferRunAreas>();
+  run->settings.fromAdr = "2:2480/5.1";
+  run->settings.toAdr = "2:2480/5";
+  run->settings.ownVia = false;
   BufferConversion conversion;
   ASSERT_EQ(conversion.packet.create(outPath), 0);
   platform::File input;
   ASSERT_EQ(input.openRead(inPath), 0);
-  StartInput(run->input, input);
-  AdvanceInput(run->input, run->input.position);
+  StartInput(areas->input, input);
+  AdvanceInput(areas->input, areas->input.position);
   HeaderLineTable table;
-  ASSERT_EQ(ReadHeaderLines(run->input, table), HeaderRead::complete);
-  run->input.refilled = false;
-  run->input.textBlockOffset = 0;
+  ASSERT_EQ(ReadHeaderLines(areas->input, table), HeaderRead::complete);
+  areas->input.refilled = false;
+  areas->input.textBlockOffset = 0;
 
   ++conversion.packedMessages;
-  EXPECT_FALSE(ConvertZConnectMessage(*run, conversion, table));  // the next receiver waits
+  EXPECT_FALSE(ConvertZConnectMessage(*run, *areas, conversion, table));  // the next receiver waits
   EXPECT_EQ(table.line(0).str(), "E\xFCP: Otto@240/5");
   EXPECT_EQ(table.line(1).str(), "emp: Sysop@2:2480/5");
   // Refused: the error report goes back to the sender's own address.
-  EXPECT_EQ(run->settings.ReportReceiver.str(), "Hans@2:2480/5.1");
+  EXPECT_EQ(run->settings.reportReceiver.str(), "Hans@2:2480/5.1");
   EXPECT_EQ(conversion.packet.bytesWritten(), 0u);
-  EXPECT_EQ(run->input.position, buffer.size());  // the text was still read
+  EXPECT_EQ(areas->input.position, buffer.size());  // the text was still read
 
   ++conversion.packedMessages;
-  EXPECT_TRUE(ConvertZConnectMessage(*run, conversion, table));
+  EXPECT_TRUE(ConvertZConnectMessage(*run, *areas, conversion, table));
   EXPECT_EQ(table.line(1).str(), "e\xFCp: Sysop@2:2480/5");
-  EXPECT_EQ(run->input.position, buffer.size());
+  EXPECT_EQ(areas->input.position, buffer.size());
   ASSERT_EQ(conversion.packet.close(), 0);
 
   std::FILE* f = std::fopen(outPath.c_str(), "rb");

@@ -1,0 +1,115 @@
+#include "app/command_line.h"
+
+#include <string_view>
+
+#include "base/run_log.h"
+#include "base/text_utils.h"
+#include "config/host_config.h"
+#include "config/run.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr int kParameterErrorStatus = 10;
+
+// Resets what the command line sets, so the parser gives the same result
+// however often it runs on one record.
+void SetStartValues(Settings& settings) {
+  settings.direction = Direction::None;
+  settings.inFile.clear();
+  settings.outFile.clear();
+  settings.fromAdr.clear();
+  settings.toAdr.clear();
+  settings.boardPath.clear();
+  settings.boardPathGiven = false;
+  settings.fileRequests = false;
+  settings.packetPassword.clear();
+  settings.pointNet.clear();
+  settings.productCode.clear();
+  settings.testMode = false;
+}
+
+// A positional parameter goes to the first of the four names still empty.
+// The two file names keep the case they were given in (POSIX file names are
+// case-sensitive); the addresses are upper-cased like every other value.
+void TakePositional(Settings& settings, std::string_view asGiven, std::string_view upper) {
+  if (settings.inFile.empty()) {
+    settings.inFile = asGiven;
+  } else if (settings.outFile.empty()) {
+    settings.outFile = asGiven;
+  } else if (settings.fromAdr.empty()) {
+    settings.fromAdr = upper;
+  } else if (settings.toAdr.empty()) {
+    settings.toAdr = upper;
+  }
+}
+
+// Applies every rule that the parameter satisfies, in the host's order.
+void ApplyParameter(Settings& settings, std::string_view asGiven) {
+  Text255 upperText = UpperCase(asGiven);
+  std::string_view upper = upperText.view();
+  if (upper == "-ZF") settings.direction = Direction::ZcToFido;
+  if (upper == "-FZ") settings.direction = Direction::FidoToZc;
+  if (upper == "-R") settings.fileRequests = true;
+  if (upper == "-T") {
+    settings.testMode = true;
+    settings.logLevel = kLogAll;
+  }
+  if (upper.starts_with("-PC:")) settings.productCode = upper.substr(4);
+  if (upper.starts_with("-2D:")) settings.pointNet = upper.substr(4);
+  if (upper.starts_with("-P:")) settings.packetPassword = upper.substr(3);
+  if (upper.starts_with("-H")) {
+    settings.boardPathGiven = true;
+    settings.boardPath = upper.substr(2);
+  }
+  if (upper == "-D") settings.deleteEmpty = true;
+  if (!upper.starts_with("-")) TakePositional(settings, asGiven, upper);
+}
+
+}  // namespace
+
+void ParseCommandLine(Run& run, int argc, char** argv) {
+  Settings& settings = run.settings;
+  SetStartValues(settings);
+  for (int i = 1; i < argc; ++i) ApplyParameter(settings, argv[i]);
+
+  // The host's own Fido converter keeps its board paths in ZFIDO.CFG; it is
+  // consulted unless switched off, or unless -h names a board path that
+  // counts.
+  if (!settings.ignoreZfidoCfg && (!settings.boardPathGiven || settings.ignoreH)) {
+    ReadZfidoConfig(run);
+  }
+  if (settings.ignoreH) settings.boardPathGiven = false;
+
+  if (settings.direction == Direction::ZcToFido && settings.toAdr.empty()) {
+    WriteUsage();
+    StopProgram(kParameterErrorStatus);
+  }
+}
+
+void WriteUsage() {
+  ConsoleLine("");
+  ConsoleLine("***** QUENLIX 2.73 FidoNet <-> ZConnect Gateway *****\r\n");
+  ConsoleLine("PKT nach ZER wandeln:");
+  ConsoleLine("QUENLIX -fz -hBrettPfad [-d] InFile OutFile");
+  ConsoleLine("");
+  ConsoleLine("ZER nach PKT wandeln:");
+  ConsoleLine("QUENLIX -zf -hBrettPfad [-r] [-p:PW] [-2d:Fake] InFile OutFile FromAdr ToAdr");
+  ConsoleLine("");
+  ConsoleLine("-h/BrettPfad/  Pfad, unter der die Bretter einsortiert sind");
+  ConsoleLine("-r             Mails an \"File Request@Node\" bearbeiten");
+  ConsoleLine("-p:PW          Optionales Paketpasswort");
+  ConsoleLine("-2d:Fake       Pointnetz");
+  ConsoleLine("FromAdr        4D-Absenderadresse des Paketes");
+  ConsoleLine("ToAdr          4D-Empf\x84ngeradresse des Paketes");
+  ConsoleLine("-d             Leere FileAttachs l\x94schen");
+  ConsoleLine("-t             Testmodus, QUENLIX.TMP statt dem Logfile");
+  ConsoleLine("");
+  ConsoleLine("Falls -h nicht vorhanden ist, wird die Datei ZFIDO.CFG benutzt.");
+  ConsoleLine("Beides kann in der Datei QUENLIX.CFG deaktiviert werden.");
+  ConsoleLine("Bei der Richtung -fz darf InFile Wildcards enthalten.");
+  ConsoleLine("Der Parameter -via (ab XP 3.11) wird ignoriert");
+}
+
+}  // namespace quenlix

@@ -1,0 +1,259 @@
+#include "app/run_driver.h"
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/run_log_files.h"
+#include "base/run_log.h"
+#include "base/text_utils.h"
+#include "config/host_config.h"
+#include "config/main_config.h"
+#include "config/run.h"
+#include "config/xlat_reader.h"
+#include "fido_to_zc/packet_run.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "report/error_report.h"
+#include "zc_to_fido/buffer_run.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr int kNoMemoryStatus = 8;
+constexpr int kNotFoundStatus = 2;
+
+// Unsigned counts: the totals are 32-bit and must not turn negative.
+Text<11> CountText(std::uint32_t value) { return ZeroPadded(value, 1); }
+
+// Board path of -h: always framed by "/", so a missing one becomes "/". The
+// board names are built by appending to it, so when the text is full the
+// closing "/" takes the place of its last byte.
+void FrameBoardPath(Settings& settings) {
+  Text<160>& path = settings.boardPath;
+  if (path.front() != '/') {
+    Text<160> framed("/");
+    framed.append(path.view());
+    path = framed;
+  }
+  if (path.back() != '/') {
+    if (path.full()) path.truncate(path.size() - 1);
+    path.append('/');
+  }
+}
+
+// Full paths of the two names. An empty name stays empty: there is no file
+// to look for or to delete, rather than the current directory.
+void ResolveFileNames(Settings& settings) {
+  settings.fullInFile = settings.inFile.empty() ? std::string() : platform::FullPath(settings.inFile.view());
+  settings.fullOutFile = settings.outFile.empty() ? std::string() : platform::FullPath(settings.outFile.view());
+  settings.inFile = settings.fullInFile;
+  settings.outFile = settings.fullOutFile;
+  settings.inputDir = platform::DirectoryPart(settings.fullInFile);
+}
+
+// The output is always made anew; an old one that cannot go stops the run
+// before anything is converted.
+void DeleteOutFile(Run& run) {
+  const std::string& path = run.settings.fullOutFile;
+  if (path.empty()) return;
+  int code = platform::DeleteFile(path);
+  if (code != 0 && code != platform::kErrFileNotFound) {
+    StopWithFileError(run.log, "Kann " + path + " nicht erstellen", code);
+  }
+}
+
+// Rows 4 to the row limit are ours; the host keeps the rows above and below.
+void SetUpScreen(Run& run) {
+  ScreenLayout& screen = run.screen;
+  screen.rowLimit = platform::WindowHeight() - 2;
+  screen.firstProgressRow = 11;
+  for (int row = 4; row <= screen.rowLimit; ++row) {
+    platform::ScreenGoto(1, row);
+    platform::ScreenClearToEndOfLine();
+  }
+  platform::ScreenGoto(1, 5);
+}
+
+void StopOnOutputError(Run& run, int code) {
+  if (code == 0) return;
+  StopWithFileError(run.log, "Kann " + run.settings.fullOutFile + " nicht schreiben", code);
+}
+
+void RunFidoToZConnect(Run& run, PacketRunAreas& areas) {
+  Settings& settings = run.settings;
+  LogLine(run.log, LogClass::Normal, "Fido -> ZConnect");
+  LogLine(run.log, LogClass::Normal, "");
+
+  std::vector<platform::DirEntry> found;
+  int searchCode = 0;
+  if (!settings.fullInFile.empty()) {
+    searchCode = platform::FindMatchingFiles(settings.inputDir, platform::NamePart(settings.fullInFile), found);
+  }
+  // Nothing to convert, whether no name matches or the directory itself is
+  // missing: the host must not take either for a run that worked.
+  bool nothingFound = settings.fullInFile.empty() || searchCode != 0;
+
+  std::uint32_t total = 0;
+  run.screen.progressRow = run.screen.firstProgressRow;
+  run.screen.progressColumn = 16;
+
+  platform::OutputFile output(run.outputBufferSize);
+  int code = output.create(settings.fullOutFile);
+  if (code != 0) StopWithFileError(run.log, "Kann " + settings.fullOutFile + " nicht erstellen", code);
+
+  for (const platform::DirEntry& entry : found) {
+    // The search finds directories and other non-files too (so a name that
+    // matches only a directory is not "not found"); they are no packets.
+    if (!entry.isRegularFile) continue;
+    total += ConvertPacket(run, areas, output, settings.inputDir + entry.name);
+    // Stop at the first failed write rather than convert on into a buffer
+    // that is already incomplete.
+    StopOnOutputError(run, output.error());
+  }
+  StopOnOutputError(run, output.close());
+
+  if (nothingFound) {
+    std::string line = settings.fullInFile + " nicht gefunden";
+    ConsoleLine(line);
+    LogText(run.log, LogClass::Normal, line);
+    StopProgram(kNotFoundStatus);
+  }
+
+  std::string totalLine = "Insgesamt ";
+  totalLine += CountText(total).view();
+  totalLine += " Nachricht(en) konvertiert";
+  LogLine(run.log, LogClass::All, totalLine);
+  platform::ScreenGoto(1, run.screen.rowLimit - 2);
+}
+
+void RunZConnectToFido(Run& run, BufferRunAreas& areas) {
+  const Settings& settings = run.settings;
+  ClearImportBuffer(run);
+  LogLine(run.log, LogClass::All, "ZConnect -> Fido");
+  LogLine(run.log, LogClass::All, "");
+  ConsoleLine(settings.fullInFile + " -> " + settings.fullOutFile);
+  ConsoleLine("");
+
+  BufferRunCounts counts = ConvertBuffer(run, areas, settings.fullInFile, settings.fullOutFile);
+
+  std::string read(CountText(counts.messagesRead).view());
+  read += " Nachrichten konvertiert";
+  LogLine(run.log, LogClass::Normal, read);
+  std::string created = "Es wurden ";
+  created += CountText(counts.messagesCreated).view();
+  created += " Nachrichten erstellt";
+  LogLine(run.log, LogClass::Normal, created);
+}
+
+// The work areas of the run's direction, reserved at once: null when the
+// memory is not there.
+struct DirectionAreas {
+  std::unique_ptr<PacketRunAreas> packets;
+  std::unique_ptr<BufferRunAreas> buffer;
+};
+
+bool ReserveWorkAreas(Direction direction, DirectionAreas& areas) {
+  if (direction == Direction::FidoToZc) {
+    areas.packets.reset(new (std::nothrow) PacketRunAreas);
+    return areas.packets != nullptr;
+  }
+  if (direction == Direction::ZcToFido) {
+    areas.buffer.reset(new (std::nothrow) BufferRunAreas);
+    return areas.buffer != nullptr;
+  }
+  return true;
+}
+
+void StopWithoutMemory() {
+  platform::ScreenWrite("Kein Speicher frei");
+  StopProgram(kNoMemoryStatus);
+}
+
+// The run from the configuration to the error report. A fatal stop leaves
+// it as FatalStop.
+int RunSteps(Run& run, int argc, char** argv) {
+  Settings& settings = run.settings;
+  settings.programDir = platform::ProgramDirectory();
+  settings.start = platform::LocalNow();
+
+  // Strictly in this order: -d and -t override QUENLIX.CFG, and XPOINT.CFG
+  // is found through the XPDIR that QUENLIX.CFG gave.
+  ReadMainConfig(run);
+  ReadXlatTables(run);
+  ParseCommandLine(run, argc, argv);
+  ReadHostConfig(run);
+
+  CreateErrorList(run);
+  OpenRunLog(run);
+
+  FrameBoardPath(settings);
+  ResolveFileNames(settings);
+  DirectionAreas areas;
+  if (!ReserveWorkAreas(settings.direction, areas)) StopWithoutMemory();
+  // 32 KB was what a DOS program could spare; here a larger buffer costs
+  // nothing that matters and saves most of the time the kernel spends on
+  // the writes (the ZConnect output is as large as the packets).
+  run.outputBufferSize = 262144;
+  DeleteOutFile(run);
+
+  SetUpScreen(run);
+  ConsoleLine("QUENLIX 2.73 - FidoNet <-> ZConnect Gateway");
+  ConsoleLine("");
+  std::string memory = "freier Speicher: ";
+  memory += CountText(platform::FreeMemoryBytes()).view();
+  memory += " Bytes";
+  LogLine(run.log, LogClass::All, memory);
+
+  if (areas.packets) RunFidoToZConnect(run, *areas.packets);
+  else if (areas.buffer) RunZConnectToFido(run, *areas.buffer);
+
+  ConsoleLine("");
+  CloseErrorList(run);
+  CloseRunLog(run);
+  WriteErrorReport(run, run.errors.path);
+  // 0 only when every file was read: a packet the run could not read must
+  // not be deleted by the host as if it had been imported.
+  return run.survivedErrorCode;
+}
+
+// The one place where a run ends: a fatal stop from any step arrives here
+// as FatalStop, and what the steps left open is closed before the program
+// ends with its status. Entries already in the error list stay on disk for
+// the host to see; no error report is made after a fatal stop.
+int RunWithOneWayOut(int argc, char** argv) {
+  std::unique_ptr<Run> run(new (std::nothrow) Run);
+  try {
+    if (!run) StopWithoutMemory();
+    return RunSteps(*run, argc, argv);
+  } catch (const FatalStop& stop) {
+    if (run) {
+      CloseErrorList(*run);
+      CloseRunLog(*run);
+    }
+    return stop.status;
+  }
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  platform::InitConsole();
+  HideCursor();
+  int status = 0;
+  if (argc - 1 < 2) {
+    WriteUsage();
+  } else {
+    status = RunWithOneWayOut(argc, argv);
+  }
+  // Unlike DOS, a shell does not restore the cursor for us.
+  RestoreCursor();
+  platform::ConsoleFlush();
+  return status;
+}
+
+}  // namespace quenlix

@@ -1,0 +1,107 @@
+#include "app/run_log_files.h"
+
+#include <memory>
+#include <string>
+
+#include "base/run_log.h"
+#include "base/text_utils.h"
+#include "config/run.h"
+#include "platform/files.h"
+
+namespace quenlix {
+
+namespace {
+
+// The run log and the error list are written a line at a time; a small
+// buffer is plenty and keeps the run's memory flat.
+constexpr std::size_t kLogBufferSize = 4096;
+
+// Opens the file for the log and returns it, or null when neither appending
+// nor creating works.
+std::unique_ptr<platform::OutputFile> OpenLogFile(const std::string& path, bool fresh) {
+  auto file = std::make_unique<platform::OutputFile>(kLogBufferSize);
+  if (!fresh && file->openAppend(path) == 0) return file;
+  file = std::make_unique<platform::OutputFile>(kLogBufferSize);
+  if (file->create(path) == 0) return file;
+  return nullptr;
+}
+
+// The log file of a normal run: the host's LOGDIR followed directly by
+// QUENLIX.LOG. The host writes LOGDIR with its final separator; one without
+// it gives a name like LOGQUENLIX.LOG, as the host's own tools do.
+std::string NormalLogPath(const Settings& settings) {
+  std::string path = platform::NormalizeSeparators(settings.logDir.view()) + "QUENLIX.LOG";
+  return platform::FindNameIgnoringCase(platform::DirectoryPart(path), platform::NamePart(path));
+}
+
+void WriteRunHeader(Run& run) {
+  const platform::DateTime& start = run.settings.start;
+  std::string line = "\r\n\r\n---------- Date: ";
+  line += ZeroPadded(static_cast<std::uint32_t>(start.day), 2).view();
+  line += '.';
+  line += ZeroPadded(static_cast<std::uint32_t>(start.month), 2).view();
+  line += '.';
+  line += ZeroPadded(static_cast<std::uint32_t>(start.year), 4).view();
+  line += "  Time: ";
+  line += ZeroPadded(static_cast<std::uint32_t>(start.hour), 2).view();
+  line += ':';
+  line += ZeroPadded(static_cast<std::uint32_t>(start.minute), 2).view();
+  line += ':';
+  line += ZeroPadded(static_cast<std::uint32_t>(start.second), 2).view();
+  LogLine(run.log, LogClass::Normal, line);
+}
+
+void WritePathListing(Run& run) {
+  LogLine(run.log, LogClass::All, "");
+  LogLine(run.log, LogClass::All, "Pfaddefinitionen:");
+  for (const PathDefinition& definition : run.settings.paths) {
+    LogText(run.log, LogClass::All, definition.pattern.view());
+    LogText(run.log, LogClass::All, " -> ");
+    LogLine(run.log, LogClass::All, definition.boardPath.view());
+  }
+  LogLine(run.log, LogClass::All, "");
+}
+
+}  // namespace
+
+void CreateErrorList(Run& run) {
+  run.errors.path = platform::FindNameIgnoringCase(run.settings.programDir, "QUENLIX.ERR");
+  run.errors.file = OpenLogFile(run.errors.path, true);
+}
+
+void CloseErrorList(Run& run) {
+  if (!run.errors.file) return;
+  // A list that could not be created costs only its entries. A list that
+  // was created but whose lines did not reach the disk is another matter:
+  // the refused mails it should name would be gone without a word, so the
+  // failure is shown and the run does not end with 0.
+  const int code = run.errors.file->close();
+  run.errors.file.reset();
+  if (code != 0) {
+    ReportFileError(run.log, "Kann " + run.errors.path + " nicht schreiben", code);
+    RememberSurvivedError(run, code);
+  }
+}
+
+void OpenRunLog(Run& run) {
+  const Settings& settings = run.settings;
+  run.log.level = settings.logLevel;
+  if (settings.logLevel == kLogOff) return;
+  if (settings.testMode) {
+    run.log.file = OpenLogFile(platform::FindNameIgnoringCase(settings.programDir, "QUENLIX.TMP"), true);
+  } else {
+    run.log.file = OpenLogFile(NormalLogPath(settings), false);
+  }
+  if (!run.log.isOpen()) return;
+  WriteRunHeader(run);
+  WritePathListing(run);
+}
+
+void CloseRunLog(Run& run) {
+  if (!run.log.isOpen()) return;
+  // A run log that cannot be written is not worth stopping a run for.
+  run.log.file->close();
+  run.log.file.reset();
+}
+
+}  // namespace quenlix

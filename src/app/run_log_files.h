@@ -1,0 +1,24 @@
+// Opening and closing the run log and the error list where the settings put
+// them: QUENLIX.LOG in the host's LOGDIR, QUENLIX.TMP in the program
+// directory in test mode, none at LOG OFF; QUENLIX.ERR in the program
+// directory, created anew at every run.
+#pragma once
+
+namespace quenlix {
+struct Run;
+
+// Creates the error list anew; a failure is not reported.
+void CreateErrorList(Run& run);
+// Closes the error list. When its lines could not be written, reports
+// "Kann " + path + " nicht schreiben" with the code and keeps the code for
+// the exit status (RememberSurvivedError).
+void CloseErrorList(Run& run);
+
+// Opens the run log as the LOG level and test mode say, writes the dated run
+// header and, at ALL, the path-definition listing. Without a log the run goes
+// on silently.
+void OpenRunLog(Run& run);
+// Closes the run log; a log that cannot be written is not reported.
+void CloseRunLog(Run& run);
+
+}  // namespace quenlix

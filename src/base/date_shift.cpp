@@ -1,0 +1,125 @@
+#include "base/date_shift.h"
+
+#include <cstdint>
+#include <iterator>
+
+#include "base/text_number.h"
+#include "base/text_utils.h"
+
+namespace quenlix {
+
+namespace {
+
+// The field of width characters at the 1-based position; 0 when the date is
+// too short or the field is not a number.
+std::int32_t DateField(std::string_view date, std::size_t position, std::size_t width) {
+  if (position - 1 >= date.size()) return 0;
+  std::int32_t value = 0;
+  if (!ReadTextNumber(date.substr(position - 1, width), value)) return 0;
+  return value;
+}
+
+bool IsLeapYear(std::int32_t year) { return year % 4 == 0; }
+
+// Days of a month; month 0 stands for December of the year before.
+std::int32_t LastDay(std::int32_t month, std::int32_t year) {
+  switch (month) {
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+      return 30;
+    case 2:
+      return IsLeapYear(year) ? 29 : 28;
+    default:
+      return 31;
+  }
+}
+
+std::uint32_t NotNegative(std::int32_t value) {
+  return value < 0 ? 0u : static_cast<std::uint32_t>(value);
+}
+
+// Appends value with leading zeros to width digits, as ZeroPadded writes
+// it, without a text in between: a date takes six of them per message.
+template <std::size_t N>
+void AppendPadded(Text<N>& text, std::uint32_t value, std::size_t width) {
+  static constexpr std::uint32_t kLimit[] = {1, 10, 100, 1000, 10000};
+  if (width >= std::size(kLimit) || value >= kLimit[width]) {
+    text += ZeroPadded(value, width);
+    return;
+  }
+  char digits[4];
+  for (std::size_t i = width; i-- > 0;) {
+    digits[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  text.append(std::string_view(digits, width));
+}
+
+}  // namespace
+
+Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZone) {
+  std::int32_t year = DateField(date, 1, 4);
+  std::int32_t month = DateField(date, 5, 2);
+  std::int32_t day = DateField(date, 7, 2);
+  std::int32_t hour = DateField(date, 9, 2);
+  std::int32_t minute = DateField(date, 11, 2);
+  std::int32_t second = DateField(date, 13, 2);
+  if (year <= 0) year = 1990;
+  if (month <= 0) month = 1;
+  if (day <= 0) day = 1;
+  if (hour < 0) hour = 0;
+  if (minute < 0) minute = 0;
+  if (second < 0) second = 0;
+  const std::int32_t zone = DateField(date, 16, 2);
+
+  hour -= direction * zone;
+  if (hour < 0) {
+    hour += 24;
+    --day;
+  } else if (hour > 23) {
+    hour -= 24;
+    ++day;
+  }
+  if (day > LastDay(month, year)) {
+    day = 1;
+    ++month;
+  }
+  if (day == 0) {
+    --month;
+    day = LastDay(month, year);
+  }
+  if (month == 0) {
+    --year;
+    month = 12;
+  } else if (month == 13) {
+    ++year;
+    month = 1;
+  }
+
+  Text255 result;
+  AppendPadded(result, NotNegative(year), 4);
+  AppendPadded(result, NotNegative(month), 2);
+  AppendPadded(result, NotNegative(day), 2);
+  AppendPadded(result, NotNegative(hour), 2);
+  AppendPadded(result, NotNegative(minute), 2);
+  AppendPadded(result, NotNegative(second), 2);
+  result += timeZone;
+  return result;
+}
+
+Text<160> ZConnectDate(const platform::DateTime& local, std::string_view timeZone) {
+  Text<160> date;
+  AppendPadded(date, NotNegative(local.year), 4);
+  AppendPadded(date, NotNegative(local.month), 2);
+  AppendPadded(date, NotNegative(local.day), 2);
+  AppendPadded(date, NotNegative(local.hour), 2);
+  AppendPadded(date, NotNegative(local.minute), 2);
+  AppendPadded(date, NotNegative(local.second), 2);
+  date += timeZone;
+  ShiftDateByZone(date, +1, timeZone);
+  return date;
+}
+
+}  // namespace quenlix

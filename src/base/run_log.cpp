@@ -1,0 +1,65 @@
+#include "base/run_log.h"
+
+#include <string>
+
+#include "base/text_utils.h"
+#include "platform/console.h"
+#include "platform/files.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool Admits(const RunLog& log, LogClass lineClass) {
+  return log.isOpen() && log.level >= static_cast<int>(lineClass);
+}
+
+}  // namespace
+
+void ConsoleLine(std::string_view text) {
+  platform::ConsoleWrite(text);
+  platform::ConsoleWrite(kLineEnd);
+}
+
+void ErrorListLine(ErrorList& errors, std::string_view text) {
+  if (!errors.file) return;
+  errors.file->write(text);
+  errors.file->write(kLineEnd);
+}
+
+void LogLine(RunLog& log, LogClass lineClass, std::string_view text) {
+  if (!Admits(log, lineClass)) return;
+  log.file->write(text);
+  log.file->write(kLineEnd);
+}
+
+void LogText(RunLog& log, LogClass lineClass, std::string_view text) {
+  if (!Admits(log, lineClass)) return;
+  log.file->write(text);
+}
+
+void ReportFileError(RunLog& log, std::string_view firstLine, int code) {
+  std::string second = "Fehlercode: ";
+  second += IntToText(code).view();
+  ConsoleLine(firstLine);
+  ConsoleLine(second);
+  LogLine(log, LogClass::Normal, firstLine);
+  LogLine(log, LogClass::Normal, second);
+}
+
+void StopProgram(int status) { throw FatalStop{status}; }
+
+void StopWithFileError(RunLog& log, std::string_view firstLine, int code) {
+  ReportFileError(log, firstLine, code);
+  StopProgram(code);
+}
+
+void OpenTextOrStop(RunLog& log, platform::TextReader& reader, const std::string& path) {
+  int code = reader.open(path);
+  if (code == 0) return;
+  StopWithFileError(log, "Fehler beim \x99" "ffnen von " + path, code);
+}
+
+}  // namespace quenlix

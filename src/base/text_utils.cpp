@@ -1,0 +1,138 @@
+#include "base/text_utils.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/console.h"
+
+namespace quenlix {
+
+namespace {
+
+// The file-name upper-case table of code page 437 as DOS gives it for the
+// German country setting: the accented lower-case letters that have an
+// upper-case form in the code page map to it, every other byte to itself.
+constexpr std::array<unsigned char, 128> MakeCountryUpperTable() {
+  std::array<unsigned char, 128> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<unsigned char>(0x80 + i);
+  table[0x81 - 0x80] = 0x9A;  // u umlaut
+  table[0x82 - 0x80] = 0x90;  // e acute
+  table[0x84 - 0x80] = 0x8E;  // a umlaut
+  table[0x86 - 0x80] = 0x8F;  // a ring
+  table[0x87 - 0x80] = 0x80;  // c cedilla
+  table[0x91 - 0x80] = 0x92;  // ae
+  table[0x94 - 0x80] = 0x99;  // o umlaut
+  table[0xA4 - 0x80] = 0xA5;  // n tilde
+  return table;
+}
+
+constexpr std::array<unsigned char, 128> kCountryUpperTable = MakeCountryUpperTable();
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// Decimal digits of value into the end of buffer; returns where they start.
+char* DecimalDigits(std::uint32_t value, char* end) {
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return p;
+}
+
+}  // namespace
+
+char UpperCaseChar(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  if (byte >= 'a' && byte <= 'z') return static_cast<char>(byte & ~0x20u);
+  if (byte >= 0x80) return static_cast<char>(kCountryUpperTable[byte - 0x80]);
+  return c;
+}
+
+void UpperCaseInPlace(char* bytes, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = UpperCaseChar(bytes[i]);
+}
+
+Text255 UpperCase(std::string_view text) {
+  Text255 result(text);
+  UpperCaseInPlace(result.data(), result.size());
+  return result;
+}
+
+std::string_view TrimBlanksView(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return text.substr(0, 0);
+  std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+Text255 TextFromCString(const char* bytes, std::size_t maxLength) {
+  if (maxLength > Text255::capacity) maxLength = Text255::capacity;
+  if (bytes == nullptr || maxLength == 0) return Text255();
+  const void* nul = std::memchr(bytes, 0, maxLength);
+  std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : maxLength;
+  return Text255(std::string_view(bytes, length));
+}
+
+Text<4> HexWord(std::uint16_t value) {
+  char digits[4];
+  for (int i = 3; i >= 0; --i) {
+    digits[i] = kHexDigits[value & 0xF];
+    value = static_cast<std::uint16_t>(value >> 4);
+  }
+  return Text<4>(std::string_view(digits, 4));
+}
+
+Text<8> HexLong(std::uint32_t value) {
+  Text<8> result(HexWord(static_cast<std::uint16_t>(value >> 16)));
+  result.append(HexWord(static_cast<std::uint16_t>(value & 0xFFFF)));
+  return result;
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool ReadHexLong(std::string_view text, std::uint32_t& value) {
+  if (text.empty() || text.size() > 8) return false;
+  std::uint32_t result = 0;
+  for (char c : text) {
+    const int digit = HexDigitValue(c);
+    if (digit < 0) return false;
+    result = (result << 4) | static_cast<std::uint32_t>(digit);
+  }
+  value = result;
+  return true;
+}
+
+Text<11> IntToText(std::int32_t value) {
+  char buffer[11];
+  char* end = buffer + sizeof buffer;
+  // The magnitude is taken in 32 unsigned bits so that the smallest value
+  // has a positive counterpart.
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char* start = DecimalDigits(magnitude, end);
+  if (value < 0) *--start = '-';
+  return Text<11>(std::string_view(start, static_cast<std::size_t>(end - start)));
+}
+
+Text<11> ZeroPadded(std::uint32_t value, std::size_t width) {
+  char buffer[10];
+  char* end = buffer + sizeof buffer;
+  char* start = DecimalDigits(value, end);
+  std::size_t digits = static_cast<std::size_t>(end - start);
+  Text<11> result;
+  // Capacity 11 holds the widest value; the system asks for 2 or 4.
+  for (std::size_t i = digits; i < width && i < Text<11>::capacity; ++i) result.append('0');
+  result.append(std::string_view(start, digits));
+  return result;
+}
+
+void HideCursor() { platform::SetCursorVisible(false); }
+
+void RestoreCursor() { platform::SetCursorVisible(true); }
+
+}  // namespace quenlix

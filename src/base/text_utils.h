@@ -1,0 +1,99 @@
+// Text and number utilities that every subsystem uses, with their exact
+// rules: upper-casing with the code page 437 table, trimming, deleting a run
+// of characters, C strings, and the fixed number formats of the run log and
+// the message headers.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/text.h"
+
+namespace quenlix {
+
+// Upper case of one byte: a-z lose bit 5, bytes from 0x80 on go through the
+// code page 437 table (0x81->0x9A, 0x82->0x90, 0x84->0x8E, 0x86->0x8F,
+// 0x87->0x80, 0x91->0x92, 0x94->0x99, 0xA4->0xA5), every other byte stays.
+char UpperCaseChar(char c);
+
+// Upper-cases n bytes in place (no allocation; for hot paths).
+void UpperCaseInPlace(char* bytes, std::size_t n);
+
+// text.find(c) for the short texts of header lines and addresses, where
+// the call into the library costs more than the search.
+inline std::size_t FindChar(std::string_view text, char c) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The upper-cased copy of a text; always the same length.
+template <std::size_t N>
+Text<N> UpperCase(const Text<N>& text) {
+  Text<N> result = text;
+  UpperCaseInPlace(result.data(), result.size());
+  return result;
+}
+Text255 UpperCase(std::string_view text);
+
+// Removes leading and trailing blanks (0x20 only, not tabs).
+template <std::size_t N>
+void TrimBlanks(Text<N>& text);
+std::string_view TrimBlanksView(std::string_view text);
+
+// Deletes count characters from the 1-based index on. Index 0 or beyond
+// length + 1 leaves the text; a count that reaches past the end cuts the text
+// to index - 1 characters.
+template <std::size_t N>
+void DeleteChars(Text<N>& text, std::size_t index, std::size_t count);
+
+// Bytes of a NUL-terminated array up to the first NUL, at most maxLength.
+// Never reads beyond maxLength bytes.
+Text255 TextFromCString(const char* bytes, std::size_t maxLength);
+
+// Four / eight lower-case hexadecimal digits, most significant first.
+Text<4> HexWord(std::uint16_t value);
+Text<8> HexLong(std::uint32_t value);
+
+// The value of one hexadecimal digit (0-9, A-F, a-f); -1 for any other byte.
+int HexDigitValue(char c);
+
+// Reads 1 to 8 hexadecimal digits (either case) and nothing else, the way a
+// message identifier's serial is written; false, value unchanged, otherwise.
+bool ReadHexLong(std::string_view text, std::uint32_t& value);
+
+// Decimal, no leading zeros, '-' for negative values.
+Text<11> IntToText(std::int32_t value);
+
+// Decimal of a non-negative value with leading zeros up to width; never cut.
+Text<11> ZeroPadded(std::uint32_t value, std::size_t width);
+
+// Hide the text cursor / show it again (terminal only).
+void HideCursor();
+void RestoreCursor();
+
+// ---- template definitions ----
+
+template <std::size_t N>
+void TrimBlanks(Text<N>& text) {
+  std::string_view trimmed = TrimBlanksView(text.view());
+  text.assign(trimmed);  // assign uses memmove: source may overlap
+}
+
+template <std::size_t N>
+void DeleteChars(Text<N>& text, std::size_t index, std::size_t count) {
+  std::size_t len = text.size();
+  if (index == 0 || index > len + 1) return;
+  std::size_t tail = len - index + 1;
+  if (tail <= count) {
+    text.truncate(index - 1);
+    return;
+  }
+  std::string_view v = text.view();
+  Text<N> result(v.substr(0, index - 1));
+  result.append(v.substr(index - 1 + count));
+  text = result;
+}
+
+}  // namespace quenlix

@@ -1,0 +1,20 @@
+// The work areas of the -fz direction, reserved once for the whole run by
+// the driver and handed to the packet run and the message converter.
+#pragma once
+
+#include "fido_to_zc/message_fields.h"
+#include "formats/input_block.h"
+#include "formats/packet_addresses.h"
+#include "formats/packet_header.h"
+
+namespace quenlix {
+
+struct PacketRunAreas {
+  PacketHeader packetHeader;   // of the packet being read
+  PacketAddresses addresses;   // its sender and receiver as texts
+  MessageBuffer message;       // the packed message being converted
+  InputBlock input;            // the packet's block reader
+  MessageLines lines;          // the line table of the message in MessageBuffer
+};
+
+}  // namespace quenlix

@@ -1,0 +1,174 @@
+#include "zc_to_fido/buffer_run.h"
+
+#include <string>
+
+#include "base/run_log.h"
+#include "base/text_utils.h"
+#include "config/run.h"
+#include "formats/fido_address.h"
+#include "formats/input_reader.h"
+#include "formats/new_packet_header.h"
+#include "formats/packet_header_lines.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "zc_to_fido/buffer_conversion.h"
+#include "zc_to_fido/distribution_list.h"
+#include "zc_to_fido/zconnect_message_converter.h"
+#include "zc_to_fido/zconnect_reader.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr int kUnclearAddressStatus = 10;
+constexpr int kFaultyBufferStatus = 10;
+
+// An address or net the packet cannot be made from: the host gets the
+// reason on the console and in the log, and no packet at all.
+[[noreturn]] void StopUnclear(Run& run, std::string_view text, std::string_view reason) {
+  std::string line(text);
+  line += reason;
+  ConsoleLine(line);
+  LogLine(run.log, LogClass::Normal, line);
+  StopProgram(kUnclearAddressStatus);
+}
+
+// Without -h the first path definition whose pattern begins the receiver's
+// address as typed chooses the board path; with none it stays as it is.
+void ChooseBoardPath(Settings& settings) {
+  if (settings.boardPathGiven && !settings.ignoreH) return;
+  for (const PathDefinition& definition : settings.paths) {
+    if (definition.pattern.empty()) continue;
+    if (settings.toAdr.starts_with(definition.pattern.view())) {
+      settings.boardPath = definition.boardPath;
+      return;
+    }
+  }
+}
+
+// nnnnmmmm.REQ from the receiver's net and node, in the current directory.
+// A request file left from an earlier run would be sent again beside this
+// packet, so it goes now, whether this run sends requests or not.
+void PrepareRequestFile(BufferRunAreas& areas) {
+  namespace o = packet_offset;
+  Text<12>& name = areas.addresses.requestFileName;
+  name = HexWord(areas.packetHeader.word(o::destNet));
+  name.append(HexWord(areas.packetHeader.word(o::destNode)).view());
+  name.append(".REQ");
+  platform::DeleteFile(platform::FindNameIgnoringCase("", name.view()));
+}
+
+// A buffer that cannot be opened, or not read to its end, gives no packet:
+// a packet without the buffer's mail, or with only part of it, would be
+// sent as if it were all, and the host would drop its outgoing mail. The
+// host gets the error code as exit status and keeps the buffer.
+[[noreturn]] void StopInputNotRead(Run& run, BufferConversion& conversion, platform::File& input,
+                                   int code) {
+  conversion.packet.close();
+  platform::DeleteFile(conversion.packetPath);
+  input.close();
+  StopWithFileError(run.log, "Fehler beim Lesen von " + conversion.inputPath, code);
+}
+
+void ShowMessageCount(std::uint32_t count) {
+  // Called per message: no count text is made for output that is no screen.
+  if (!platform::StdoutIsTerminal()) return;
+  std::string text(ZeroPadded(count, 1).view());
+  text += '\r';
+  platform::ProgressWrite(text);
+}
+
+}  // namespace
+
+BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string& inFile, const std::string& outFile) {
+  namespace o = packet_offset;
+  Settings& settings = run.settings;
+  PacketHeader& header = areas.packetHeader;
+  header.bytes.fill(0);
+
+  FidoAddress sender;
+  if (!ParseFidoAddress(settings.fromAdr.view(), sender)) {
+    StopUnclear(run, settings.fromAdr.view(), ": Absenderadresse unklar");
+  }
+  FidoAddress receiver;
+  if (!ParseFidoAddress(settings.toAdr.view(), receiver)) {
+    StopUnclear(run, settings.toAdr.view(), ": Empf\x84ngeradresse unklar");
+  }
+  FillNewPacketHeader(header, sender, receiver, settings.start, settings.productCode.view(),
+                      settings.packetPassword.view());
+  PacketAddresses& addresses = areas.addresses;
+  addresses.zoneCrossing = sender.zone != receiver.zone || settings.forceIntl;
+  if (!settings.pointNet.empty() && !ApplyFakePointNet(header, settings.pointNet.view())) {
+    StopUnclear(run, settings.pointNet.view(), ": Pointnetz unklar");
+  }
+  addresses.receiver3D = FormatFidoAddress3D(HeaderReceiver(header));
+  addresses.receiver4D = FormatFidoAddress4D(HeaderReceiver(header));
+  addresses.sender3D = FormatFidoAddress3D(HeaderSender(header));
+  addresses.sender4D = FormatFidoAddress4D(HeaderSender(header));
+
+  ChooseBoardPath(settings);
+  LogPacketHeader(run, header, outFile);
+  LogLine(run.log, LogClass::Normal, "");
+  PrepareRequestFile(areas);
+
+  BufferConversion conversion;
+  conversion.packetPath = outFile;
+  conversion.inputPath = inFile;
+  int code = conversion.packet.create(outFile);
+  if (code != 0) StopWithFileError(run.log, "Kann " + outFile + " nicht schreiben", code);
+  WritePacket(run, conversion, header.bytes.data(), header.bytes.size());
+
+  platform::File input;
+  code = input.openRead(inFile);
+  if (code != 0) StopInputNotRead(run, conversion, input, code);
+  std::uint64_t inputSize = 0;
+  code = input.size(inputSize);
+  if (code == 0 && inputSize == 0) {
+    FinishPacket(run, conversion);
+    input.close();
+    return {};
+  }
+
+  InputBlock& block = areas.input;
+  StartInput(block, input);
+  AdvanceInput(block, block.position);
+  block.textBlockOffset = 0;
+  block.position = 0;
+  HeaderLineTable table;
+
+  while (block.position < block.count) {
+    table.clear();
+    HeaderRead read = ReadHeaderLines(block, table);
+    if (read == HeaderRead::tooLong) StopFaultyBuffer(run, conversion, kFaultyBufferStatus);
+    if (read != HeaderRead::complete) break;
+
+    conversion.message.reset();
+    ExpandDistributionList(run, table, conversion.message.listExpanded);
+    // The block in the buffer changes only with a refill: while none took
+    // place since the last message, its file offset is the one known.
+    const bool blockChanged = block.refilled;
+    block.refilled = false;
+    ++conversion.messagesRead;
+    ShowMessageCount(conversion.messagesRead);
+    if (blockChanged) block.textBlockOffset = static_cast<std::uint32_t>(BlockFileOffset(block));
+
+    // Each call handles one receiver; a header cannot ask for more calls
+    // than it has lines, however the converter counts them.
+    std::size_t callsLeft = table.count() + 1;
+    bool done = false;
+    while (!done && callsLeft-- > 0) {
+      ++conversion.packedMessages;
+      done = ConvertZConnectMessage(run, areas, conversion, table);
+    }
+  }
+
+  if (block.readError != 0) StopInputNotRead(run, conversion, input, block.readError);
+
+  FinishPacket(run, conversion);
+  input.close();
+  block.file = nullptr;
+  ConsoleLine("");
+  return BufferRunCounts{conversion.messagesRead, conversion.packedMessages};
+}
+
+}  // namespace quenlix

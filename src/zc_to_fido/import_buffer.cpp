@@ -1,0 +1,76 @@
+#include "zc_to_fido/import_buffer.h"
+
+#include "base/run_log.h"
+#include "base/whole_append.h"
+#include "config/run.h"
+#include "platform/console.h"
+#include "platform/files.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr std::size_t kBoxListLine = 32;
+
+std::string InHostAutoexec(const Run& run, std::string_view name) {
+  std::string relative = "AUTOEXEC/";
+  relative += name;
+  return platform::FindNameIgnoringCase(run.settings.xpDir.view(), relative);
+}
+
+// A file that is not there is no problem when it was to go anyway.
+bool DeletedOrMissing(const std::string& path) {
+  int code = platform::DeleteFile(path);
+  return code == 0 || code == platform::kErrFileNotFound || code == platform::kErrPathNotFound;
+}
+
+}  // namespace
+
+std::string ImportBufferPath(const Run& run, bool testName) {
+  return InHostAutoexec(run, testName ? "QUENLIX.TMP" : "QUENLIX.ZER");
+}
+
+std::string BoxListPath(const Run& run) { return InHostAutoexec(run, "QUENLIX.BAK"); }
+
+std::string ImportMarkPath(const Run& run) { return InHostAutoexec(run, "EDATUM.CTD"); }
+
+int MarkImportBufferFilled(const Run& run) { return CreateEmptyFile(ImportMarkPath(run)); }
+
+void ClearImportBuffer(Run& run) {
+  const std::string boxList = BoxListPath(run);
+  std::string_view toAdr = run.settings.toAdr.view();
+
+  bool found = false;
+  platform::TextReader reader;
+  if (reader.open(boxList) == 0) {
+    std::string line;
+    line.reserve(kBoxListLine);
+    while (reader.readLine(line, kBoxListLine)) {
+      if (line == toAdr) {
+        found = true;
+        break;
+      }
+    }
+    reader.close();
+  }
+
+  if (found) {
+    bool listGone = DeletedOrMissing(boxList);
+    bool bufferGone = DeletedOrMissing(ImportBufferPath(run));
+    if (!listGone || !bufferGone) {
+      constexpr std::string_view kProblem = "Probleme beim L\x94schen von AUTOEXEC\\QUENLIX.*";
+      platform::ScreenWrite(kProblem);
+      LogLine(run.log, LogClass::Normal, kProblem);
+    }
+    // The list starts again even when the old one would not go.
+    CreateEmptyFile(boxList);
+  }
+
+  WholeAppend append;
+  if (append.open(boxList) != 0) return;
+  append.write(toAdr);
+  append.write("\r\n");
+  append.commit();
+}
+
+}  // namespace quenlix
