@@ -98,6 +98,7 @@ struct MessageFields {
   Text<160> fidoFlags;           // FLAGS value and attribute names (X-Fido-Flags)
   Text<32> charset;              // CHRS / CHARSET value (X-Charset)
   Text<32> orgCharset;           // value before translation (X-OrgCharSet)
+  Text<80> tzutc;                // TZUTC value: the sender's offset (date stage)
   Text<255> orgId;               // ORIGID (X-XP-ORGMID)
   Text<255> orgRef;              // ORIGREF (X-XP-ORGREF)
   Text<255> replyAddress;        // REPLYADDR
