@@ -181,6 +181,8 @@ void ApplyKeyword(Settings& s, const KeywordLine& line) {
     s.autoCrash = flag;
   } else if (key == "LATIN" || key == "XLAT") {
     s.latin = flag;
+  } else if (key == "UTF8") {
+    s.utf8 = flag;
   } else if (key == "GATEXLAT") {
     s.gateXlat = flag;
   } else if (key == "CREATEZER") {

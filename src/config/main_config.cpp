@@ -40,6 +40,7 @@ void ResetConfigSettings(Settings& s) {
   s.connectLines = d.connectLines;
   s.autoCrash = d.autoCrash;
   s.latin = d.latin;
+  s.utf8 = d.utf8;
   s.gateXlat = d.gateXlat;
   s.createZer = d.createZer;
   s.newMsgId = d.newMsgId;

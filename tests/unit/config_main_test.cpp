@@ -167,6 +167,7 @@ TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
   run.settings.logLevel = kLogOff;
   run.settings.paths.push_back(PathDefinition{});
   run.settings.kludge = {false, false};
+  run.settings.utf8 = false;
   EXPECT_EQ(Read(""), "");
   const Settings& s = run.settings;
   EXPECT_EQ(s.xpDir.view(), host.path());
@@ -181,7 +182,7 @@ TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
   EXPECT_EQ(s.timeZone.view(), "W+1");
   EXPECT_EQ(s.ownPid.view(), "\x7F");
   EXPECT_EQ(s.tearline.view(), "\x7F");
-  EXPECT_TRUE(s.outPath && s.outSeenBy && s.connectLines && s.autoCrash && s.ownVia && s.pgpKludge);
+  EXPECT_TRUE(s.outPath && s.outSeenBy && s.connectLines && s.autoCrash && s.ownVia && s.pgpKludge && s.utf8);
   EXPECT_FALSE(s.latin || s.gateXlat || s.createZer || s.newMsgId || s.carbonCopy || s.forceIntl ||
                s.deleteEmpty || s.transformGate || s.transformKludge);
   EXPECT_EQ(s.logLevel, kLogNormal);
@@ -219,6 +220,7 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
       "OWNVIA=NEIN\r\n"
       "CARBONCOPY=JA\r\n"
       "PGPKLUDGE=NEIN\r\n"
+      "UTF8=nein\r\n"
       "LOG=all\r\n"
       "MARKERROR=XXXX...X\r\n"
       "UNKNOWN=JA\r\n"
@@ -237,7 +239,7 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
   EXPECT_EQ(s.timeZone.view(), "W-3:30");  // cut to 6
   EXPECT_EQ(s.ownPid.view(), "My Pid 1.0");
   EXPECT_EQ(s.tearline.view(), "--- my text");
-  EXPECT_FALSE(s.outPath || s.outSeenBy || s.connectLines || s.autoCrash || s.ownVia || s.pgpKludge);
+  EXPECT_FALSE(s.outPath || s.outSeenBy || s.connectLines || s.autoCrash || s.ownVia || s.pgpKludge || s.utf8);
   EXPECT_TRUE(s.latin && s.gateXlat && s.createZer && s.newMsgId && s.carbonCopy);
   EXPECT_EQ(s.logLevel, kLogAll);
   EXPECT_EQ(s.markError, 0x8F);
