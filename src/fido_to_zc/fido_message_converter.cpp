@@ -44,10 +44,9 @@ bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& z
   // Stage 5: message-ID address.
   FindMsgIdAddress(fields);
 
-  // Stage 6: first character set pass, when LATIN is on.
-  if (settings.latin) {
-    TranslateMessageCharset(run.xlat, fields, lines, fields.lineCount, TranslationPass::First);
-  }
+  // Stage 6: first character set pass: a table when LATIN is on, else the
+  // built-in decoding of the sets of today.
+  TranslateFirstPass(settings, run.xlat, areas.decoding, fields, lines, texts);
 
   // Stage 7: Fido flags.
   MakeFidoFlags(fields);
