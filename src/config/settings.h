@@ -57,7 +57,9 @@ struct Settings {
   std::array<Text<96>, 4> gateHeader;
   int gateHeaderCount = 0;
   bool transformKludge = false;
-  Text<3> timeZone{"W+1"};
+  // Up to 6 characters, so that a zone of two-digit hours or with minutes
+  // ("W+10", "W-3:30") stays whole in the EDA lines.
+  Text<6> timeZone{"W+1"};
   bool forceIntl = false;
   Text<32> ownPid{std::string_view(&kNotSet, 1)};
   Text<32> tearline{std::string_view(&kNotSet, 1)};

@@ -95,6 +95,14 @@ std::string FrozenClockLibrary() {
   return "";
 }
 
+RunOptions FrozenClockAt(std::string when) {
+  RunOptions options;
+  options.env = {{"LD_PRELOAD", FrozenClockLibrary()},
+                 {"FAKETIME", std::move(when)},
+                 {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+  return options;
+}
+
 namespace {
 
 // A test run started without standard input (or output) would hand out

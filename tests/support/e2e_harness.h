@@ -59,6 +59,10 @@ bool FaketimeAvailable();
 // (the faketime command lets the clock run on); empty when not installed.
 std::string FrozenClockLibrary();
 
+// Run options whose clock stands still at when ("YYYY-MM-DD hh:mm:ss", TZ
+// UTC) for the whole run, through FrozenClockLibrary.
+RunOptions FrozenClockAt(std::string when);
+
 class E2eEnv {
  public:
   E2eEnv();

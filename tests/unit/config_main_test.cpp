@@ -204,7 +204,7 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
       "DELETE_EMPTY=YES\r\n"
       "TRANSFORMGATE=JA\r\n"
       "TRANSFORMKLUDGE=JA\r\n"
-      "TIMEZONE=s+2x\r\n"
+      "TIMEZONE=w-3:30x\r\n"
       "FORCEINTL=JA\r\n"
       "OWNPID=My Pid 1.0\r\n"
       "TEARLINE=--- my text\r\n"
@@ -234,7 +234,7 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
   EXPECT_TRUE(s.seenBy.on);
   EXPECT_FALSE(s.seenBy.header);
   EXPECT_TRUE(s.deleteEmpty && s.transformGate && s.transformKludge && s.forceIntl);
-  EXPECT_EQ(s.timeZone.view(), "S+2");
+  EXPECT_EQ(s.timeZone.view(), "W-3:30");  // cut to 6
   EXPECT_EQ(s.ownPid.view(), "My Pid 1.0");
   EXPECT_EQ(s.tearline.view(), "--- my text");
   EXPECT_FALSE(s.outPath || s.outSeenBy || s.connectLines || s.autoCrash || s.ownVia || s.pgpKludge);
