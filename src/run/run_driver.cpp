@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "config/host_config.h"
 #include "config/main_config.h"
 #include "config/xlat_reader.h"
@@ -194,7 +195,7 @@ int RunProgram(int argc, char** argv) {
   DeleteOutFile(run);
 
   SetUpScreen(run);
-  ConsoleLine("QUENLIX 2.73 - FidoNet <-> ZConnect Gateway");
+  ConsoleLine("QUENLIX " + std::string(kProgramVersion) + " - FidoNet <-> ZConnect Gateway");
   ConsoleLine("");
   std::string memory = "freier Speicher: ";
   memory += CountText(platform::FreeMemoryBytes()).view();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/version.h"
 #include "config/settings.h"
 #include "run/run.h"
 #include "run/text.h"
@@ -14,7 +15,6 @@
 namespace quenlix {
 
 inline constexpr std::string_view kOriginPattern = " * Origin: ";
-inline constexpr std::string_view kProgramVersion = "2.73";
 
 // Watches the text as it is copied for " * Origin: ". Positions count the
 // bytes of the whole text, chunks already written to the packet included,
