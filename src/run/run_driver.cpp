@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/version.h"
@@ -84,6 +85,27 @@ void StopOnOutputError(Run& run, int code) {
   StopWithFileError(run, "Kann " + run.settings.fullOutFile + " nicht schreiben", code);
 }
 
+// What a person asks a command-line tool before using it; the host never
+// passes either. Looked for before the host's command line is read, where
+// "--help" would be an unknown option and one parameter would show the
+// usage text anyway. The first of the two that stands anywhere decides.
+enum class InfoRequest { None, Version, Help };
+
+InfoRequest FindInfoRequest(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view parameter(argv[i]);
+    if (parameter == "--version") return InfoRequest::Version;
+    if (parameter == "--help") return InfoRequest::Help;
+  }
+  return InfoRequest::None;
+}
+
+void WriteInfo(InfoRequest request) {
+  if (request == InfoRequest::Version) ConsoleLine("QUENLIX " + std::string(kProgramVersion));
+  else WriteUsage();
+  platform::ConsoleFlush();
+}
+
 void RunFidoToZConnect(Run& run) {
   Settings& settings = run.settings;
   LogLine(run.log, LogClass::Normal, "Fido -> ZConnect");
@@ -154,6 +176,10 @@ void RunZConnectToFido(Run& run) {
 
 int RunProgram(int argc, char** argv) {
   platform::InitConsole();
+  if (InfoRequest request = FindInfoRequest(argc, argv); request != InfoRequest::None) {
+    WriteInfo(request);
+    return 0;
+  }
   HideCursor();
   if (argc - 1 < 2) {
     WriteUsage();

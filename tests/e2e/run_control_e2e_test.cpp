@@ -67,6 +67,38 @@ TEST_F(RunControl, FewerThanTwoParametersShowOnlyTheUsage) {
   }
 }
 
+TEST_F(RunControl, VersionAndHelpAnswerAloneBeforeTheHostsCommandLine) {
+  // Neither needs a configuration, neither touches a file, and a full host
+  // command line around them is not run.
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--version"}, "QUENLIX 2.73\r\n"},
+      {{"--help"}, ExpectedUsageText()},
+      {{"-fz", "IN.PKT", "OUT.ZER", "--version"}, "QUENLIX 2.73\r\n"},
+      {{"--help", "--version"}, ExpectedUsageText()},
+      {{"--version", "--help"}, "QUENLIX 2.73\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = env.run(c.args);
+    EXPECT_EQ(result.status, 0) << c.args.front();
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(env.list("prog"), std::vector<std::string>{});
+    EXPECT_EQ(env.list("work"), std::vector<std::string>{});
+  }
+  // Spelled otherwise they are the host's options: "-HELP" is -h with the
+  // board path ELP and "--Version" an unknown option, so two parameters
+  // without a direction give the banner of a run.
+  env.writeMainConfig();
+  RunResult run = env.run({"--Version", "-HELP"});
+  EXPECT_EQ(run.status, 0);
+  ExpectBanner(run.out);
+  EXPECT_NE(run.out, "QUENLIX 2.73\r\n");
+}
+
 TEST_F(RunControl, ZcToFidoWithoutReceiverIsTheParameterError) {
   env.writeMainConfig();
   RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2426/1000.5"});
