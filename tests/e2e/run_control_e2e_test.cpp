@@ -46,11 +46,8 @@ class RunControl : public ::testing::Test {
   }
   RunOptions Fixed() const {
     RunOptions options;
-    if (FaketimeAvailable()) options.fakeTime = kFixedTime;
+    options.frozenTime = kFixedTime;
     return options;
-  }
-  void RequireFaketime() const {
-    if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   }
   std::string Work(const std::string& name) const { return env.workDir() + name; }
   E2eEnv env;
@@ -125,7 +122,6 @@ TEST_F(RunControl, UnreadableZfidoStopsWithItsErrorCode) {
 }
 
 TEST_F(RunControl, NoMatchLeavesAnEmptyOutputAndEndsWithTwo) {
-  RequireFaketime();
   // -t wins over LOG=OFF and replaces the log of an older test run.
   env.writeMainConfig({"LOG=OFF", "PATH=2:2426/ fido P"});
   env.writeFile("prog/QUENLIX.TMP", "older run\r\n");
@@ -154,7 +150,6 @@ TEST_F(RunControl, MissingInputDirectoryIsNotFoundToo) {
 }
 
 TEST_F(RunControl, MatchedDirectoryIsSkippedAndTheRunEndsNormally) {
-  RequireFaketime();
   env.writeMainConfig({"LOG=ALL"});
   env.makeDir("work/DIR.PKT");
   RunResult result = env.run({"-fz", "*.pkt", "OUT.ZER"}, Fixed());
@@ -168,7 +163,6 @@ TEST_F(RunControl, MatchedDirectoryIsSkippedAndTheRunEndsNormally) {
 }
 
 TEST_F(RunControl, NormalLevelLeavesOutTheAllLines) {
-  RequireFaketime();
   env.writeMainConfig();
   env.makeDir("work/DIR.PKT");
   env.writeFile("logs/QUENLIX.LOG", "earlier\r\n");
@@ -202,7 +196,6 @@ TEST_F(RunControl, LogOffWritesNoLogButStillAFreshErrorList) {
 }
 
 TEST_F(RunControl, OutputThatCannotBeDeletedStopsBeforeAnythingElse) {
-  RequireFaketime();
   env.writeMainConfig();
   env.writeFile("work/OUT.ZER", "kept");
   ASSERT_EQ(chmod(env.path("work/OUT.ZER").c_str(), 0444), 0);
@@ -238,7 +231,6 @@ TEST_F(RunControl, NoDirectionGivesBannerAndEmptyLinesAndStillDeletesTheOutput) 
 }
 
 TEST_F(RunControl, ZcToFidoFrame) {
-  RequireFaketime();
   env.writeFile("work/IN.ZER", "");
   for (const char* level : {"NORMAL", "ALL"}) {
     env.writeMainConfig({std::string("LOG=") + level});
@@ -311,7 +303,6 @@ std::string OneBoxTable() {
 }
 
 TEST_F(RunControl, PathListingShowsBoxesOrTheHostsBretterLines) {
-  RequireFaketime();
   env.writeMainConfig({"LOG=ALL"});
   env.writeFile("xp/BOXEN.DB1", OneBoxTable());
   RunResult boxes = env.run({"IN", "OUT"}, Fixed());
