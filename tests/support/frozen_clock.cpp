@@ -45,10 +45,10 @@ bool ParseFrozenTime(const char* text, time_t& seconds) {
   if (text == nullptr) return false;
   struct tm local = {};
   int year = 0, month = 0;
-  if (!ReadNumber(text, 4, year) || !Expect(text, '-') || !ReadNumber(text, 2, month) ||
-      !Expect(text, '-') || !ReadNumber(text, 2, local.tm_mday) || !Expect(text, ' ') ||
-      !ReadNumber(text, 2, local.tm_hour) || !Expect(text, ':') || !ReadNumber(text, 2, local.tm_min) ||
-      !Expect(text, ':') || !ReadNumber(text, 2, local.tm_sec) || *text != '\0') {
+  if (!ReadNumber(text, 4, year) || !Expect(text, '-') || !ReadNumber(text, 2, month) || !Expect(text, '-') ||
+      !ReadNumber(text, 2, local.tm_mday) || !Expect(text, ' ') || !ReadNumber(text, 2, local.tm_hour) ||
+      !Expect(text, ':') || !ReadNumber(text, 2, local.tm_min) || !Expect(text, ':') ||
+      !ReadNumber(text, 2, local.tm_sec) || *text != '\0') {
     return false;
   }
   local.tm_year = year - 1900;
@@ -73,9 +73,7 @@ bool FrozenSeconds(time_t& seconds) {
   return frozen.set;
 }
 
-bool IsWallClock(clockid_t id) {
-  return id == CLOCK_REALTIME || id == CLOCK_REALTIME_COARSE || id == CLOCK_TAI;
-}
+bool IsWallClock(clockid_t id) { return id == CLOCK_REALTIME || id == CLOCK_REALTIME_COARSE || id == CLOCK_TAI; }
 
 }  // namespace
 
