@@ -71,8 +71,9 @@ std::vector<std::pair<std::string, std::string>> FrozenClockEnvironment(const st
 
 namespace {
 
-// Runs argv with the environment of the caller plus extra (extra wins) and
-// returns its standard output; waits at most a minute, then kills it.
+// Runs argv in workDir with the environment of the caller plus extra (extra
+// wins; TZ=UTC and LC_ALL=C unless given) and returns its status and
+// output; waits at most a minute, then kills it.
 RunResult RunWithEnvironment(const std::vector<std::string>& arguments, const std::string& workDir,
                              const std::vector<std::pair<std::string, std::string>>& extra,
                              const std::string& stdinBytes, unsigned long fileSizeLimit);
