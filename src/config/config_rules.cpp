@@ -21,6 +21,11 @@ void SplitPatternAndRest(std::string_view value, Text<32>& pattern, std::string_
   rest = TrimBlanksView(rest);
 }
 
+// The one byte 0x7F once stood for "not set" in the text of OWNPID and
+// TEARLINE, and a configuration that writes it has always meant that: it is
+// taken so still.
+bool MeansNotSet(std::string_view value) { return value == "\x7F"; }
+
 }  // namespace
 
 bool ReadHexDigits(std::string_view text, std::size_t maxDigits, std::uint32_t& value) {
@@ -142,14 +147,15 @@ void ApplyKeyword(Settings& s, const KeywordLine& line) {
       s.gateHeader[static_cast<std::size_t>(s.gateHeaderCount++)] = line.value;
     }
   } else if (key == "OWNPID") {
-    s.ownPid = line.value;
+    // An empty value is set, to nothing.
+    if (MeansNotSet(line.value.view())) s.ownPid.reset();
+    else s.ownPid = Text<32>(line.value.view());
   } else if (key == "TEARLINE") {
-    // "~" is what the tearline writer takes as "write none".
-    if (upper == "NONE") {
-      s.tearline = "~";
-    } else {
-      s.tearline = line.value;
-    }
+    // NONE in any case, or the text "~" that the tearline writer has always
+    // read the same way, asks for no tearline.
+    if (MeansNotSet(line.value.view())) s.tearline = TearlineSetting{};
+    else if (upper == "NONE" || line.value == "~") s.tearline = TearlineSetting::NoTearline();
+    else s.tearline = TearlineSetting::Own(line.value.view());
   } else if (key == "LOG") {
     if (upper == "OFF") s.logLevel = kLogOff;
     else if (upper == "NORMAL") s.logLevel = kLogNormal;

@@ -179,8 +179,8 @@ TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
   EXPECT_FALSE(s.seenBy.on);
   EXPECT_EQ(s.gateHeaderCount, 0);
   EXPECT_EQ(s.timeZone.view(), "W+1");
-  EXPECT_EQ(s.ownPid.view(), "\x7F");
-  EXPECT_EQ(s.tearline.view(), "\x7F");
+  EXPECT_FALSE(s.ownPid.has_value());
+  EXPECT_EQ(s.tearline.form, TearlineSetting::Form::NotSet);
   EXPECT_TRUE(s.outPath && s.outSeenBy && s.connectLines && s.autoCrash && s.ownVia && s.pgpKludge);
   EXPECT_FALSE(s.latin || s.gateXlat || s.createZer || s.newMsgId || s.carbonCopy || s.forceIntl ||
                s.deleteEmpty || s.transformGate || s.transformKludge);
@@ -235,8 +235,10 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
   EXPECT_FALSE(s.seenBy.header);
   EXPECT_TRUE(s.deleteEmpty && s.transformGate && s.transformKludge && s.forceIntl);
   EXPECT_EQ(s.timeZone.view(), "S+2");
-  EXPECT_EQ(s.ownPid.view(), "My Pid 1.0");
-  EXPECT_EQ(s.tearline.view(), "--- my text");
+  ASSERT_TRUE(s.ownPid.has_value());
+  EXPECT_EQ(s.ownPid->view(), "My Pid 1.0");
+  EXPECT_EQ(s.tearline.form, TearlineSetting::Form::Own);
+  EXPECT_EQ(s.tearline.text.view(), "--- my text");
   EXPECT_FALSE(s.outPath || s.outSeenBy || s.connectLines || s.autoCrash || s.ownVia || s.pgpKludge);
   EXPECT_TRUE(s.latin && s.gateXlat && s.createZer && s.newMsgId && s.carbonCopy);
   EXPECT_EQ(s.logLevel, kLogAll);
@@ -259,12 +261,56 @@ TEST_F(MainConfigFile, RepeatedKeywordsTakeTheLastValueExceptCollectors) {
   const Settings& s = run.settings;
   EXPECT_EQ(s.logLevel, kLogOff);  // FULL is no level: OFF stays
   EXPECT_FALSE(s.latin);
-  EXPECT_EQ(s.tearline.view(), "~");
-  EXPECT_EQ(s.ownPid.view(), "");  // set to empty, no longer "not set"
+  EXPECT_EQ(s.tearline.form, TearlineSetting::Form::None);
+  ASSERT_TRUE(s.ownPid.has_value());  // set to empty, no longer "not set"
+  EXPECT_EQ(s.ownPid->view(), "");
   ASSERT_EQ(s.gateHeaderCount, 4);
   EXPECT_EQ(s.gateHeader[0].view(), "one");
   EXPECT_EQ(s.gateHeader[1].view(), "Two 2");
   EXPECT_EQ(s.gateHeader[3].view(), "four");
+}
+
+TEST_F(MainConfigFile, TearlineAndOwnPidStates) {
+  using Form = TearlineSetting::Form;
+  struct Case {
+    const char* lines;
+    Form form;
+    const char* text;  // of Own
+  } tearlines[] = {
+      {"TEARLINE=None", Form::None, ""},
+      {"TEARLINE=~", Form::None, ""},  // the text that has always meant NONE
+      {"TEARLINE=  ~  ", Form::None, ""},
+      {"TEARLINE=~~", Form::Own, "~~"},
+      {"TEARLINE=NONE X", Form::Own, "NONE X"},
+      {"TEARLINE=", Form::Own, ""},
+      {"TEARLINE=NONE\r\nTEARLINE=x", Form::Own, "x"},
+      // The byte 0x7F alone has always read as "not set", also after a value.
+      {"TEARLINE=\x7F", Form::NotSet, ""},
+      {"TEARLINE=Mine\r\nTEARLINE=\x7F", Form::NotSet, ""},
+      {"TEARLINE=\x7F\x7F", Form::Own, "\x7F\x7F"},
+  };
+  for (const Case& c : tearlines) {
+    Read(std::string(c.lines) + "\r\n");
+    EXPECT_EQ(run.settings.tearline.form, c.form) << c.lines;
+    EXPECT_EQ(run.settings.tearline.text.view(), c.text) << c.lines;
+  }
+
+  struct PidCase {
+    const char* lines;
+    const char* pid;  // nullptr: not set
+  } pids[] = {
+      {"OWNPID=\x7F", nullptr},
+      {"OWNPID=Mine\r\nOWNPID=\x7F", nullptr},
+      {"OWNPID=\x7F\x7F", "\x7F\x7F"},
+      {"OWNPID=\x7F\r\nOWNPID=", ""},
+  };
+  for (const PidCase& c : pids) {
+    Read(std::string(c.lines) + "\r\n");
+    EXPECT_EQ(run.settings.ownPid.has_value(), c.pid != nullptr) << c.lines;
+    if (c.pid != nullptr && run.settings.ownPid) {
+      EXPECT_EQ(run.settings.ownPid->view(), c.pid) << c.lines;
+    }
+  }
 }
 
 TEST_F(MainConfigFile, SyntaxErrorNamesTheLineCountingEmptyAndCommentLines) {
@@ -282,7 +328,8 @@ TEST_F(MainConfigFile, OverlongAndBinaryLinesNeverSpill) {
   std::string binary("\x00\x01=\xFF\xFE\r\n", 7);
   std::string out = Read(longLine + "\r\n" + binary + "KLUDGE=NEIN\x1A" "SEEN-BY=JA\r\n");
   EXPECT_EQ(out, "");
-  EXPECT_EQ(run.settings.ownPid.view(), std::string(32, 'p'));
+  ASSERT_TRUE(run.settings.ownPid.has_value());
+  EXPECT_EQ(run.settings.ownPid->view(), std::string(32, 'p'));
   EXPECT_TRUE(run.settings.via.on);
   EXPECT_FALSE(run.settings.kludge.on);
   EXPECT_FALSE(run.settings.seenBy.on);  // 0x1A ends a DOS text file
