@@ -1,7 +1,9 @@
 // Settings: every value the user can choose, from QUENLIX.CFG, the command
 // line, the host's XPOINT.CFG and ZFIDO.CFG, plus the run values of the
 // driver. Filled once at start-up; afterwards only ReportReceiver and the
-// board path change.
+// board path change. The keywords of QUENLIX.CFG and the fields they set
+// stand in one table in config/config_rules.cpp; a field's default is the
+// one written here.
 #pragma once
 
 #include <array>

@@ -163,7 +163,17 @@ class MainConfigFile : public ::testing::Test {
 };
 
 TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
-  // Settings left over from an earlier reading must not survive.
+  // Settings left over from an earlier reading must not survive: first every
+  // keyword away from its default, the collected ones included.
+  Read("PCFILE=/codes.lst\r\nIGNORE_ZFIDO_CFG=JA\r\nIGNORE-H=JA\r\nKLUDGE=NEIN\r\nVIA=HEADER\r\n"
+       "SEEN-BY=HEADER\r\nDELETE_EMPTY=JA\r\nTRANSFORMGATE=JA\r\nGATEHEADER=X-Gate: 1\r\n"
+       "TRANSFORMKLUDGE=JA\r\nTIMEZONE=S+2\r\nFORCEINTL=JA\r\nOWNPID=Pid\r\nTEARLINE=NONE\r\n"
+       "OUTPATH=NEIN\r\nOUTSEENBY=NEIN\r\nCONNECTLINES=NEIN\r\nAUTOCRASH=NEIN\r\nLATIN=JA\r\n"
+       "GATEXLAT=JA\r\nCREATEZER=JA\r\nNEWMSGID=JA\r\nOWNVIA=NEIN\r\nCARBONCOPY=JA\r\n"
+       "PGPKLUDGE=NEIN\r\nLOG=OFF\r\nMARKERROR=XXXX...X\r\nPATH=2: /FIDO/ PS\r\n");
+  ASSERT_EQ(run.settings.gateHeaderCount, 1);
+  ASSERT_TRUE(run.settings.configHasPaths);
+  run.settings.reportReceiver = "Refused Receiver";
   run.settings.logLevel = kLogOff;
   run.settings.paths.push_back(PathDefinition{});
   run.settings.kludge = {false, false};
@@ -177,6 +187,7 @@ TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
   EXPECT_FALSE(s.kludge.header);
   EXPECT_TRUE(s.via.on);
   EXPECT_FALSE(s.seenBy.on);
+  EXPECT_FALSE(s.via.header || s.seenBy.header);
   EXPECT_EQ(s.gateHeaderCount, 0);
   EXPECT_EQ(s.timeZone.view(), "W+1");
   EXPECT_FALSE(s.ownPid.has_value());
