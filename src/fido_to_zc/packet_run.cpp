@@ -39,24 +39,23 @@ std::uint16_t ParameterNumber(std::string_view text) {
 
 // ---- screen ----
 
-void WritePacketCell(Run& run, std::string_view name) {
-  platform::ScreenGoto(run.screen.progressColumn - 15, run.screen.progressRow);
+void WritePacketCell(const ScreenLayout& screen, std::string_view name) {
+  platform::ScreenGoto(screen.progressColumn - 15, screen.progressRow);
   std::string cell = PacketNameField(name);
   cell += " \xAF ";
   platform::ScreenWrite(cell);
 }
 
-void ShowMessageCount(Run& run, std::uint32_t count) {
+void ShowMessageCount(const ScreenLayout& screen, std::uint32_t count) {
   // Called per message: no count text is made for output that is no screen.
   if (!platform::StdoutIsTerminal()) return;
-  platform::ProgressGoto(run.screen.progressColumn, run.screen.progressRow);
+  platform::ProgressGoto(screen.progressColumn, screen.progressRow);
   platform::ProgressWrite(CountText(count));
 }
 
 // One cell per packet, 12 rows by three columns on a 25-row screen; a full
 // grid is cleared and starts again at the top left.
-void AdvancePacketGrid(Run& run) {
-  ScreenLayout& screen = run.screen;
+void AdvancePacketGrid(ScreenLayout& screen) {
   ++screen.progressRow;
   if (screen.progressRow < screen.rowLimit) return;
   screen.progressRow = screen.firstProgressRow;
@@ -157,8 +156,7 @@ bool SameContent(PacketRunAreas& areas, const std::string& source, const std::st
 // whole and checked is the packet deleted and the move logged. Otherwise the
 // packet stays where it is (the next run finds it again), a partial copy is
 // removed, and nothing is logged.
-void MoveToBad(Run& run, PacketRunAreas& areas, const std::string& path) {
-  const Settings& settings = run.settings;
+void MoveToBad(const Settings& settings, RunLog& log, PacketRunAreas& areas, const std::string& path) {
   const std::string hostDir = platform::NormalizeSeparators(settings.xpDir.view());
   const std::string badDir = platform::FindNameIgnoringCase(hostDir, "BAD") + "/";
   const std::string name = FreeBadName(badDir, platform::NamePart(path));
@@ -175,23 +173,22 @@ void MoveToBad(Run& run, PacketRunAreas& areas, const std::string& path) {
   line += " nach ";
   line += settings.xpDir.view();
   line += "BAD verschoben";
-  LogLine(run.log, LogClass::Normal, line);
+  LogLine(log, LogClass::Normal, line);
 }
 
-void HandleFaultyPacket(Run& run, PacketRunAreas& areas, const std::string& path) {
+void HandleFaultyPacket(const Settings& settings, RunLog& log, PacketRunAreas& areas, const std::string& path) {
   ConsoleLine(">BAD");
-  LogLine(run.log, LogClass::Normal, "Fido-Paket fehlerhaft");
-  if (!run.settings.testMode) MoveToBad(run, areas, path);
+  LogLine(log, LogClass::Normal, "Fido-Paket fehlerhaft");
+  if (!settings.testMode) MoveToBad(settings, log, areas, path);
 }
 
 // ---- header values ----
 
 // A StoneAge header carries no zone and no point: zone 2 (or the zone of
 // the FromAdr parameter) for both sides, the points of FromAdr and ToAdr.
-void CompleteStoneAgeHeader(Run& run, PacketRunAreas& areas) {
-  PacketHeader& header = areas.packetHeader;
-  const std::string_view from = run.settings.fromAdr.view();
-  const std::string_view to = run.settings.toAdr.view();
+void CompleteStoneAgeHeader(const Settings& settings, PacketHeader& header) {
+  const std::string_view from = settings.fromAdr.view();
+  const std::string_view to = settings.toAdr.view();
   std::uint16_t zone = 2;
   if (std::size_t colon = from.find(':'); colon != std::string_view::npos) {
     zone = ParameterNumber(from.substr(0, colon));
@@ -206,9 +203,9 @@ void CompleteStoneAgeHeader(Run& run, PacketRunAreas& areas) {
   }
 }
 
-void MakePacketAddresses(Run& run, PacketRunAreas& areas, PacketKind kind) {
+void MakePacketAddresses(const Settings& settings, PacketRunAreas& areas, PacketKind kind) {
   PacketHeader& header = areas.packetHeader;
-  if (kind == PacketKind::StoneAge) CompleteStoneAgeHeader(run, areas);
+  if (kind == PacketKind::StoneAge) CompleteStoneAgeHeader(settings, header);
   const bool is22 = kind == PacketKind::Type22;
   FidoAddress sender{OrigZone(header), OrigNet(header), OrigNode(header),
                      is22 ? OrigPoint22(header) : OrigPoint(header)};
@@ -227,11 +224,10 @@ void MakePacketAddresses(Run& run, PacketRunAreas& areas, PacketKind kind) {
   }
 }
 
-void ChooseBoardPath(Run& run, PacketRunAreas& areas) {
-  Settings& settings = run.settings;
+void ChooseBoardPath(Settings& settings, const PacketAddresses& addresses) {
   if (settings.boardPathGiven) return;
   settings.boardPath = "/";
-  const std::string_view receiver = areas.addresses.receiver3D.view();
+  const std::string_view receiver = addresses.receiver3D.view();
   for (const PathDefinition& definition : settings.paths) {
     if (definition.pattern.empty()) continue;
     if (receiver.starts_with(definition.pattern.view())) {
@@ -258,6 +254,16 @@ void ReplaceSoftReturns(std::uint8_t* bytes, std::uint32_t n) {
   }
 }
 
+// The two bytes before the zero byte at block[at], the older in the high
+// byte. Those before from are not in block[from, ...) any more: they are the
+// low bytes of recent.
+std::uint32_t TwoBytesBefore(const std::uint8_t* block, std::uint32_t from, std::uint32_t at,
+                             std::uint32_t recent) {
+  if (at >= from + 2) return (std::uint32_t{block[at - 2]} << 8) | block[at - 1];
+  if (at == from + 1) return ((recent & 0xFF) << 8) | block[at - 1];
+  return recent & 0xFFFF;
+}
+
 // The end of a text in block[from, count): the index behind the first zero
 // byte that is the last byte of the text's zero byte and the next message's
 // type word 2, 0, or 0 when the block holds no such end. The two bytes
@@ -275,18 +281,125 @@ std::uint32_t FindTextEnd(const std::uint8_t* block, std::uint32_t from, std::ui
     const void* found = std::memchr(block + search, 0, count - search);
     if (found == nullptr) return 0;
     const auto at = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(found) - block);
-    std::uint32_t before = 0;  // the two bytes before the zero byte
-    if (at >= from + 2) {
-      before = (std::uint32_t{block[at - 2]} << 8) | block[at - 1];
-    } else if (at == from + 1) {
-      before = ((recent & 0xFF) << 8) | block[at - 1];
-    } else {
-      before = recent & 0xFFFF;
-    }
-    if (before == 0x0002 && scanned + (at + 1 - from) >= 3) return at + 1;
+    const bool threeBytesSeen = scanned + (at + 1 - from) >= 3;
+    if (threeBytesSeen && TwoBytesBefore(block, from, at, recent) == 0x0002) return at + 1;
     search = at + 1;
   }
   return 0;
+}
+
+// The fixed part of a message. present bytes of it are in place already
+// (the type word that ended the text before). It is taken without looking
+// at count: behind the end of a packet there are only zeros or bytes of an
+// earlier block, and the header texts stop at count.
+void ReadFixedPart(InputBlock& input, MessageBuffer& message, std::uint32_t present) {
+  for (std::uint32_t i = present; i < kPackedMessageFixedSize; ++i) {
+    message.bytes[i] = input.buffer[input.position];
+    if (++input.position >= kInputBlockSize) AdvanceInput(input, input.position);
+  }
+  message.writeIndex = static_cast<std::uint32_t>(kPackedMessageFixedSize);
+}
+
+// The four header texts; false when the packet ended inside them.
+bool ReadHeaderTexts(InputBlock& input, MessageBuffer& message) {
+  bool complete = true;
+  for (int text = 0; text < 4; ++text) {
+    if (!CopyInputCString(input, message)) complete = false;
+  }
+  return complete;
+}
+
+// Keeps where the text begins in the packet, for a converter that reads an
+// overflowed text again. The file offset of the block is asked of the file
+// only when a new block came in: a packet holds many messages per block.
+void NoteTextStart(InputBlock& input, std::uint64_t& blockOffset) {
+  if (input.refilled) {
+    blockOffset = BlockFileOffset(input);
+    input.refilled = false;
+  }
+  input.textBlockOffset = static_cast<std::uint32_t>(blockOffset);
+  input.textStart = input.position;
+}
+
+// What the scan of one text found.
+struct TextScan {
+  std::int64_t scanned = 0;      // bytes read, the zero byte and type word included
+  std::uint32_t recent = 0;      // the last three bytes read, the most recent in the low byte
+  bool endedByTypeWord = false;  // false: the packet ended first
+  bool overflowed = false;       // the text did not fit into the message buffer
+
+  // The type word of the next message, the last two bytes read.
+  std::uint16_t nextType() const {
+    return static_cast<std::uint16_t>(((recent >> 8) & 0xFF) | ((recent & 0xFF) << 8));
+  }
+};
+
+// Stores what fits of the n bytes behind the message's write index, soft
+// returns made CRs; the rest is only counted by the scan.
+void StoreTextPart(MessageBuffer& message, const std::uint8_t* bytes, std::uint32_t n, bool& overflowed) {
+  std::uint32_t write = message.writeIndex;
+  const std::uint32_t room = kInputBlockSize - write;
+  const std::uint32_t take = n < room ? n : room;
+  std::uint8_t* target = message.bytes.data() + write;
+  std::memcpy(target, bytes, take);
+  ReplaceSoftReturns(target, take);
+  write += take;
+  if (write >= kInputBlockSize) overflowed = true;
+  message.writeIndex = write;
+}
+
+// Reads the text up to and with the next type word, or to the end of the
+// packet. Block by block: AdvanceInput is only due when a block is used up;
+// within a block the end is looked for at the zero bytes only, and the
+// bytes before it are copied in one piece.
+TextScan ScanText(InputBlock& input, MessageBuffer& message) {
+  TextScan scan;
+  scan.overflowed = message.writeIndex >= kInputBlockSize;
+  while (input.position < input.count && !scan.endedByTypeWord) {
+    const std::uint8_t* block = input.buffer.data();
+    const std::uint32_t from = input.position;
+    const std::uint32_t end = FindTextEnd(block, from, input.count, scan.recent, scan.scanned);
+    scan.endedByTypeWord = end != 0;
+    const std::uint32_t stop = scan.endedByTypeWord ? end : input.count;
+    const std::uint32_t n = stop - from;
+    if (!scan.overflowed) StoreTextPart(message, block + from, n, scan.overflowed);
+    for (std::uint32_t i = n > 3 ? stop - 3 : from; i < stop; ++i) {
+      scan.recent = ((scan.recent << 8) | WithoutSoftReturn(block[i])) & 0xFFFFFF;
+    }
+    scan.scanned += n;
+    input.position = stop;
+    AdvanceInput(input, input.position);
+  }
+  return scan;
+}
+
+// The text's own bytes. Behind a text that ends normally stand its zero
+// byte and the next type word. At the end of the packet only the zero bytes
+// that are there belong to the end: a packet without its end marker, or cut
+// inside the text, loses no text byte. Negative when the packet ended inside
+// the header texts.
+std::int32_t TextLength(const TextScan& scan, bool headerComplete) {
+  std::int64_t terminator = 3;
+  if (!scan.endedByTypeWord && headerComplete) {
+    terminator = 0;
+    while (terminator < 3 && terminator < scan.scanned && ((scan.recent >> (8 * terminator)) & 0xFF) == 0) {
+      ++terminator;
+    }
+  }
+  std::int64_t length = scan.scanned - terminator;
+  if (length > INT32_MAX) length = INT32_MAX;
+  return static_cast<std::int32_t>(length);
+}
+
+// A text the packet's end cut off is stored as if ended as usual: text, zero
+// byte, end marker. The buffer has room: the write index stays below
+// 64,512 + 3.
+void EndStoredText(MessageBuffer& message, std::uint32_t textOffset, std::int32_t textLength) {
+  const std::uint32_t end = textOffset + static_cast<std::uint32_t>(textLength);
+  message.bytes[end] = 0;
+  message.bytes[end + 1] = 0;
+  message.bytes[end + 2] = 0;
+  message.writeIndex = end + 3;
 }
 
 // Walks the packed messages behind the header, which has just been read.
@@ -303,107 +416,62 @@ std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputF
   message.writeIndex = 0;
   input.position = kInputBlockSize;
   AdvanceInput(input, input.position);  // the first block, from offset 58
-  std::uint32_t present = 0;            // bytes of the fixed part already in place
-  // The file offset of the block in the buffer, asked of the file only when
-  // a new block came in (a packet holds many messages per block).
+  std::uint32_t present = 0;
   std::uint64_t blockOffset = 0;
 
   do {
-    // The fixed part is taken without looking at count: behind the end of a
-    // packet there are only zeros or bytes of an earlier block, and the
-    // header texts below stop at count.
-    for (std::uint32_t i = present; i < kPackedMessageFixedSize; ++i) {
-      message.bytes[i] = input.buffer[input.position];
-      if (++input.position >= kInputBlockSize) AdvanceInput(input, input.position);
-    }
-    message.writeIndex = static_cast<std::uint32_t>(kPackedMessageFixedSize);
-    bool headerComplete = true;
-    for (int text = 0; text < 4; ++text) {
-      if (!CopyInputCString(input, message)) headerComplete = false;
-    }
-
-    if (input.refilled) {
-      blockOffset = BlockFileOffset(input);
-      input.refilled = false;
-    }
-    input.textBlockOffset = static_cast<std::uint32_t>(blockOffset);
-    input.textStart = input.position;
+    ReadFixedPart(input, message, present);
+    const bool headerComplete = ReadHeaderTexts(input, message);
+    NoteTextStart(input, blockOffset);
     const std::uint32_t textOffset = message.writeIndex;
-    bool overflowed = message.writeIndex >= kInputBlockSize;
-    std::int64_t scanned = 0;
-    // The last three bytes read, the most recent in the low byte.
-    std::uint32_t recent = 0;
-    bool endedByTypeWord = false;
-    // Block by block: AdvanceInput is only due when a block is used up.
-    // Within a block the text's end is looked for at its zero bytes only,
-    // and the bytes before it are copied in one piece.
-    while (input.position < input.count && !endedByTypeWord) {
-      const std::uint8_t* block = input.buffer.data();
-      const std::uint32_t from = input.position;
-      const std::uint32_t end = FindTextEnd(block, from, input.count, recent, scanned);
-      endedByTypeWord = end != 0;
-      const std::uint32_t stop = endedByTypeWord ? end : input.count;
-      const std::uint32_t n = stop - from;
-      if (!overflowed) {
-        std::uint32_t write = message.writeIndex;
-        const std::uint32_t room = kInputBlockSize - write;
-        const std::uint32_t take = n < room ? n : room;
-        std::uint8_t* target = message.bytes.data() + write;
-        std::memcpy(target, block + from, take);
-        ReplaceSoftReturns(target, take);
-        write += take;
-        if (write >= kInputBlockSize) overflowed = true;
-        message.writeIndex = write;
-      }
-      for (std::uint32_t i = n > 3 ? stop - 3 : from; i < stop; ++i) {
-        recent = ((recent << 8) | WithoutSoftReturn(block[i])) & 0xFFFFFF;
-      }
-      scanned += n;
-      input.position = stop;
-      AdvanceInput(input, input.position);
-    }
-    const std::uint16_t nextType =
-        static_cast<std::uint16_t>(((recent >> 8) & 0xFF) | ((recent & 0xFF) << 8));
-
-    // Behind a text that ends normally stand its zero byte and the next
-    // type word. At the end of the packet only the zero bytes that are there
-    // belong to the end: a packet without its end marker, or cut inside the
-    // text, loses no text byte.
-    std::int64_t terminator = 3;
-    if (!endedByTypeWord && headerComplete) {
-      terminator = 0;
-      while (terminator < 3 && terminator < scanned &&
-             ((recent >> (8 * terminator)) & 0xFF) == 0) {
-        ++terminator;
-      }
-    }
-    std::int64_t length = scanned - terminator;
-    if (length > INT32_MAX) length = INT32_MAX;
-    const std::int32_t textLength = static_cast<std::int32_t>(length);
-    if (!endedByTypeWord && headerComplete && !overflowed) {
-      // Make the stored message look ended as usual: text, zero byte, end
-      // marker. The buffer has room: the write index stays below 64,512 + 3.
-      std::uint32_t end = textOffset + static_cast<std::uint32_t>(textLength);
-      message.bytes[end] = 0;
-      message.bytes[end + 1] = 0;
-      message.bytes[end + 2] = 0;
-      message.writeIndex = end + 3;
-    }
+    const TextScan scan = ScanText(input, message);
+    const std::int32_t textLength = TextLength(scan, headerComplete);
+    if (!scan.endedByTypeWord && headerComplete && !scan.overflowed) EndStoredText(message, textOffset, textLength);
 
     if (GetWord(message.bytes.data()) == kMessageType) {
       // A message cut off inside its header texts is handed on (the
       // converter drops it) but is not counted as converted.
       if (textLength >= 0) {
         ++count;
-        ShowMessageCount(run, count);
+        ShowMessageCount(run.screen, count);
       }
-      if (!convert(run, areas, zconnect, lines, message.writeIndex - 2, textLength, overflowed)) break;
+      if (!convert(run, areas, zconnect, lines, message.writeIndex - 2, textLength, scan.overflowed)) break;
     }
 
-    PutWord(message.bytes.data(), nextType);
+    // The type word that ended this text is the start of the next message.
+    PutWord(message.bytes.data(), scan.nextType());
     message.writeIndex = 2;
     present = 2;
   } while (input.position < input.count);
+  return count;
+}
+
+// A packet that could not be read is reported and its error kept for the
+// exit status: the host must not delete a packet whose mail did not all
+// come through.
+void ReportReadError(Run& run, const std::string& path, int code) {
+  ReportFileError(run.log, "Fehler beim Lesen von " + path, code);
+  RememberSurvivedError(run, code);
+}
+
+void LogConvertedCount(RunLog& log, std::uint32_t count) {
+  LogLine(log, LogClass::Normal, CountText(count) + " Nachricht(en) konvertiert");
+  LogLine(log, LogClass::Normal, "");
+}
+
+// The messages of a packet whose header was read and found good.
+std::uint32_t ConvertGoodPacket(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect,
+                                platform::File& packet, const std::string& path, MessageConverter convert) {
+  MakePacketAddresses(run.settings, areas, ClassifyPacketHeader(areas.packetHeader));
+  ChooseBoardPath(run.settings, areas.addresses);
+  ShowPacketHeader(run, areas.packetHeader, path);
+
+  StartInput(areas.input, packet);
+  const std::uint32_t count = ConvertMessages(run, areas, zconnect, areas.lines, convert);
+  const int readError = areas.input.readError;
+  areas.input.file = nullptr;
+  packet.close();
+  if (readError != 0) ReportReadError(run, path, readError);
   return count;
 }
 
@@ -415,7 +483,7 @@ std::uint32_t ConvertPacket(Run& run, PacketRunAreas& areas, platform::OutputFil
 
 std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, const std::string& path,
                                 MessageConverter convert) {
-  WritePacketCell(run, platform::NamePart(path));
+  WritePacketCell(run.screen, platform::NamePart(path));
   std::uint32_t count = 0;
 
   platform::File packet;
@@ -424,38 +492,22 @@ std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::Outpu
   std::size_t got = 0;
   int code = packet.openRead(path);
   if (code == 0) code = packet.read(header.bytes.data(), kPacketHeaderSize, got);
-  const PacketKind kind = ClassifyPacketHeader(header);
 
-  if (code == 0 && (got < kPacketHeaderSize || PacketVersion(header) != kPacketVersion)) {
+  if (code != 0) {
+    packet.close();
+    ReportReadError(run, path, code);
+    LogConvertedCount(run.log, 0);
+  } else if (got < kPacketHeaderSize || PacketVersion(header) != kPacketVersion) {
     // A packet shorter than its header has no version worth trusting: it
     // goes the way of a wrong version.
     packet.close();
-    HandleFaultyPacket(run, areas, path);
-  } else if (code != 0) {
-    packet.close();
-    ReportFileError(run.log, "Fehler beim Lesen von " + path, code);
-    RememberSurvivedError(run, code);
-    LogLine(run.log, LogClass::Normal, "0 Nachricht(en) konvertiert");
-    LogLine(run.log, LogClass::Normal, "");
+    HandleFaultyPacket(run.settings, run.log, areas, path);
   } else {
-    MakePacketAddresses(run, areas, kind);
-    ChooseBoardPath(run, areas);
-    ShowPacketHeader(run, header, path);
-
-    StartInput(areas.input, packet);
-    count = ConvertMessages(run, areas, zconnect, areas.lines, convert);
-    const int readError = areas.input.readError;
-    areas.input.file = nullptr;
-    packet.close();
-    if (readError != 0) {
-      ReportFileError(run.log, "Fehler beim Lesen von " + path, readError);
-      RememberSurvivedError(run, readError);
-    }
-    LogLine(run.log, LogClass::Normal, CountText(count) + " Nachricht(en) konvertiert");
-    LogLine(run.log, LogClass::Normal, "");
+    count = ConvertGoodPacket(run, areas, zconnect, packet, path, convert);
+    LogConvertedCount(run.log, count);
   }
 
-  AdvancePacketGrid(run);
+  AdvancePacketGrid(run.screen);
   return count;
 }
 
