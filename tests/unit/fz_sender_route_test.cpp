@@ -11,7 +11,7 @@ namespace quenlix {
 namespace {
 
 TEST(SenderRoute, RouteBase) {
-  // No PATH or Via: the sender's net/node as stage 1 formed it.
+  // No PATH or Via: the sender's net/node as SetFirstValues formed it.
   EXPECT_EQ(RouteWithBase("", "Hans Muster@2:240/5", "2:240/5").view(), "2:240/5!240/5");
   EXPECT_EQ(RouteWithBase("240/5 1", "x@2:1/1", "2:240/5").view(), "2:240/5!240/5 1");
   EXPECT_EQ(RouteWithBase("241/6 240/5 ", "x@2:1/1", "2:240/5").view(), "2:240/5!241/6 240/5");
@@ -166,7 +166,7 @@ TEST(SenderRoute, InternetUserName) {
 
 // ---- the two stages on a message as the scan leaves it ----
 
-// Fields as stage 1 sets them: "name@zone:net/node" for both sides.
+// Fields as SetFirstValues sets them: "name@zone:net/node" for both sides.
 MessageFields FirstValues(const char* from, const char* fromAddress, const char* to,
                           const char* toAddress) {
   MessageFields f;
@@ -425,8 +425,8 @@ TEST(SenderRouteStages, GatewaySender) {
 }
 
 TEST(SenderRouteStages, LongTextsAreCutNotOverrun) {
-  // A user name that fills senderText leaves no "@": stages 8 and 10 keep
-  // to the capacities.
+  // A user name that fills senderText leaves no "@": SetRouteAndAddresses
+  // and FinishSenderAndReceiver keep to the capacities.
   MessageFields f = FirstValues(std::string(170, 'n').c_str(), "2:240/5", std::string(170, 'e').c_str(),
                                 "2:241/6");
   f.netmail = false;
