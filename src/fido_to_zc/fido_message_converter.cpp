@@ -18,7 +18,7 @@ namespace quenlix {
 bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
                         std::uint32_t bufferBytes, std::int32_t textLength, bool overflowed) {
   // The packet ended inside this message's header texts: there is nothing
-  // to convert, and nothing is logged.
+  // to convert (the packet run reports the loss).
   if (textLength < 0) return zconnect.error() == 0;
 
   const Settings& settings = run.settings;

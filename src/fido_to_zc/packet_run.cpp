@@ -98,88 +98,112 @@ std::string FreeBadName(const std::string& badDir, const std::string& name) {
   return std::string();
 }
 
-// Copies source to target (a name that was free) in blocks of the input
-// block size, through the input block, which is idle while a bad packet is
-// handled. Returns false after any error.
-bool CopyFile(PacketRunAreas& areas, const std::string& source, const std::string& target,
-              std::uint64_t& copied) {
+// The name the copy is written under in BAD until it is whole and checked:
+// a run killed during the copy leaves no partial packet under a real name,
+// and the next move removes the stale copy before it writes its own.
+constexpr std::string_view kBadCopyName = "QUENLIX.TMP";
+
+// Copies source to target in blocks of the input block size, through the
+// input block, which is idle while a bad packet is handled. Returns 0 or
+// the DOS error of the first failed step; copied counts the bytes written.
+int CopyFile(PacketRunAreas& areas, const std::string& source, const std::string& target, std::uint64_t& copied) {
   platform::File in;
   platform::File out;
   copied = 0;
-  if (in.openRead(source) != 0) return false;
-  if (out.create(target) != 0) return false;
-  bool ok = true;
+  if (int code = in.openRead(source); code != 0) return code;
+  if (int code = out.create(target); code != 0) return code;
+  int code = 0;
   for (;;) {
     std::size_t got = 0;
-    if (in.read(areas.input.buffer.data(), kInputBlockSize, got) != 0) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    if (out.write(areas.input.buffer.data(), got) != 0) {
-      ok = false;
-      break;
-    }
+    code = in.read(areas.input.buffer.data(), kInputBlockSize, got);
+    if (code != 0 || got == 0) break;
+    code = out.write(areas.input.buffer.data(), got);
+    if (code != 0) break;
     copied += got;
     if (got < kInputBlockSize) break;
   }
-  if (out.close() != 0) ok = false;
+  if (int closed = out.close(); code == 0) code = closed;
   in.close();
-  return ok;
+  return code;
 }
 
 // Reads both files again and compares them block by block (the packet
 // through the input block, the copy through the message buffer): the packet
-// goes only when its copy is known to be whole.
-bool SameContent(PacketRunAreas& areas, const std::string& source, const std::string& target,
-                 std::uint64_t expected) {
+// goes only when its copy is known to be whole. A copy that differs is a
+// write that did not hold.
+int CompareCopy(PacketRunAreas& areas, const std::string& source, const std::string& target,
+                std::uint64_t expected) {
   platform::File in;
   platform::File copy;
-  if (in.openRead(source) != 0 || copy.openRead(target) != 0) return false;
+  if (int code = in.openRead(source); code != 0) return code;
+  if (int code = copy.openRead(target); code != 0) return code;
   std::uint64_t compared = 0;
   for (;;) {
     std::size_t got = 0;
     std::size_t gotCopy = 0;
-    if (in.read(areas.input.buffer.data(), kInputBlockSize, got) != 0) return false;
-    if (copy.read(areas.message.bytes.data(), kInputBlockSize, gotCopy) != 0) return false;
-    if (got != gotCopy) return false;
+    if (int code = in.read(areas.input.buffer.data(), kInputBlockSize, got); code != 0) return code;
+    if (int code = copy.read(areas.message.bytes.data(), kInputBlockSize, gotCopy); code != 0) return code;
+    if (got != gotCopy) return platform::kErrWrite;
     if (got == 0) break;
-    for (std::size_t i = 0; i < got; ++i) {
-      if (areas.input.buffer[i] != areas.message.bytes[i]) return false;
-    }
+    if (std::memcmp(areas.input.buffer.data(), areas.message.bytes.data(), got) != 0) return platform::kErrWrite;
     compared += got;
   }
-  return compared == expected;
+  return compared == expected ? 0 : platform::kErrWrite;
 }
 
-// The packet goes into XPDIR/BAD/ under a free name; only when the copy is
-// whole and checked is the packet deleted and the move logged. Otherwise the
-// packet stays where it is (the next run finds it again), a partial copy is
-// removed, and nothing is logged.
-void MoveToBad(const Settings& settings, RunLog& log, PacketRunAreas& areas, const std::string& path) {
+// The packet goes into XPDIR/BAD/ under a free name: copied under the
+// temporary name, compared, renamed to the free name, and only then deleted
+// from the input directory. Returns 0, or the DOS error that kept the
+// packet where it is (kErrAccessDenied when every free name is taken, as
+// DOS refuses a file in a full directory); nothing is then left in BAD.
+int MoveToBad(const Settings& settings, RunLog& log, PacketRunAreas& areas, const std::string& path) {
   const std::string hostDir = platform::NormalizeSeparators(settings.xpDir.view());
   const std::string badDir = platform::FindNameIgnoringCase(hostDir, "BAD") + "/";
+  const std::string copy = platform::FindNameIgnoringCase(badDir, kBadCopyName);
+  if (platform::FileExists(copy)) platform::DeleteFile(copy);
   const std::string name = FreeBadName(badDir, platform::NamePart(path));
-  if (name.empty()) return;
+  if (name.empty()) return platform::kErrAccessDenied;
   const std::string target = badDir + name;
+
   std::uint64_t copied = 0;
-  bool ok = CopyFile(areas, path, target, copied) && SameContent(areas, path, target, copied);
-  if (ok && platform::DeleteFile(path) != 0) ok = false;
-  if (!ok) {
-    if (platform::FileExists(target)) platform::DeleteFile(target);
-    return;
+  int code = CopyFile(areas, path, copy, copied);
+  if (code == 0) code = CompareCopy(areas, path, copy, copied);
+  if (code == 0) code = platform::RenameFile(copy, target);
+  if (code != 0) {
+    if (platform::FileExists(copy)) platform::DeleteFile(copy);
+    return code;
+  }
+  code = platform::DeleteFile(path);
+  if (code != 0) {
+    // The packet stays for the next run: a second copy of it in BAD would
+    // only confuse whoever looks into the fault.
+    platform::DeleteFile(target);
+    return code;
   }
   std::string line = name;
   line += " nach ";
   line += settings.xpDir.view();
   line += "BAD verschoben";
   LogLine(log, LogClass::Normal, line);
+  return 0;
 }
 
-void HandleFaultyPacket(const Settings& settings, RunLog& log, PacketRunAreas& areas, const std::string& path) {
+// A faulty packet that cannot be moved stays where it is, and the run ends
+// with the error that kept it: with status 0 the host would delete it as
+// imported, and the evidence would be gone.
+void HandleFaultyPacket(Run& run, PacketRunAreas& areas, const std::string& path) {
   ConsoleLine(">BAD");
-  LogLine(log, LogClass::Normal, "Fido-Paket fehlerhaft");
-  if (!settings.testMode) MoveToBad(settings, log, areas, path);
+  LogLine(run.log, LogClass::Normal, "Fido-Paket fehlerhaft");
+  if (run.settings.testMode) return;
+  const int code = MoveToBad(run.settings, run.log, areas, path);
+  if (code == 0) return;
+  std::string line = "Kann ";
+  line += path;
+  line += " nicht nach ";
+  line += run.settings.xpDir.view();
+  line += "BAD verschieben";
+  ReportFileError(run.log, line, code);
+  RememberSurvivedError(run, code);
 }
 
 // ---- header values ----
@@ -402,12 +426,20 @@ void EndStoredText(MessageBuffer& message, std::uint32_t textOffset, std::int32_
   message.writeIndex = end + 3;
 }
 
+// The packet ends inside the header texts of a message: that message is
+// lost, and the run must not end with 0, or the host deletes the packet as
+// imported. It counts as a packet that could not be read whole.
+void ReportCutMessage(Run& run, const std::string& path) {
+  ReportFileError(run.log, "Nachricht verloren: " + path + " endet im Kopf einer Nachricht", platform::kErrRead);
+  RememberSurvivedError(run, platform::kErrRead);
+}
+
 // Walks the packed messages behind the header, which has just been read.
 // Each message is copied once into the message buffer; a text longer than
 // the buffer is counted on but not stored (the converter reads it again
 // from the file). Returns the number of messages handed on.
 std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
-                              MessageConverter convert) {
+                              const std::string& path, MessageConverter convert) {
   InputBlock& input = areas.input;
   MessageBuffer& message = areas.message;
   std::uint32_t count = 0;
@@ -434,6 +466,8 @@ std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputF
       if (textLength >= 0) {
         ++count;
         ShowMessageCount(run.screen, count);
+      } else {
+        ReportCutMessage(run, path);
       }
       if (!convert(run, areas, zconnect, lines, message.writeIndex - 2, textLength, scan.overflowed)) break;
     }
@@ -467,7 +501,7 @@ std::uint32_t ConvertGoodPacket(Run& run, PacketRunAreas& areas, platform::Outpu
   ShowPacketHeader(run, areas.packetHeader, path);
 
   StartInput(areas.input, packet);
-  const std::uint32_t count = ConvertMessages(run, areas, zconnect, areas.lines, convert);
+  const std::uint32_t count = ConvertMessages(run, areas, zconnect, areas.lines, path, convert);
   const int readError = areas.input.readError;
   areas.input.file = nullptr;
   packet.close();
@@ -501,7 +535,7 @@ std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::Outpu
     // A packet shorter than its header has no version worth trusting: it
     // goes the way of a wrong version.
     packet.close();
-    HandleFaultyPacket(run.settings, run.log, areas, path);
+    HandleFaultyPacket(run, areas, path);
   } else {
     count = ConvertGoodPacket(run, areas, zconnect, packet, path, convert);
     LogConvertedCount(run.log, count);

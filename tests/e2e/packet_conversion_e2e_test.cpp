@@ -20,10 +20,10 @@ class PacketConversionE2e : public ::testing::Test {
     env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
   }
 
-  std::string Convert(const std::string& packet) {
+  std::string Convert(const std::string& packet, int status = 0) {
     env.writeFile("work/IN.PKT", packet);
     RunResult result = env.run({"-fz", "IN.PKT", "OUT.ZER"});
-    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.status, status) << result.out;
     return env.readFile("work/OUT.ZER");
   }
 
@@ -93,9 +93,15 @@ TEST_F(PacketConversionE2e, PacketCutInsideALaterMessage) {
                 "Hallo\r\n");
   EXPECT_EQ(CountLine(), "2");
 
-  // Cut inside the header texts: the complete message alone.
-  EXPECT_EQ(Convert(full.substr(0, secondText - 8)), NetmailHeader("All", "Eins", 7) + "Erste\r\n");
+  // Cut inside the header texts: the complete message alone. The lost one
+  // is named in the run log, and the status (100, a packet not read whole)
+  // keeps the host from deleting the packet as imported.
+  EXPECT_EQ(Convert(full.substr(0, secondText - 8), 100), NetmailHeader("All", "Eins", 7) + "Erste\r\n");
   EXPECT_EQ(CountLine(), "1");
+  EXPECT_NE(env.readFile("xp/QUENLIX.LOG")
+                .find(Crlf({"Nachricht verloren: " + env.path("work/IN.PKT") + " endet im Kopf einer Nachricht",
+                            "Fehlercode: 100"})),
+            std::string::npos);
 }
 
 }  // namespace
