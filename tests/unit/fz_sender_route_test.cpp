@@ -77,6 +77,16 @@ TEST(SenderRoute, AttachFileNameAndNamePart) {
   EXPECT_EQ(AttachFileName("C:\\FILES\\FOO.ZIP").view(), "FOO.ZIP");
   EXPECT_EQ(AttachFileName("FOO.ZIP").view(), "FOO.ZIP");
   EXPECT_EQ(AttachFileName("C:\\FILES\\").view(), "");
+  // The bare name in either system's form; a directory name alone is none.
+  struct Case {
+    const char* subject;
+    const char* name;
+  } cases[] = {
+      {"../../etc/passwd", "passwd"}, {"..\\..\\AUTOEXEC.BAT", "AUTOEXEC.BAT"}, {"C:\\IN/sub\\X.ZIP", "X.ZIP"},
+      {"dir/", ""},                   {"..", ""},                                 {"a/.", ""},
+      {"C:\\..", ""},                 {"/", ""},                                  {"...", "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AttachFileName(c.subject).view(), c.name) << c.subject;
   EXPECT_EQ(UpToFirstAt("Hans@2:240/5"), "Hans@");
   EXPECT_EQ(UpToFirstAt("a@b@c"), "a@");
   EXPECT_EQ(UpToFirstAt("no address"), "");
