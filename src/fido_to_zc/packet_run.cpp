@@ -8,6 +8,7 @@
 #include "base/text_utils.h"
 #include "config/run.h"
 #include "fido_to_zc/fido_message_converter.h"
+#include "fido_to_zc/soft_return.h"
 #include "formats/fido_address.h"
 #include "formats/input_reader.h"
 #include "formats/packed_message.h"
@@ -265,18 +266,9 @@ void ChooseBoardPath(Settings& settings, const PacketAddresses& addresses) {
 
 constexpr std::uint8_t kSoftReturn = 0x8D;
 
+// The end of a text is told by its last bytes as a soft return counts there
+// (a CR), whatever the text declares: 0x8D is neither 0 nor 2.
 std::uint8_t WithoutSoftReturn(std::uint8_t byte) { return byte == kSoftReturn ? 0x0D : byte; }
-
-// A soft return in a text is a CR like any other.
-void ReplaceSoftReturns(std::uint8_t* bytes, std::uint32_t n) {
-  std::uint8_t* const end = bytes + n;
-  while (bytes < end) {
-    void* found = std::memchr(bytes, kSoftReturn, static_cast<std::size_t>(end - bytes));
-    if (found == nullptr) return;
-    bytes = static_cast<std::uint8_t*>(found);
-    *bytes++ = 0x0D;
-  }
-}
 
 // The two bytes before the zero byte at block[at], the older in the high
 // byte. Those before from are not in block[from, ...) any more: they are the
@@ -358,15 +350,14 @@ struct TextScan {
   }
 };
 
-// Stores what fits of the n bytes behind the message's write index, soft
-// returns made CRs; the rest is only counted by the scan.
+// Stores what fits of the n bytes behind the message's write index; the
+// rest is only counted by the scan.
 void StoreTextPart(MessageBuffer& message, const std::uint8_t* bytes, std::uint32_t n, bool& overflowed) {
   std::uint32_t write = message.writeIndex;
   const std::uint32_t room = kInputBlockSize - write;
   const std::uint32_t take = n < room ? n : room;
   std::uint8_t* target = message.bytes.data() + write;
   std::memcpy(target, bytes, take);
-  ReplaceSoftReturns(target, take);
   write += take;
   if (write >= kInputBlockSize) overflowed = true;
   message.writeIndex = write;
@@ -458,6 +449,13 @@ std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputF
     const std::uint32_t textOffset = message.writeIndex;
     const TextScan scan = ScanText(input, message);
     const std::int32_t textLength = TextLength(scan, headerComplete);
+    // Soft returns are known only once the whole stored text is there: a
+    // character set declared anywhere in it makes 0x8D a character.
+    if (textLength > 0) {
+      const std::uint32_t stored = message.writeIndex - textOffset;
+      const auto length = static_cast<std::uint32_t>(textLength);
+      ReplaceSoftReturns(message.bytes.data() + textOffset, length < stored ? length : stored);
+    }
     if (!scan.endedByTypeWord && headerComplete && !scan.overflowed) EndStoredText(message, textOffset, textLength);
 
     if (GetWord(message.bytes.data()) == kMessageType) {
