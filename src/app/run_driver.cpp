@@ -49,8 +49,8 @@ void FrameBoardPath(Settings& settings) {
 // Full paths of the two names. An empty name stays empty: there is no file
 // to look for or to delete, rather than the current directory.
 void ResolveFileNames(Settings& settings) {
-  settings.fullInFile = settings.inFile.empty() ? std::string() : platform::FullPath(settings.inFile.view());
-  settings.fullOutFile = settings.outFile.empty() ? std::string() : platform::FullPath(settings.outFile.view());
+  settings.fullInFile = settings.inFile.empty() ? std::string() : platform::FullPath(settings.inFile);
+  settings.fullOutFile = settings.outFile.empty() ? std::string() : platform::FullPath(settings.outFile);
   settings.inFile = settings.fullInFile;
   settings.outFile = settings.fullOutFile;
   settings.inputDir = platform::DirectoryPart(settings.fullInFile);

@@ -30,7 +30,7 @@ std::unique_ptr<platform::OutputFile> OpenLogFile(const std::string& path, bool 
 // QUENLIX.LOG. The host writes LOGDIR with its final separator; one without
 // it gives a name like LOGQUENLIX.LOG, as the host's own tools do.
 std::string NormalLogPath(const Settings& settings) {
-  std::string path = platform::NormalizeSeparators(settings.logDir.view()) + "QUENLIX.LOG";
+  std::string path = platform::NormalizeSeparators(settings.logDir) + "QUENLIX.LOG";
   return platform::FindNameIgnoringCase(platform::DirectoryPart(path), platform::NamePart(path));
 }
 

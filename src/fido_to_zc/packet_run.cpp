@@ -159,7 +159,7 @@ bool SameContent(PacketRunAreas& areas, const std::string& source, const std::st
 // removed, and nothing is logged.
 void MoveToBad(Run& run, PacketRunAreas& areas, const std::string& path) {
   const Settings& settings = run.settings;
-  const std::string hostDir = platform::NormalizeSeparators(settings.xpDir.view());
+  const std::string hostDir = platform::NormalizeSeparators(settings.xpDir);
   const std::string badDir = platform::FindNameIgnoringCase(hostDir, "BAD") + "/";
   const std::string name = FreeBadName(badDir, platform::NamePart(path));
   if (name.empty()) return;
@@ -173,7 +173,7 @@ void MoveToBad(Run& run, PacketRunAreas& areas, const std::string& path) {
   }
   std::string line = name;
   line += " nach ";
-  line += settings.xpDir.view();
+  line += settings.xpDir;
   line += "BAD verschoben";
   LogLine(run.log, LogClass::Normal, line);
 }

@@ -26,6 +26,11 @@ inline constexpr int kErrNoMoreFiles = 18;
 inline constexpr int kErrRead = 100;
 inline constexpr int kErrWrite = 101;
 
+// How long a line of a configuration file may be when it names a file or a
+// directory: far beyond the longest name the system can open (PATH_MAX), so
+// a line cut at this length never names another file that exists.
+inline constexpr std::size_t kLongestLineWithName = 65536;
+
 // Maps an errno value to the DOS number: ENOENT 2 (3 when a directory on the
 // way to path is missing; pass path to decide), ENOTDIR 3, EMFILE/ENFILE 4,
 // EACCES/EPERM/EROFS/EISDIR/ETXTBSY/EBUSY 5, EBADF 6, ENOMEM 8, EIO 100 when

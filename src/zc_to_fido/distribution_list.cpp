@@ -92,7 +92,7 @@ bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded
   key = UpperCase(key);
 
   platform::TextReader reader;
-  if (reader.open(platform::FindNameIgnoringCase(run.settings.xpDir.view(), "VERTEIL.DAT")) != 0) {
+  if (reader.open(platform::FindNameIgnoringCase(run.settings.xpDir, "VERTEIL.DAT")) != 0) {
     LogLine(run.log, LogClass::Normal, "VERTEIL.DAT nicht gefunden");
     return false;
   }
