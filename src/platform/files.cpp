@@ -279,6 +279,21 @@ int FindMatchingFiles(std::string_view directory, std::string_view pattern,
   return found.empty() ? kErrNoMoreFiles : 0;
 }
 
+EntryStatus StatusOf(const std::string& path, bool followLink) {
+  EntryStatus status;
+  struct stat st {};
+  if ((followLink ? stat(path.c_str(), &st) : lstat(path.c_str(), &st)) != 0) return status;
+  status.exists = true;
+  status.regularFile = S_ISREG(st.st_mode);
+  status.device = static_cast<std::uint64_t>(st.st_dev);
+  status.inode = static_cast<std::uint64_t>(st.st_ino);
+  return status;
+}
+
+bool SameFile(const EntryStatus& a, const EntryStatus& b) {
+  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;

@@ -74,6 +74,21 @@ struct DirEntry {
 int FindMatchingFiles(std::string_view directory, std::string_view pattern,
                       std::vector<DirEntry>& found);
 
+// What a name stands for on disk.
+struct EntryStatus {
+  bool exists = false;
+  bool regularFile = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+// With followLink, a symbolic link as the last part of path is followed
+// and the file it points to is described (a dangling one does not exist);
+// without, the link itself is described, and it is no regular file.
+EntryStatus StatusOf(const std::string& path, bool followLink);
+// Whether two entries that exist are one file: the same device and inode,
+// as for a second name of it (a hard link, or a symbolic link followed).
+bool SameFile(const EntryStatus& a, const EntryStatus& b);
+
 bool FileExists(const std::string& path);     // any kind of entry
 bool IsDirectory(const std::string& path);
 // 0 or DOS error. A file without any write permission bit is read-only as on

@@ -2,8 +2,15 @@
 // user hands it: the program never reads, replaces, deletes or writes
 // through anything but the file it means, and the exit status tells the
 // host whether it may delete its packets or its outgoing buffer.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,9 +22,23 @@ namespace {
 
 constexpr std::string_view kBanner = "QUENLIX 2.73 - FidoNet <-> ZConnect Gateway\r\n\r\n";
 
+namespace fs = std::filesystem;
+
 bool Contains(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
 }
+
+std::string TwoLines(const std::string& first, int code) {
+  return first + "\r\nFehlercode: " + std::to_string(code) + "\r\n";
+}
+
+fs::file_type KindOf(const std::string& path) {
+  std::error_code ignored;
+  return fs::symlink_status(path, ignored).type();
+}
+
+// Devices can only be made by root, and CI runs the tests as root.
+void RequireRoot() { ASSERT_EQ(geteuid(), 0u) << "this test makes device files and must run as root"; }
 
 // One netmail, for a packet to convert.
 std::string OneMailPacket(const std::string& text = "Hallo\r") {
@@ -88,6 +109,111 @@ TEST_F(HostileFiles, LongNamesAreNeverCut) {
   EXPECT_TRUE(Contains(env.readFile(logs + "QUENLIX.LOG"), "Type 2+  00e9=Langer Mailer Version 4.0\r\n"))
       << env.readFile(logs + "QUENLIX.LOG");
   EXPECT_FALSE(env.exists("work/QUENLIX.LOG"));
+}
+
+TEST_F(HostileFiles, OutputThatIsNoPlainFileOrAnInputIsRefusedBeforeAnythingIsDeleted) {
+  // The output is made anew by deleting what has its name. Each of these
+  // was deleted: a device (as root, "-fz X.PKT /dev/null" deleted
+  // /dev/null), a FIFO, or the mail the run was to convert, after which a
+  // run of status 0 let the host drop it as done.
+  RequireRoot();
+  const std::string packet = OneMailPacket();
+  const std::string buffer = OneMailBuffer("Hallo");
+  env.makeDir("linked");
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::vector<std::string> args;
+    std::string output;      // as named in the refusal
+    std::string victim;      // what must stay as it was
+    fs::file_type kind;
+    std::string bytes;       // of a victim that is a file
+  };
+  const std::string work = env.workDir();
+  const Case cases[] = {
+      {"a character device", [&] { ASSERT_EQ(mknod(env.path("work/NULL").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
+       {"-fz", "A.PKT", "NULL"}, work + "NULL", "work/NULL", fs::file_type::character, ""},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(env.path("work/OUT.ZER").c_str(), 0600), 0); },
+       {"-fz", "A.PKT", "OUT.ZER"}, work + "OUT.ZER", "work/OUT.ZER", fs::file_type::fifo, ""},
+      {"a link", [&] { fs::create_symlink(env.path("work/A.PKT"), env.path("work/OUT.ZER")); },
+       {"-fz", "B.PKT", "OUT.ZER"}, work + "OUT.ZER", "work/A.PKT", fs::file_type::regular, packet},
+      {"the -zf input itself", [] {}, {"-zf", "OUT.PP", "OUT.PP", "2:2426/1000.5", "2:2426/1000"},
+       work + "OUT.PP", "work/OUT.PP", fs::file_type::regular, buffer},
+      {"the -zf input through a linked directory",
+       [&] { fs::create_symlink(env.path("work"), env.path("linked/work")); },
+       {"-zf", "OUT.PP", env.path("linked/work/OUT.PP"), "2:2426/1000.5", "2:2426/1000"},
+       env.path("linked/work/OUT.PP"), "work/OUT.PP", fs::file_type::regular, buffer},
+      {"one of the -fz packets", [] {}, {"-fz", "*.PKT", "B.PKT"}, work + "B.PKT", "work/B.PKT",
+       fs::file_type::regular, packet},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.remove("work");
+    env.remove("linked");
+    env.makeDir("linked");
+    env.writeFile("work/A.PKT", packet);
+    env.writeFile("work/B.PKT", packet);
+    env.writeFile("work/OUT.PP", buffer);
+    env.remove("xp/QUENLIX.LOG");
+    c.plant();
+
+    RunResult result = env.run(c.args);
+
+    const std::string lines = TwoLines("Kann " + c.output + " nicht erstellen", 5);
+    EXPECT_EQ(result.status, 5);
+    EXPECT_EQ(result.out, lines);
+    EXPECT_TRUE(Log().ends_with(lines)) << Log();
+    EXPECT_EQ(KindOf(env.path(c.victim)), c.kind);
+    if (c.kind == fs::file_type::regular) {
+      EXPECT_EQ(env.readFile(c.victim), c.bytes);
+    }
+    // Nothing else was made or taken away beside the inputs.
+    std::vector<std::string> left = env.list("work");
+    EXPECT_TRUE(std::find(left.begin(), left.end(), "A.PKT") != left.end());
+    EXPECT_TRUE(std::find(left.begin(), left.end(), "B.PKT") != left.end());
+  }
+}
+
+TEST_F(HostileFiles, ZfInputThatIsNoPlainFileIsRefusedBeforeItIsRead) {
+  // A FIFO as the buffer hung the run; a device gave a packet made of
+  // whatever it yields; a directory was refused only after the host's
+  // import buffer was cleared and the old packet deleted.
+  RequireRoot();
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> plant;
+  } cases[] = {
+      {"a FIFO", [](const std::string& in) { ASSERT_EQ(mkfifo(in.c_str(), 0600), 0); }},
+      {"a character device",
+       [](const std::string& in) { ASSERT_EQ(mknod(in.c_str(), S_IFCHR | 0666, makedev(1, 5)), 0); }},
+      {"a directory", [](const std::string& in) { fs::create_directory(in); }},
+      {"a link to a FIFO",
+       [&](const std::string& in) {
+         ASSERT_EQ(mkfifo(env.path("work/PIPE").c_str(), 0600), 0);
+         fs::create_symlink(env.path("work/PIPE"), in);
+       }},
+  };
+  const std::string in = env.workDir() + "IN.ZER";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.remove("work");
+    env.writeFile("work/OUT.PKT", "old packet");
+    env.writeFile("xp/AUTOEXEC/QUENLIX.BAK", Crlf({"2:2426/1000"}));
+    env.writeFile("xp/AUTOEXEC/QUENLIX.ZER", "mail for the host");
+    c.plant(in);
+
+    RunOptions quick;
+    quick.timeoutSeconds = 10;
+    RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2426/1000.5", "2:2426/1000"}, quick);
+
+    const std::string lines = TwoLines("Fehler beim Lesen von " + in, 5);
+    EXPECT_EQ(result.status, 5);
+    EXPECT_EQ(result.out, lines);
+    EXPECT_TRUE(Log().ends_with(lines)) << Log();
+    EXPECT_EQ(env.readFile("work/OUT.PKT"), "old packet");
+    EXPECT_EQ(env.readFile("xp/AUTOEXEC/QUENLIX.ZER"), "mail for the host");
+    EXPECT_EQ(env.readFile("xp/AUTOEXEC/QUENLIX.BAK"), Crlf({"2:2426/1000"}));
+  }
 }
 
 }  // namespace

@@ -276,7 +276,7 @@ RunResult E2eEnv::run(const std::vector<std::string>& args, const RunOptions& op
 
   RunResult result;
   bool outOpen = true, errOpen = true;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   while (outOpen || errOpen) {
     pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
     int ready = poll(fds, 2, 1000);
