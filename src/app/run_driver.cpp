@@ -272,7 +272,9 @@ int RunSteps(Run& run, int argc, char** argv) {
   ConsoleLine("");
   CloseErrorList(run);
   CloseRunLog(run);
-  WriteErrorReport(run, run.errors.path);
+  // What stands under the list's name when it could not be created is not
+  // ours to send to the host or to delete.
+  if (run.errors.createError == 0) WriteErrorReport(run, run.errors.path);
   // 0 only when every file was read: a packet the run could not read must
   // not be deleted by the host as if it had been imported.
   return run.survivedErrorCode;

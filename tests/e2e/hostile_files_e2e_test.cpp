@@ -216,5 +216,37 @@ TEST_F(HostileFiles, ZfInputThatIsNoPlainFileIsRefusedBeforeItIsRead) {
   }
 }
 
+// A -zf buffer with a mail that is refused (its receiver has no zone) and a
+// mail to a distribution list, whose copy goes to the host's import buffer.
+std::string RefusedAndListMail() {
+  return Crlf({"EMP: Hans@240/7.1", "ABS: Sysop", "BET: Treffen", "MID: 2:2426/1000.5 12345678", "LEN: 0", "",
+               "EMP: [Freunde]", "ABS: Sysop", "BET: Liste", "LEN: 5", ""}) +
+         "Hallo";
+}
+
+TEST_F(HostileFiles, RefusedMailWithoutAnErrorListIsNamedAndTheBufferKept) {
+  // With no error list to hold it, a refused mail vanished without a word
+  // and the run ended with 0: the host dropped the buffer as sent.
+  env.makeDir("prog/QUENLIX.ERR");  // no list can be made here
+  env.writeFile("work/IN.ZER", RefusedAndListMail());
+  env.writeFile("xp/VERTEIL.DAT", Crlf({"[Freunde]", "Eva@2:2426/1000.7", ""}));
+
+  RunResult result = Zf("IN.ZER", "OUT.PKT");
+
+  EXPECT_EQ(result.status, 5);
+  const std::string named = TwoLines("Kann " + env.programDir() + "QUENLIX.ERR nicht erstellen", 5) +
+                            Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Hans @ 240/7.1",
+                                  "Betreff  : Treffen", "MsgID    : 2:2426/1000.5 12345678",
+                                  "Server   : 2:2426/1000", ""});
+  EXPECT_TRUE(Contains(result.out, named)) << result.out;
+  EXPECT_TRUE(Contains(Log(), named)) << Log();
+  // The mail to the list went out all the same; what stands under the
+  // list's name is left alone, and no report is made from it.
+  EXPECT_TRUE(Contains(env.readFile("work/OUT.PKT"), "Hallo"));
+  EXPECT_EQ(KindOf(env.path("prog/QUENLIX.ERR")), fs::file_type::directory);
+  EXPECT_FALSE(env.exists("prog/QUENLIX.ER1"));
+  EXPECT_FALSE(env.exists("xp/AUTOEXEC/QUENLIX.ZER"));
+}
+
 }  // namespace
 }  // namespace quenlix::test
