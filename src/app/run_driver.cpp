@@ -156,7 +156,7 @@ void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& pack
   run.screen.progressColumn = 16;
 
   platform::OutputFile output(run.outputBufferSize);
-  int code = output.create(settings.fullOutFile);
+  int code = output.createNoFollow(settings.fullOutFile);
   if (code != 0) StopWithFileError(run.log, "Kann " + settings.fullOutFile + " nicht erstellen", code);
 
   for (const platform::DirEntry& entry : packets.found) {

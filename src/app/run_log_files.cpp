@@ -69,8 +69,11 @@ void CreateErrorList(Run& run) {
   errors.path = platform::FindNameIgnoringCase(run.settings.programDir, "QUENLIX.ERR");
   errors.log = &run.log;
   errors.unlisted = false;
+  // A link in its place is refused: creating the list anew would empty the
+  // file it points to, and the report would send that file's bytes to the
+  // host as a mail.
   auto file = std::make_unique<platform::OutputFile>(kLogBufferSize);
-  errors.createError = file->create(errors.path);
+  errors.createError = file->createNoFollow(errors.path);
   if (errors.createError == 0) errors.file = std::move(file);
 }
 

@@ -7,9 +7,10 @@
 namespace quenlix {
 struct Run;
 
-// Creates the error list anew. A failure is not reported here; its error
-// code is kept (ErrorList::createError), and a mail refused later is named
-// on the console and in the run log instead (ErrorListLine).
+// Creates the error list anew, refusing a symbolic link in its place. A
+// failure is not reported here; its error code is kept (ErrorList::
+// createError), and a mail refused later is named on the console and in
+// the run log instead (ErrorListLine).
 void CreateErrorList(Run& run);
 // Closes the error list. When its lines could not be written, reports
 // "Kann " + path + " nicht schreiben" with the code and keeps the code for

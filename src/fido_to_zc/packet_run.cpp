@@ -108,7 +108,7 @@ bool CopyFile(PacketRunAreas& areas, const std::string& source, const std::strin
   platform::File out;
   copied = 0;
   if (in.openRead(source) != 0) return false;
-  if (out.create(target) != 0) return false;
+  if (out.createNoFollow(target) != 0) return false;
   bool ok = true;
   for (;;) {
     std::size_t got = 0;

@@ -154,7 +154,7 @@ int AppendDistributionMail(Run& run, const MessageBuffer& message, const HeaderL
   failedPath = scratchPath;
   {
     platform::File scratch;
-    if (int code = scratch.create(scratchPath); code != 0) return code;
+    if (int code = scratch.createNoFollow(scratchPath); code != 0) return code;
     if (int code = scratch.write(message.bytes.data() + kTextOffset, textLength); code != 0) return code;
     if (int code = scratch.close(); code != 0) return code;
   }

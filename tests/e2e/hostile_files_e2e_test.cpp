@@ -224,6 +224,46 @@ std::string RefusedAndListMail() {
          "Hallo";
 }
 
+TEST_F(HostileFiles, NamesTheProgramMakesAreNeverFollowedAsLinks) {
+  // A link planted under one of these names once carried the program's
+  // write into the file it points to: the error list and the host's mark
+  // emptied it, the report, the box list and the kept list were appended to
+  // it, the distribution mail's scratch file replaced it.
+  env.writeMainConfig({"LOG=NORMAL", "CREATEZER=JA"});
+  env.writeFile("xp/VERTEIL.DAT", Crlf({"[Freunde]", "Eva@2:2426/1000.7", ""}));
+  const std::string victim = env.path("victim");
+  struct Case {
+    const char* link;
+    int status;
+    const char* otherwise;  // what else stands in the way, when it must
+  } cases[] = {
+      // Without the list the refused mail can only be named on the console
+      // and in the run log, and the host must keep its buffer.
+      {"prog/QUENLIX.ERR", 5, ""},
+      {"prog/QUENLIX.ER1", 0, "xp/AUTOEXEC/QUENLIX.ZER"},  // the report cannot go, the list is kept
+      {"prog/MAIL.TMP", 0, ""},
+      {"xp/AUTOEXEC/QUENLIX.ZER", 0, ""},
+      {"xp/AUTOEXEC/QUENLIX.BAK", 0, ""},
+      {"xp/AUTOEXEC/EDATUM.CTD", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    for (const char* own : {"prog/QUENLIX.ERR", "prog/QUENLIX.ER1", "xp/AUTOEXEC", "work"}) env.remove(own);
+    env.makeDir("xp/AUTOEXEC");
+    if (*c.otherwise != '\0') env.makeDir(c.otherwise);
+    env.writeFile("work/IN.ZER", RefusedAndListMail());
+    env.writeFile("victim", "victim\r\n");
+    fs::create_symlink(victim, env.path(c.link));
+
+    RunResult result = Zf("IN.ZER", "OUT.PKT");
+
+    EXPECT_EQ(result.status, c.status) << result.out;
+    EXPECT_TRUE(Contains(result.out, "Symbolischer Link abgewiesen: " + env.path(c.link) + "\r\n")) << result.out;
+    EXPECT_EQ(env.readFile("victim"), "victim\r\n");
+    EXPECT_EQ(KindOf(victim), fs::file_type::regular);
+  }
+}
+
 TEST_F(HostileFiles, RefusedMailWithoutAnErrorListIsNamedAndTheBufferKept) {
   // With no error list to hold it, a refused mail vanished without a word
   // and the run ended with 0: the host dropped the buffer as sent.
