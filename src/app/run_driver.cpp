@@ -171,7 +171,7 @@ void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& pack
   StopOnOutputError(run, output.close());
 
   if (packets.nothingFound) {
-    std::string line = settings.fullInFile + " nicht gefunden";
+    std::string line = platform::ShownName(settings.fullInFile) + " nicht gefunden";
     ConsoleLine(line);
     LogText(run.log, LogClass::Normal, line);
     StopProgram(kNotFoundStatus);
@@ -189,7 +189,7 @@ void RunZConnectToFido(Run& run, BufferRunAreas& areas) {
   ClearImportBuffer(run);
   LogLine(run.log, LogClass::All, "ZConnect -> Fido");
   LogLine(run.log, LogClass::All, "");
-  ConsoleLine(settings.fullInFile + " -> " + settings.fullOutFile);
+  ConsoleLine(platform::ShownName(settings.fullInFile + " -> " + settings.fullOutFile));
   ConsoleLine("");
 
   BufferRunCounts counts = ConvertBuffer(run, areas, settings.fullInFile, settings.fullOutFile);

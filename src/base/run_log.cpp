@@ -54,9 +54,10 @@ void LogText(RunLog& log, LogClass lineClass, std::string_view text) {
 void ReportFileError(RunLog& log, std::string_view firstLine, int code) {
   std::string second = "Fehlercode: ";
   second += IntToText(code).view();
-  ConsoleLine(firstLine);
+  const std::string first = platform::ShownName(firstLine);
+  ConsoleLine(first);
   ConsoleLine(second);
-  LogLine(log, LogClass::Normal, firstLine);
+  LogLine(log, LogClass::Normal, first);
   LogLine(log, LogClass::Normal, second);
 }
 

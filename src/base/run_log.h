@@ -58,6 +58,8 @@ void LogText(RunLog& log, LogClass lineClass, std::string_view text);
 
 // The two-line form of a failed file operation: firstLine, then
 // "Fehlercode: " + code, on the console and (NORMAL or ALL) in the run log.
+// firstLine is the operation and the file's name; a byte below 0x20 in it
+// is shown as "_" (platform::ShownName), so no name can forge a line.
 void ReportFileError(RunLog& log, std::string_view firstLine, int code);
 
 // Ends the run with status: throws FatalStop for the driver.

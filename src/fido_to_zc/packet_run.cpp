@@ -171,7 +171,7 @@ void MoveToBad(Run& run, PacketRunAreas& areas, const std::string& path) {
     if (platform::FileExists(target)) platform::DeleteFile(target);
     return;
   }
-  std::string line = name;
+  std::string line = platform::ShownName(name);
   line += " nach ";
   line += settings.xpDir;
   line += "BAD verschoben";

@@ -288,5 +288,39 @@ TEST_F(HostileFiles, RefusedMailWithoutAnErrorListIsNamedAndTheBufferKept) {
   EXPECT_FALSE(env.exists("xp/AUTOEXEC/QUENLIX.ZER"));
 }
 
+TEST_F(HostileFiles, ControlBytesInPacketNamesAreShownAsUnderscores) {
+  // The remote side names its packets; a CR LF in a name once started a
+  // line of its own in the run log, which could forge any line there.
+  env.writeMainConfig({"LOG=NORMAL", "PATH=2:2480/ /FIDO/"});
+  env.makeDir("xp/BAD");
+  const std::string good = "A\r\nFido-Paket fehlerhaft\r\n.PKT";
+  const std::string bad = "B\x01\x1b[2J\n.PKT";
+  env.writeFile("work/" + good, OneMailPacket());
+  PacketHeaderValues old;
+  old.packetVersion = 1;
+  env.writeFile("work/" + bad, BuildPacket(old, {}));
+
+  RunResult result = env.run({"-fz", "*.PKT", "OUT.ZER"});
+
+  EXPECT_EQ(result.status, 0) << result.out;
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "\r\nA__Fido-Paket fehlerhaft__.PKT    Brettpfad=/FIDO/\r\n")) << log;
+  EXPECT_TRUE(Contains(log, "\r\nB__[2J_.PKT nach " + env.hostDir() + "BAD verschoben\r\n")) << log;
+  // The only line of its kind is the one for the faulty packet.
+  EXPECT_EQ(log.find("Fido-Paket fehlerhaft\r\n"), log.rfind("Fido-Paket fehlerhaft\r\n")) << log;
+  EXPECT_FALSE(Contains(log, "\x1b"));
+  // The files keep their names.
+  EXPECT_TRUE(env.exists("work/" + good));
+  EXPECT_TRUE(env.exists("xp/BAD/" + bad));
+
+  // On the console: a -zf buffer named with a CR LF, in the direction line
+  // and in the two lines that say it is not there.
+  RunResult missing = env.run({"-zf", "IN\r\nZER", "OUT.PKT", "2:2426/1000.5", "2:2426/1000"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_TRUE(Contains(missing.out, env.workDir() + "IN__ZER -> " + env.workDir() + "OUT.PKT\r\n")) << missing.out;
+  EXPECT_TRUE(Contains(missing.out, TwoLines("Fehler beim Lesen von " + env.workDir() + "IN__ZER", 2)))
+      << missing.out;
+}
+
 }  // namespace
 }  // namespace quenlix::test
