@@ -1,7 +1,5 @@
 #include "platform/files.h"
 
-#include "platform/console.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +13,13 @@
 #include <limits>
 #include <utility>
 
+#include "platform/console.h"
+
 namespace quenlix::platform {
+
+// A configuration line cut at this length still names nothing that could be
+// opened: the name left is longer than the system takes.
+static_assert(kLongestLineWithName > 2 * PATH_MAX);
 
 namespace {
 
