@@ -59,7 +59,7 @@ void TranslateText(Text<N>& text, const XlatTable& table) {
 void TranslateMessageCharset(const XlatTables& tables, MessageFields& fields, MessageLines& lines,
                              std::uint32_t lineCount, TranslationPass pass);
 
-// Stage 6, the first pass. A message that declares a set other than the PC
+// The first pass. A message that declares a set other than the PC
 // set goes through the QUENLIX.XLT table for it when LATIN is on and there
 // is one (TranslateMessageCharset); otherwise, when the converter knows the
 // set (BuiltInCharsetOf), DecodeMessageCharset decodes it: UTF-8 when UTF8
@@ -72,7 +72,7 @@ void TranslateFirstPass(const Settings& settings, const XlatTables& tables, Char
 // into decoding.text, and the line table refers there from then on, with
 // the decoded lengths; bodyLength follows them, and originParenthesis still
 // marks the same "(" of the origin line. The to-name, sender, receiver and
-// subject are made anew, as the first stage makes them, from the decoded
+// subject are made anew, as SetFirstValues makes them, from the decoded
 // header texts of the buffer, whose decoded lengths the length checks take;
 // the gateway text is decoded too. Then the message declares "IBMPC 2", the
 // declared value kept in orgCharset. Does nothing at all when this system

@@ -1,4 +1,4 @@
-// The first stage of a message: where its header texts and its text lie in
+// The start of a message's conversion: where its header texts and its text lie in
 // the message buffer, and the first values of the fields.
 #pragma once
 
@@ -27,14 +27,14 @@ struct PackedMessageTexts {
 PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer,
                                             std::uint32_t bufferBytes);
 
-// The name texts of stage 1 from the packet's to-name, from-name and subject
-// (receiverAddress and senderAddress already set): toName, receiverText
-// (to-name "@" address), senderText and savedSenderText (from-name "@"
-// address), each without leading blanks, and subjectText.
+// The name texts SetFirstValues makes from the packet's to-name, from-name
+// and subject (receiverAddress and senderAddress already set): toName,
+// receiverText (to-name "@" address), senderText and savedSenderText
+// (from-name "@" address), each without leading blanks, and subjectText.
 void SetNameTexts(MessageFields& fields, std::string_view toUserName, std::string_view fromUserName,
                   std::string_view subject);
 
-// Stage 1: resets fields and sets the receiver, sender, names, subject and
+// Resets fields and sets the receiver, sender, names, subject and
 // date from the buffer; origZone and destZone come from the packet header.
 void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer,
                     const PackedMessageTexts& texts, std::uint16_t origZone,

@@ -92,7 +92,7 @@ bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded
   key = UpperCase(key);
 
   platform::TextReader reader;
-  if (reader.open(platform::FindNameIgnoringCase(run.settings.xpDir.view(), "VERTEIL.DAT")) != 0) {
+  if (reader.open(platform::FindNameIgnoringCase(run.settings.xpDir, "VERTEIL.DAT")) != 0) {
     LogLine(run.log, LogClass::Normal, "VERTEIL.DAT nicht gefunden");
     return false;
   }
@@ -154,7 +154,7 @@ int AppendDistributionMail(Run& run, const MessageBuffer& message, const HeaderL
   failedPath = scratchPath;
   {
     platform::File scratch;
-    if (int code = scratch.create(scratchPath); code != 0) return code;
+    if (int code = scratch.createNoFollow(scratchPath); code != 0) return code;
     if (int code = scratch.write(message.bytes.data() + kTextOffset, textLength); code != 0) return code;
     if (int code = scratch.close(); code != 0) return code;
   }

@@ -12,8 +12,6 @@ namespace {
 constexpr std::uint8_t kCr = 13;
 constexpr std::uint8_t kLf = 10;
 
-bool IsNone(const Text<32>& setting) { return setting.size() == 1 && setting.front() == '~'; }
-
 // Removes count bytes at from; the zero byte behind the text moves with it.
 void RemoveBytes(std::uint8_t* text, std::size_t& length, std::size_t from, std::size_t count) {
   if (from >= length) return;
@@ -133,7 +131,7 @@ Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::si
 
   // Board mail: the line in front of the origin line, or the last line of a
   // text without one, may be a tearline.
-  const Text<32>& tearline = settings.tearline;
+  const TearlineSetting& tearline = settings.tearline;
   bool tearlineFound = false;
   if (context.originFound && !originInBuffer) {
     tearlineFound = true;  // the end of the text is already in the packet
@@ -141,18 +139,18 @@ Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::si
     std::size_t k = originStart > 0 ? originStart - 1 : (length >= 2 ? length - 2 : 0);
     while (k > 0 && text[k - 1] != kLf && text[k - 1] != kCr) --k;
     tearlineFound = k + 2 < length && text[k] == '-' && text[k + 1] == '-' && text[k + 2] == '-';
-    if (tearlineFound && IsSet(tearline)) {
+    if (tearlineFound && tearline.form != TearlineSetting::Form::NotSet) {
       std::size_t end = LineEnd(text, length, k);
-      if (IsNone(tearline)) {
+      if (tearline.form == TearlineSetting::Form::None) {
         // The tearline goes with the line end in front of it, so its own CR
         // ends the line before; a tearline on the first line takes its CR.
         if (k > 0) RemoveBytes(text, length, k - 1, end - (k - 1));
         else RemoveBytes(text, length, 0, end < length ? end + 1 : end);
       } else {
         RemoveBytes(text, length, k + 3, end - (k + 3));
-        if (!tearline.empty()) {
+        if (!tearline.text.empty()) {
           Text<40> replacement(" ");
-          replacement.append(tearline.view());
+          replacement.append(tearline.text.view());
           InsertBytes(text, length, capacity, k + 3, replacement.view());
         }
       }
@@ -160,13 +158,13 @@ Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::si
     }
   }
 
-  if (!IsNone(tearline) && !tearlineFound) {
+  if (tearline.form != TearlineSetting::Form::None && !tearlineFound) {
     if (openLastLine) trailer.append('\r');
-    if (!IsSet(tearline) || tearline.empty()) {
+    if (tearline.form == TearlineSetting::Form::NotSet || tearline.text.empty()) {
       trailer.append("---\r");
     } else {
       trailer.append("--- ");
-      trailer.append(tearline.view());
+      trailer.append(tearline.text.view());
       trailer.append('\r');
     }
   }

@@ -15,7 +15,7 @@ constexpr std::size_t kBoxListLine = 32;
 std::string InHostAutoexec(const Run& run, std::string_view name) {
   std::string relative = "AUTOEXEC/";
   relative += name;
-  return platform::FindNameIgnoringCase(run.settings.xpDir.view(), relative);
+  return platform::FindNameIgnoringCase(run.settings.xpDir, relative);
 }
 
 // A file that is not there is no problem when it was to go anyway.

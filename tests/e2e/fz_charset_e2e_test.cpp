@@ -55,17 +55,18 @@ const std::vector<std::string> kDecoded = {"X-Charset: IBMPC 2", "X-OrgCharSet: 
 TEST_F(FzCharset, Utf8MailOfToday) {
   PackedMessageValues mail = Mail("00000001", "UTF-8 4",
                                   "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln, tr\xC3\xA8s \xC3\xA9l\xC3\xA9gant\r"
-                                  "Dobr\xC3\xBD den, \xC5\x99" "eka, k\xC5\xAF\xC5\x88, \xC3\xBAter\xC3\xBD\r"
+                                  "Dobr\xC3\xBD den, \xC5\x99" "eka, k\xC5\xAF\xC5\x88, \xC3\xBAter\xC3\xBD, "
+                                  "\xC4\x8D" "aj\r"
                                   "Preis: 5 \xE2\x82\xAC, \xE2\x80\x9EZitat\xE2\x80\x9C \xE2\x80\x93 Ende\r"
-                                  "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r");
+                                  "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD1\x8D\xD1\x85\xD0\xBE\r");
   mail.toUserName = "Zo\xC3\xAB";
   mail.fromUserName = "J\xC3\xBCrgen M\xC3\xBCller";
   mail.subject = "Gr\xC3\xBC\xC3\x9F" "e";
   EXPECT_EQ(Convert({"LOG=OFF"}, {mail}),
             Netmail("Zo\x89", "J\x81rgen M\x81ller", "Gr\x81\xE1" "e", "00000001", kDecoded,
                     {"\x01MSGID: 2:2480/5 00000001", "\x01" "CHRS: UTF-8 4",
-                     "Gr\x81\xE1" "e aus K\x94ln, tr\x8As \x82l\x82gant", "Dobry den, reka, kun, \xA3tery",
-                     "Preis: 5 EUR, \"Zitat\" - Ende", "Privet"}));
+                     "Gr\x81\xE1" "e aus K\x94ln, tr\x8As \x82l\x82gant", "Dobry den, reka, kun, \xA3tery, caj",
+                     "Preis: 5 EUR, \"Zitat\" - Ende", "Privet, ekho"}));
 
   // UTF8 off: as it came, declared as it came.
   EXPECT_EQ(Convert({"LOG=OFF", "UTF8=NEIN"}, {Mail("00000001", "UTF-8 4", "K\xC3\xB6ln \xE2\x82\xAC\r")}),

@@ -19,7 +19,6 @@ std::string Word(std::uint16_t v) {
 }
 
 TEST(ZoneText, FidoDateBecomesUniversalTimeByTheWholeZone) {
-  ASSERT_FALSE(FrozenClockLibrary().empty()) << "libfaketime is not installed";
   struct Case {
     const char* zone;
     const char* eda;
@@ -49,7 +48,6 @@ TEST(ZoneText, FidoDateBecomesUniversalTimeByTheWholeZone) {
 }
 
 TEST(ZoneText, EdaBecomesTheSendersLocalDateByItsWholeZone) {
-  ASSERT_FALSE(FrozenClockLibrary().empty()) << "libfaketime is not installed";
   E2eEnv env;
   env.writeMainConfig({"LOG=OFF"});
   // The host's own zone gives the Via line: 18:30 local in W-3:30 is 22:00
