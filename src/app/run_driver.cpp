@@ -133,7 +133,7 @@ void RunFidoToZConnect(Run& run, PacketRunAreas& areas) {
 
 void RunZConnectToFido(Run& run, BufferRunAreas& areas) {
   const Settings& settings = run.settings;
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
   LogLine(run.log, LogClass::All, "ZConnect -> Fido");
   LogLine(run.log, LogClass::All, "");
   ConsoleLine(settings.fullInFile + " -> " + settings.fullOutFile);
