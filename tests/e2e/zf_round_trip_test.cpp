@@ -9,12 +9,6 @@
 
 #include "support/e2e_harness.h"
 
-#if __has_include("fido_to_zc/fido_message_converter.h")
-#define QUENLIX_HAS_FIDO_TO_ZC 1
-#else
-#define QUENLIX_HAS_FIDO_TO_ZC 0
-#endif
-
 namespace quenlix::test {
 namespace {
 
@@ -50,8 +44,7 @@ std::string PackedMessage(std::uint16_t attribute, const std::string& to, const 
 }
 
 TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
-  if (!QUENLIX_HAS_FIDO_TO_ZC) GTEST_SKIP() << "the -fz converter is not part of this build";
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  ASSERT_FALSE(FrozenClockLibrary().empty()) << "libfaketime is not installed (Debian package faketime)";
   E2eEnv env;
   // Kludges and Via lines of the packet are not kept in the ZConnect text,
   // so that what comes back is made by -zf alone.
