@@ -3,12 +3,14 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/run_log_files.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
+#include "base/version.h"
 #include "config/host_config.h"
 #include "config/main_config.h"
 #include "config/run.h"
@@ -82,6 +84,27 @@ void SetUpScreen(Run& run) {
 void StopOnOutputError(Run& run, int code) {
   if (code == 0) return;
   StopWithFileError(run.log, "Kann " + run.settings.fullOutFile + " nicht schreiben", code);
+}
+
+// What a person asks a command-line tool before using it; the host never
+// passes either. Looked for before the host's command line is read, where
+// "--help" would be an unknown option and one parameter would show the
+// usage text anyway. The first of the two that stands anywhere decides.
+enum class InfoRequest { None, Version, Help };
+
+InfoRequest FindInfoRequest(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view parameter(argv[i]);
+    if (parameter == "--version") return InfoRequest::Version;
+    if (parameter == "--help") return InfoRequest::Help;
+  }
+  return InfoRequest::None;
+}
+
+void WriteInfo(InfoRequest request) {
+  if (request == InfoRequest::Version) ConsoleLine("QUENLIX " + std::string(kProgramVersion));
+  else WriteUsage();
+  platform::ConsoleFlush();
 }
 
 void RunFidoToZConnect(Run& run, PacketRunAreas& areas) {
@@ -202,7 +225,7 @@ int RunSteps(Run& run, int argc, char** argv) {
   DeleteOutFile(run);
 
   SetUpScreen(run);
-  ConsoleLine("QUENLIX 2.73 - FidoNet <-> ZConnect Gateway");
+  ConsoleLine("QUENLIX " + std::string(kProgramVersion) + " - FidoNet <-> ZConnect Gateway");
   ConsoleLine("");
   std::string memory = "freier Speicher: ";
   memory += CountText(platform::FreeMemoryBytes()).view();
@@ -243,6 +266,10 @@ int RunWithOneWayOut(int argc, char** argv) {
 
 int RunProgram(int argc, char** argv) {
   platform::InitConsole();
+  if (InfoRequest request = FindInfoRequest(argc, argv); request != InfoRequest::None) {
+    WriteInfo(request);
+    return 0;
+  }
   HideCursor();
   int status = 0;
   if (argc - 1 < 2) {

@@ -18,40 +18,9 @@ namespace {
 // left alone: the driver may have set the start time and the program
 // directory already.
 void ResetConfigSettings(Settings& s) {
-  const Settings d;
-  s.xpDir = d.xpDir;
-  s.pcFile = d.pcFile;
-  s.ignoreZfidoCfg = d.ignoreZfidoCfg;
-  s.ignoreH = d.ignoreH;
-  s.kludge = d.kludge;
-  s.via = d.via;
-  s.seenBy = d.seenBy;
-  s.deleteEmpty = d.deleteEmpty;
-  s.transformGate = d.transformGate;
-  s.gateHeader = d.gateHeader;
-  s.gateHeaderCount = 0;
-  s.transformKludge = d.transformKludge;
-  s.timeZone = "W+1";
-  s.forceIntl = d.forceIntl;
-  s.ownPid = d.ownPid;
-  s.tearline = d.tearline;
-  s.outPath = d.outPath;
-  s.outSeenBy = d.outSeenBy;
-  s.connectLines = d.connectLines;
-  s.autoCrash = d.autoCrash;
-  s.latin = d.latin;
-  s.gateXlat = d.gateXlat;
-  s.createZer = d.createZer;
-  s.newMsgId = d.newMsgId;
-  s.ownVia = d.ownVia;
-  s.carbonCopy = d.carbonCopy;
-  s.pgpKludge = d.pgpKludge;
-  s.logLevel = d.logLevel;
-  s.markError = d.markError;
-  s.paths.clear();
+  ResetKeywordSettings(s);
   s.os2Host = false;  // there is no OS/2 underneath a POSIX system
-  s.configHasPaths = false;
-  s.reportReceiver = d.reportReceiver;
+  s.reportReceiver = Settings{}.reportReceiver;
   s.centuryText = ZeroPadded(static_cast<std::uint32_t>(s.start.year < 0 ? 0 : s.start.year) / 100, 2);
 }
 

@@ -8,6 +8,7 @@
 #include "base/text_utils.h"
 #include "config/run.h"
 #include "fido_to_zc/fido_message_converter.h"
+#include "fido_to_zc/soft_return.h"
 #include "formats/fido_address.h"
 #include "formats/input_reader.h"
 #include "formats/packed_message.h"
@@ -39,24 +40,23 @@ std::uint16_t ParameterNumber(std::string_view text) {
 
 // ---- screen ----
 
-void WritePacketCell(Run& run, std::string_view name) {
-  platform::ScreenGoto(run.screen.progressColumn - 15, run.screen.progressRow);
+void WritePacketCell(const ScreenLayout& screen, std::string_view name) {
+  platform::ScreenGoto(screen.progressColumn - 15, screen.progressRow);
   std::string cell = PacketNameField(name);
   cell += " \xAF ";
   platform::ScreenWrite(cell);
 }
 
-void ShowMessageCount(Run& run, std::uint32_t count) {
+void ShowMessageCount(const ScreenLayout& screen, std::uint32_t count) {
   // Called per message: no count text is made for output that is no screen.
   if (!platform::StdoutIsTerminal()) return;
-  platform::ProgressGoto(run.screen.progressColumn, run.screen.progressRow);
+  platform::ProgressGoto(screen.progressColumn, screen.progressRow);
   platform::ProgressWrite(CountText(count));
 }
 
 // One cell per packet, 12 rows by three columns on a 25-row screen; a full
 // grid is cleared and starts again at the top left.
-void AdvancePacketGrid(Run& run) {
-  ScreenLayout& screen = run.screen;
+void AdvancePacketGrid(ScreenLayout& screen) {
   ++screen.progressRow;
   if (screen.progressRow < screen.rowLimit) return;
   screen.progressRow = screen.firstProgressRow;
@@ -99,99 +99,121 @@ std::string FreeBadName(const std::string& badDir, const std::string& name) {
   return std::string();
 }
 
-// Copies source to target (a name that was free) in blocks of the input
-// block size, through the input block, which is idle while a bad packet is
-// handled. Returns false after any error.
-bool CopyFile(PacketRunAreas& areas, const std::string& source, const std::string& target,
-              std::uint64_t& copied) {
+// The name the copy is written under in BAD until it is whole and checked:
+// a run killed during the copy leaves no partial packet under a real name,
+// and the next move removes the stale copy before it writes its own.
+constexpr std::string_view kBadCopyName = "QUENLIX.TMP";
+
+// Copies source to target in blocks of the input block size, through the
+// input block, which is idle while a bad packet is handled. Returns 0 or
+// the DOS error of the first failed step; copied counts the bytes written.
+int CopyFile(PacketRunAreas& areas, const std::string& source, const std::string& target, std::uint64_t& copied) {
   platform::File in;
   platform::File out;
   copied = 0;
-  if (in.openRead(source) != 0) return false;
-  if (out.create(target) != 0) return false;
-  bool ok = true;
+  if (int code = in.openRead(source); code != 0) return code;
+  if (int code = out.create(target); code != 0) return code;
+  int code = 0;
   for (;;) {
     std::size_t got = 0;
-    if (in.read(areas.input.buffer.data(), kInputBlockSize, got) != 0) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    if (out.write(areas.input.buffer.data(), got) != 0) {
-      ok = false;
-      break;
-    }
+    code = in.read(areas.input.buffer.data(), kInputBlockSize, got);
+    if (code != 0 || got == 0) break;
+    code = out.write(areas.input.buffer.data(), got);
+    if (code != 0) break;
     copied += got;
     if (got < kInputBlockSize) break;
   }
-  if (out.close() != 0) ok = false;
+  if (int closed = out.close(); code == 0) code = closed;
   in.close();
-  return ok;
+  return code;
 }
 
 // Reads both files again and compares them block by block (the packet
 // through the input block, the copy through the message buffer): the packet
-// goes only when its copy is known to be whole.
-bool SameContent(PacketRunAreas& areas, const std::string& source, const std::string& target,
-                 std::uint64_t expected) {
+// goes only when its copy is known to be whole. A copy that differs is a
+// write that did not hold.
+int CompareCopy(PacketRunAreas& areas, const std::string& source, const std::string& target,
+                std::uint64_t expected) {
   platform::File in;
   platform::File copy;
-  if (in.openRead(source) != 0 || copy.openRead(target) != 0) return false;
+  if (int code = in.openRead(source); code != 0) return code;
+  if (int code = copy.openRead(target); code != 0) return code;
   std::uint64_t compared = 0;
   for (;;) {
     std::size_t got = 0;
     std::size_t gotCopy = 0;
-    if (in.read(areas.input.buffer.data(), kInputBlockSize, got) != 0) return false;
-    if (copy.read(areas.message.bytes.data(), kInputBlockSize, gotCopy) != 0) return false;
-    if (got != gotCopy) return false;
+    if (int code = in.read(areas.input.buffer.data(), kInputBlockSize, got); code != 0) return code;
+    if (int code = copy.read(areas.message.bytes.data(), kInputBlockSize, gotCopy); code != 0) return code;
+    if (got != gotCopy) return platform::kErrWrite;
     if (got == 0) break;
-    for (std::size_t i = 0; i < got; ++i) {
-      if (areas.input.buffer[i] != areas.message.bytes[i]) return false;
-    }
+    if (std::memcmp(areas.input.buffer.data(), areas.message.bytes.data(), got) != 0) return platform::kErrWrite;
     compared += got;
   }
-  return compared == expected;
+  return compared == expected ? 0 : platform::kErrWrite;
 }
 
-// The packet goes into XPDIR/BAD/ under a free name; only when the copy is
-// whole and checked is the packet deleted and the move logged. Otherwise the
-// packet stays where it is (the next run finds it again), a partial copy is
-// removed, and nothing is logged.
-void MoveToBad(Run& run, PacketRunAreas& areas, const std::string& path) {
-  const Settings& settings = run.settings;
+// The packet goes into XPDIR/BAD/ under a free name: copied under the
+// temporary name, compared, renamed to the free name, and only then deleted
+// from the input directory. Returns 0, or the DOS error that kept the
+// packet where it is (kErrAccessDenied when every free name is taken, as
+// DOS refuses a file in a full directory); nothing is then left in BAD.
+int MoveToBad(const Settings& settings, RunLog& log, PacketRunAreas& areas, const std::string& path) {
   const std::string hostDir = platform::NormalizeSeparators(settings.xpDir.view());
   const std::string badDir = platform::FindNameIgnoringCase(hostDir, "BAD") + "/";
+  const std::string copy = platform::FindNameIgnoringCase(badDir, kBadCopyName);
+  if (platform::FileExists(copy)) platform::DeleteFile(copy);
   const std::string name = FreeBadName(badDir, platform::NamePart(path));
-  if (name.empty()) return;
+  if (name.empty()) return platform::kErrAccessDenied;
   const std::string target = badDir + name;
+
   std::uint64_t copied = 0;
-  bool ok = CopyFile(areas, path, target, copied) && SameContent(areas, path, target, copied);
-  if (ok && platform::DeleteFile(path) != 0) ok = false;
-  if (!ok) {
-    if (platform::FileExists(target)) platform::DeleteFile(target);
-    return;
+  int code = CopyFile(areas, path, copy, copied);
+  if (code == 0) code = CompareCopy(areas, path, copy, copied);
+  if (code == 0) code = platform::RenameFile(copy, target);
+  if (code != 0) {
+    if (platform::FileExists(copy)) platform::DeleteFile(copy);
+    return code;
+  }
+  code = platform::DeleteFile(path);
+  if (code != 0) {
+    // The packet stays for the next run: a second copy of it in BAD would
+    // only confuse whoever looks into the fault.
+    platform::DeleteFile(target);
+    return code;
   }
   std::string line = name;
   line += " nach ";
   line += settings.xpDir.view();
   line += "BAD verschoben";
-  LogLine(run.log, LogClass::Normal, line);
+  LogLine(log, LogClass::Normal, line);
+  return 0;
 }
 
+// A faulty packet that cannot be moved stays where it is, and the run ends
+// with the error that kept it: with status 0 the host would delete it as
+// imported, and the evidence would be gone.
 void HandleFaultyPacket(Run& run, PacketRunAreas& areas, const std::string& path) {
   ConsoleLine(">BAD");
   LogLine(run.log, LogClass::Normal, "Fido-Paket fehlerhaft");
-  if (!run.settings.testMode) MoveToBad(run, areas, path);
+  if (run.settings.testMode) return;
+  const int code = MoveToBad(run.settings, run.log, areas, path);
+  if (code == 0) return;
+  std::string line = "Kann ";
+  line += path;
+  line += " nicht nach ";
+  line += run.settings.xpDir.view();
+  line += "BAD verschieben";
+  ReportFileError(run.log, line, code);
+  RememberSurvivedError(run, code);
 }
 
 // ---- header values ----
 
 // A StoneAge header carries no zone and no point: zone 2 (or the zone of
 // the FromAdr parameter) for both sides, the points of FromAdr and ToAdr.
-void CompleteStoneAgeHeader(Run& run, PacketRunAreas& areas) {
-  PacketHeader& header = areas.packetHeader;
-  const std::string_view from = run.settings.fromAdr.view();
-  const std::string_view to = run.settings.toAdr.view();
+void CompleteStoneAgeHeader(const Settings& settings, PacketHeader& header) {
+  const std::string_view from = settings.fromAdr.view();
+  const std::string_view to = settings.toAdr.view();
   std::uint16_t zone = 2;
   if (std::size_t colon = from.find(':'); colon != std::string_view::npos) {
     zone = ParameterNumber(from.substr(0, colon));
@@ -206,9 +228,9 @@ void CompleteStoneAgeHeader(Run& run, PacketRunAreas& areas) {
   }
 }
 
-void MakePacketAddresses(Run& run, PacketRunAreas& areas, PacketKind kind) {
+void MakePacketAddresses(const Settings& settings, PacketRunAreas& areas, PacketKind kind) {
   PacketHeader& header = areas.packetHeader;
-  if (kind == PacketKind::StoneAge) CompleteStoneAgeHeader(run, areas);
+  if (kind == PacketKind::StoneAge) CompleteStoneAgeHeader(settings, header);
   const bool is22 = kind == PacketKind::Type22;
   FidoAddress sender{OrigZone(header), OrigNet(header), OrigNode(header),
                      is22 ? OrigPoint22(header) : OrigPoint(header)};
@@ -227,11 +249,10 @@ void MakePacketAddresses(Run& run, PacketRunAreas& areas, PacketKind kind) {
   }
 }
 
-void ChooseBoardPath(Run& run, PacketRunAreas& areas) {
-  Settings& settings = run.settings;
+void ChooseBoardPath(Settings& settings, const PacketAddresses& addresses) {
   if (settings.boardPathGiven) return;
   settings.boardPath = "/";
-  const std::string_view receiver = areas.addresses.receiver3D.view();
+  const std::string_view receiver = addresses.receiver3D.view();
   for (const PathDefinition& definition : settings.paths) {
     if (definition.pattern.empty()) continue;
     if (receiver.starts_with(definition.pattern.view())) {
@@ -245,17 +266,18 @@ void ChooseBoardPath(Run& run, PacketRunAreas& areas) {
 
 constexpr std::uint8_t kSoftReturn = 0x8D;
 
+// The end of a text is told by its last bytes as a soft return counts there
+// (a CR), whatever the text declares: 0x8D is neither 0 nor 2.
 std::uint8_t WithoutSoftReturn(std::uint8_t byte) { return byte == kSoftReturn ? 0x0D : byte; }
 
-// A soft return in a text is a CR like any other.
-void ReplaceSoftReturns(std::uint8_t* bytes, std::uint32_t n) {
-  std::uint8_t* const end = bytes + n;
-  while (bytes < end) {
-    void* found = std::memchr(bytes, kSoftReturn, static_cast<std::size_t>(end - bytes));
-    if (found == nullptr) return;
-    bytes = static_cast<std::uint8_t*>(found);
-    *bytes++ = 0x0D;
-  }
+// The two bytes before the zero byte at block[at], the older in the high
+// byte. Those before from are not in block[from, ...) any more: they are the
+// low bytes of recent.
+std::uint32_t TwoBytesBefore(const std::uint8_t* block, std::uint32_t from, std::uint32_t at,
+                             std::uint32_t recent) {
+  if (at >= from + 2) return (std::uint32_t{block[at - 2]} << 8) | block[at - 1];
+  if (at == from + 1) return ((recent & 0xFF) << 8) | block[at - 1];
+  return recent & 0xFFFF;
 }
 
 // The end of a text in block[from, count): the index behind the first zero
@@ -275,18 +297,132 @@ std::uint32_t FindTextEnd(const std::uint8_t* block, std::uint32_t from, std::ui
     const void* found = std::memchr(block + search, 0, count - search);
     if (found == nullptr) return 0;
     const auto at = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(found) - block);
-    std::uint32_t before = 0;  // the two bytes before the zero byte
-    if (at >= from + 2) {
-      before = (std::uint32_t{block[at - 2]} << 8) | block[at - 1];
-    } else if (at == from + 1) {
-      before = ((recent & 0xFF) << 8) | block[at - 1];
-    } else {
-      before = recent & 0xFFFF;
-    }
-    if (before == 0x0002 && scanned + (at + 1 - from) >= 3) return at + 1;
+    const bool threeBytesSeen = scanned + (at + 1 - from) >= 3;
+    if (threeBytesSeen && TwoBytesBefore(block, from, at, recent) == 0x0002) return at + 1;
     search = at + 1;
   }
   return 0;
+}
+
+// The fixed part of a message. present bytes of it are in place already
+// (the type word that ended the text before). It is taken without looking
+// at count: behind the end of a packet there are only zeros or bytes of an
+// earlier block, and the header texts stop at count.
+void ReadFixedPart(InputBlock& input, MessageBuffer& message, std::uint32_t present) {
+  for (std::uint32_t i = present; i < kPackedMessageFixedSize; ++i) {
+    message.bytes[i] = input.buffer[input.position];
+    if (++input.position >= kInputBlockSize) AdvanceInput(input, input.position);
+  }
+  message.writeIndex = static_cast<std::uint32_t>(kPackedMessageFixedSize);
+}
+
+// The four header texts; false when the packet ended inside them.
+bool ReadHeaderTexts(InputBlock& input, MessageBuffer& message) {
+  bool complete = true;
+  for (int text = 0; text < 4; ++text) {
+    if (!CopyInputCString(input, message)) complete = false;
+  }
+  return complete;
+}
+
+// Keeps where the text begins in the packet, for a converter that reads an
+// overflowed text again. The file offset of the block is asked of the file
+// only when a new block came in: a packet holds many messages per block.
+void NoteTextStart(InputBlock& input, std::uint64_t& blockOffset) {
+  if (input.refilled) {
+    blockOffset = BlockFileOffset(input);
+    input.refilled = false;
+  }
+  input.textBlockOffset = static_cast<std::uint32_t>(blockOffset);
+  input.textStart = input.position;
+}
+
+// What the scan of one text found.
+struct TextScan {
+  std::int64_t scanned = 0;      // bytes read, the zero byte and type word included
+  std::uint32_t recent = 0;      // the last three bytes read, the most recent in the low byte
+  bool endedByTypeWord = false;  // false: the packet ended first
+  bool overflowed = false;       // the text did not fit into the message buffer
+
+  // The type word of the next message, the last two bytes read.
+  std::uint16_t nextType() const {
+    return static_cast<std::uint16_t>(((recent >> 8) & 0xFF) | ((recent & 0xFF) << 8));
+  }
+};
+
+// Stores what fits of the n bytes behind the message's write index; the
+// rest is only counted by the scan.
+void StoreTextPart(MessageBuffer& message, const std::uint8_t* bytes, std::uint32_t n, bool& overflowed) {
+  std::uint32_t write = message.writeIndex;
+  const std::uint32_t room = kInputBlockSize - write;
+  const std::uint32_t take = n < room ? n : room;
+  std::uint8_t* target = message.bytes.data() + write;
+  std::memcpy(target, bytes, take);
+  write += take;
+  if (write >= kInputBlockSize) overflowed = true;
+  message.writeIndex = write;
+}
+
+// Reads the text up to and with the next type word, or to the end of the
+// packet. Block by block: AdvanceInput is only due when a block is used up;
+// within a block the end is looked for at the zero bytes only, and the
+// bytes before it are copied in one piece.
+TextScan ScanText(InputBlock& input, MessageBuffer& message) {
+  TextScan scan;
+  scan.overflowed = message.writeIndex >= kInputBlockSize;
+  while (input.position < input.count && !scan.endedByTypeWord) {
+    const std::uint8_t* block = input.buffer.data();
+    const std::uint32_t from = input.position;
+    const std::uint32_t end = FindTextEnd(block, from, input.count, scan.recent, scan.scanned);
+    scan.endedByTypeWord = end != 0;
+    const std::uint32_t stop = scan.endedByTypeWord ? end : input.count;
+    const std::uint32_t n = stop - from;
+    if (!scan.overflowed) StoreTextPart(message, block + from, n, scan.overflowed);
+    for (std::uint32_t i = n > 3 ? stop - 3 : from; i < stop; ++i) {
+      scan.recent = ((scan.recent << 8) | WithoutSoftReturn(block[i])) & 0xFFFFFF;
+    }
+    scan.scanned += n;
+    input.position = stop;
+    AdvanceInput(input, input.position);
+  }
+  return scan;
+}
+
+// The text's own bytes. Behind a text that ends normally stand its zero
+// byte and the next type word. At the end of the packet only the zero bytes
+// that are there belong to the end: a packet without its end marker, or cut
+// inside the text, loses no text byte. Negative when the packet ended inside
+// the header texts.
+std::int32_t TextLength(const TextScan& scan, bool headerComplete) {
+  std::int64_t terminator = 3;
+  if (!scan.endedByTypeWord && headerComplete) {
+    terminator = 0;
+    while (terminator < 3 && terminator < scan.scanned && ((scan.recent >> (8 * terminator)) & 0xFF) == 0) {
+      ++terminator;
+    }
+  }
+  std::int64_t length = scan.scanned - terminator;
+  if (length > INT32_MAX) length = INT32_MAX;
+  return static_cast<std::int32_t>(length);
+}
+
+// A text the packet's end cut off is stored as if ended as usual: text, zero
+// byte, end marker. The buffer has room: the write index stays below
+// 64,512 + 3.
+void EndStoredText(MessageBuffer& message, std::uint32_t textOffset, std::int32_t textLength) {
+  const std::uint32_t end = textOffset + static_cast<std::uint32_t>(textLength);
+  message.bytes[end] = 0;
+  message.bytes[end + 1] = 0;
+  message.bytes[end + 2] = 0;
+  message.writeIndex = end + 3;
+}
+
+// The packet ends inside the header texts of a message: that message is
+// lost, and the run must not end with 0, or the host deletes the packet as
+// imported. It counts as a packet that could not be read whole.
+void ReportCutMessage(Run& run, const std::string& path) {
+  ReportFileError(run.log, "Nachricht verloren: " + path + " endet im Kopf einer Nachricht", platform::kErrRead);
+  RememberSurvivedError(run, platform::kErrRead);
 }
 
 // Walks the packed messages behind the header, which has just been read.
@@ -294,7 +430,7 @@ std::uint32_t FindTextEnd(const std::uint8_t* block, std::uint32_t from, std::ui
 // the buffer is counted on but not stored (the converter reads it again
 // from the file). Returns the number of messages handed on.
 std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
-                              MessageConverter convert) {
+                              const std::string& path, MessageConverter convert) {
   InputBlock& input = areas.input;
   MessageBuffer& message = areas.message;
   std::uint32_t count = 0;
@@ -303,107 +439,71 @@ std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputF
   message.writeIndex = 0;
   input.position = kInputBlockSize;
   AdvanceInput(input, input.position);  // the first block, from offset 58
-  std::uint32_t present = 0;            // bytes of the fixed part already in place
-  // The file offset of the block in the buffer, asked of the file only when
-  // a new block came in (a packet holds many messages per block).
+  std::uint32_t present = 0;
   std::uint64_t blockOffset = 0;
 
   do {
-    // The fixed part is taken without looking at count: behind the end of a
-    // packet there are only zeros or bytes of an earlier block, and the
-    // header texts below stop at count.
-    for (std::uint32_t i = present; i < kPackedMessageFixedSize; ++i) {
-      message.bytes[i] = input.buffer[input.position];
-      if (++input.position >= kInputBlockSize) AdvanceInput(input, input.position);
-    }
-    message.writeIndex = static_cast<std::uint32_t>(kPackedMessageFixedSize);
-    bool headerComplete = true;
-    for (int text = 0; text < 4; ++text) {
-      if (!CopyInputCString(input, message)) headerComplete = false;
-    }
-
-    if (input.refilled) {
-      blockOffset = BlockFileOffset(input);
-      input.refilled = false;
-    }
-    input.textBlockOffset = static_cast<std::uint32_t>(blockOffset);
-    input.textStart = input.position;
+    ReadFixedPart(input, message, present);
+    const bool headerComplete = ReadHeaderTexts(input, message);
+    NoteTextStart(input, blockOffset);
     const std::uint32_t textOffset = message.writeIndex;
-    bool overflowed = message.writeIndex >= kInputBlockSize;
-    std::int64_t scanned = 0;
-    // The last three bytes read, the most recent in the low byte.
-    std::uint32_t recent = 0;
-    bool endedByTypeWord = false;
-    // Block by block: AdvanceInput is only due when a block is used up.
-    // Within a block the text's end is looked for at its zero bytes only,
-    // and the bytes before it are copied in one piece.
-    while (input.position < input.count && !endedByTypeWord) {
-      const std::uint8_t* block = input.buffer.data();
-      const std::uint32_t from = input.position;
-      const std::uint32_t end = FindTextEnd(block, from, input.count, recent, scanned);
-      endedByTypeWord = end != 0;
-      const std::uint32_t stop = endedByTypeWord ? end : input.count;
-      const std::uint32_t n = stop - from;
-      if (!overflowed) {
-        std::uint32_t write = message.writeIndex;
-        const std::uint32_t room = kInputBlockSize - write;
-        const std::uint32_t take = n < room ? n : room;
-        std::uint8_t* target = message.bytes.data() + write;
-        std::memcpy(target, block + from, take);
-        ReplaceSoftReturns(target, take);
-        write += take;
-        if (write >= kInputBlockSize) overflowed = true;
-        message.writeIndex = write;
-      }
-      for (std::uint32_t i = n > 3 ? stop - 3 : from; i < stop; ++i) {
-        recent = ((recent << 8) | WithoutSoftReturn(block[i])) & 0xFFFFFF;
-      }
-      scanned += n;
-      input.position = stop;
-      AdvanceInput(input, input.position);
+    const TextScan scan = ScanText(input, message);
+    const std::int32_t textLength = TextLength(scan, headerComplete);
+    // Soft returns are known only once the whole stored text is there: a
+    // character set declared anywhere in it makes 0x8D a character.
+    if (textLength > 0) {
+      const std::uint32_t stored = message.writeIndex - textOffset;
+      const auto length = static_cast<std::uint32_t>(textLength);
+      ReplaceSoftReturns(message.bytes.data() + textOffset, length < stored ? length : stored);
     }
-    const std::uint16_t nextType =
-        static_cast<std::uint16_t>(((recent >> 8) & 0xFF) | ((recent & 0xFF) << 8));
-
-    // Behind a text that ends normally stand its zero byte and the next
-    // type word. At the end of the packet only the zero bytes that are there
-    // belong to the end: a packet without its end marker, or cut inside the
-    // text, loses no text byte.
-    std::int64_t terminator = 3;
-    if (!endedByTypeWord && headerComplete) {
-      terminator = 0;
-      while (terminator < 3 && terminator < scanned &&
-             ((recent >> (8 * terminator)) & 0xFF) == 0) {
-        ++terminator;
-      }
-    }
-    std::int64_t length = scanned - terminator;
-    if (length > INT32_MAX) length = INT32_MAX;
-    const std::int32_t textLength = static_cast<std::int32_t>(length);
-    if (!endedByTypeWord && headerComplete && !overflowed) {
-      // Make the stored message look ended as usual: text, zero byte, end
-      // marker. The buffer has room: the write index stays below 64,512 + 3.
-      std::uint32_t end = textOffset + static_cast<std::uint32_t>(textLength);
-      message.bytes[end] = 0;
-      message.bytes[end + 1] = 0;
-      message.bytes[end + 2] = 0;
-      message.writeIndex = end + 3;
-    }
+    if (!scan.endedByTypeWord && headerComplete && !scan.overflowed) EndStoredText(message, textOffset, textLength);
 
     if (GetWord(message.bytes.data()) == kMessageType) {
       // A message cut off inside its header texts is handed on (the
       // converter drops it) but is not counted as converted.
       if (textLength >= 0) {
         ++count;
-        ShowMessageCount(run, count);
+        ShowMessageCount(run.screen, count);
+      } else {
+        ReportCutMessage(run, path);
       }
-      if (!convert(run, areas, zconnect, lines, message.writeIndex - 2, textLength, overflowed)) break;
+      if (!convert(run, areas, zconnect, lines, message.writeIndex - 2, textLength, scan.overflowed)) break;
     }
 
-    PutWord(message.bytes.data(), nextType);
+    // The type word that ended this text is the start of the next message.
+    PutWord(message.bytes.data(), scan.nextType());
     message.writeIndex = 2;
     present = 2;
   } while (input.position < input.count);
+  return count;
+}
+
+// A packet that could not be read is reported and its error kept for the
+// exit status: the host must not delete a packet whose mail did not all
+// come through.
+void ReportReadError(Run& run, const std::string& path, int code) {
+  ReportFileError(run.log, "Fehler beim Lesen von " + path, code);
+  RememberSurvivedError(run, code);
+}
+
+void LogConvertedCount(RunLog& log, std::uint32_t count) {
+  LogLine(log, LogClass::Normal, CountText(count) + " Nachricht(en) konvertiert");
+  LogLine(log, LogClass::Normal, "");
+}
+
+// The messages of a packet whose header was read and found good.
+std::uint32_t ConvertGoodPacket(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect,
+                                platform::File& packet, const std::string& path, MessageConverter convert) {
+  MakePacketAddresses(run.settings, areas, ClassifyPacketHeader(areas.packetHeader));
+  ChooseBoardPath(run.settings, areas.addresses);
+  ShowPacketHeader(run, areas.packetHeader, path);
+
+  StartInput(areas.input, packet);
+  const std::uint32_t count = ConvertMessages(run, areas, zconnect, areas.lines, path, convert);
+  const int readError = areas.input.readError;
+  areas.input.file = nullptr;
+  packet.close();
+  if (readError != 0) ReportReadError(run, path, readError);
   return count;
 }
 
@@ -415,7 +515,7 @@ std::uint32_t ConvertPacket(Run& run, PacketRunAreas& areas, platform::OutputFil
 
 std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, const std::string& path,
                                 MessageConverter convert) {
-  WritePacketCell(run, platform::NamePart(path));
+  WritePacketCell(run.screen, platform::NamePart(path));
   std::uint32_t count = 0;
 
   platform::File packet;
@@ -424,38 +524,22 @@ std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::Outpu
   std::size_t got = 0;
   int code = packet.openRead(path);
   if (code == 0) code = packet.read(header.bytes.data(), kPacketHeaderSize, got);
-  const PacketKind kind = ClassifyPacketHeader(header);
 
-  if (code == 0 && (got < kPacketHeaderSize || PacketVersion(header) != kPacketVersion)) {
+  if (code != 0) {
+    packet.close();
+    ReportReadError(run, path, code);
+    LogConvertedCount(run.log, 0);
+  } else if (got < kPacketHeaderSize || PacketVersion(header) != kPacketVersion) {
     // A packet shorter than its header has no version worth trusting: it
     // goes the way of a wrong version.
     packet.close();
     HandleFaultyPacket(run, areas, path);
-  } else if (code != 0) {
-    packet.close();
-    ReportFileError(run.log, "Fehler beim Lesen von " + path, code);
-    RememberSurvivedError(run, code);
-    LogLine(run.log, LogClass::Normal, "0 Nachricht(en) konvertiert");
-    LogLine(run.log, LogClass::Normal, "");
   } else {
-    MakePacketAddresses(run, areas, kind);
-    ChooseBoardPath(run, areas);
-    ShowPacketHeader(run, header, path);
-
-    StartInput(areas.input, packet);
-    count = ConvertMessages(run, areas, zconnect, areas.lines, convert);
-    const int readError = areas.input.readError;
-    areas.input.file = nullptr;
-    packet.close();
-    if (readError != 0) {
-      ReportFileError(run.log, "Fehler beim Lesen von " + path, readError);
-      RememberSurvivedError(run, readError);
-    }
-    LogLine(run.log, LogClass::Normal, CountText(count) + " Nachricht(en) konvertiert");
-    LogLine(run.log, LogClass::Normal, "");
+    count = ConvertGoodPacket(run, areas, zconnect, packet, path, convert);
+    LogConvertedCount(run.log, count);
   }
 
-  AdvancePacketGrid(run);
+  AdvancePacketGrid(run.screen);
   return count;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/run_log.h"
 #include "base/text_utils.h"
+#include "base/version.h"
 #include "base/whole_append.h"
 #include "config/run.h"
 #include "platform/files.h"
@@ -52,7 +53,9 @@ std::string HeaderLines(const Run& run, std::uint64_t bodyLength) {
   header += "\r\nROT: \r\nMID: QUENLIX_internal ";
   std::int32_t now = UnixSeconds(0, 0, 0, 0, 0, 0, run.settings.start);
   header += HexLong(static_cast<std::uint32_t>(now)).view();
-  header += "\r\nMAILER: QUENLIX Version 2.73\r\nLEN: ";
+  header += "\r\nMAILER: QUENLIX Version ";
+  header += kProgramVersion;
+  header += "\r\nLEN: ";
   header += std::to_string(bodyLength);
   header += "\r\n\r\n";
   return header;

@@ -12,8 +12,6 @@ namespace {
 constexpr std::uint8_t kCr = 13;
 constexpr std::uint8_t kLf = 10;
 
-bool IsNone(const Text<32>& setting) { return setting.size() == 1 && setting.front() == '~'; }
-
 // Removes count bytes at from; the zero byte behind the text moves with it.
 void RemoveBytes(std::uint8_t* text, std::size_t& length, std::size_t from, std::size_t count) {
   if (from >= length) return;
@@ -157,10 +155,10 @@ std::size_t TearlinePlace(const std::uint8_t* text, std::size_t length, std::siz
 // Brings the tearline at k into the configured form: gone with NONE,
 // otherwise "---" and the configured text (nothing behind "---" when that
 // is empty).
-void ReshapeTearline(const Text<32>& tearline, std::uint8_t* text, std::size_t& length,
+void ReshapeTearline(const TearlineSetting& tearline, std::uint8_t* text, std::size_t& length,
                      std::size_t capacity, std::size_t k) {
   std::size_t end = LineEnd(text, length, k);
-  if (IsNone(tearline)) {
+  if (tearline.form == TearlineSetting::Form::None) {
     // The tearline goes with the line end in front of it, so its own CR
     // ends the line before; a tearline on the first line takes its CR.
     if (k > 0) RemoveBytes(text, length, k - 1, end - (k - 1));
@@ -168,36 +166,36 @@ void ReshapeTearline(const Text<32>& tearline, std::uint8_t* text, std::size_t& 
     return;
   }
   RemoveBytes(text, length, k + 3, end - (k + 3));
-  if (!tearline.empty()) {
+  if (!tearline.text.empty()) {
     Text<40> replacement(" ");
-    replacement.append(tearline.view());
+    replacement.append(tearline.text.view());
     InsertBytes(text, length, capacity, k + 3, replacement.view());
   }
 }
 
 // Whether board mail has its own tearline (any line that begins with three
-// hyphens), which is then reshaped when TEARLINE is set.
+// hyphens), which is then reshaped when TEARLINE is given.
 bool TakeOwnTearline(const EndLineContext& context, const OriginInBuffer& origin,
                      std::uint8_t* text, std::size_t& length, std::size_t capacity) {
   // An origin line already in the packet took the end of the text with it.
   if (context.originFound && !origin.present) return true;
   std::size_t k = TearlinePlace(text, length, origin.start);
   bool found = k + 2 < length && text[k] == '-' && text[k + 1] == '-' && text[k + 2] == '-';
-  if (found && IsSet(context.settings.tearline)) {
+  if (found && context.settings.tearline.form != TearlineSetting::Form::NotSet) {
     ReshapeTearline(context.settings.tearline, text, length, capacity, k);
   }
   return found;
 }
 
-// The tearline of board mail that has none of its own, unless TEARLINE is
-// NONE.
-void AppendTearline(const Text<32>& tearline, bool lastLineOpen, Text255& trailer) {
+// The tearline of board mail that has none of its own (the caller leaves
+// it out with NONE).
+void AppendTearline(const TearlineSetting& tearline, bool lastLineOpen, Text255& trailer) {
   StartOnOwnLine(trailer, lastLineOpen);
-  if (!IsSet(tearline) || tearline.empty()) {
+  if (tearline.form == TearlineSetting::Form::NotSet || tearline.text.empty()) {
     trailer.append("---\r");
   } else {
     trailer.append("--- ");
-    trailer.append(tearline.view());
+    trailer.append(tearline.text.view());
     trailer.append('\r');
   }
 }
@@ -260,7 +258,9 @@ Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::si
 
   const bool ownTearline = TakeOwnTearline(context, origin, text, length, capacity);
   const bool lastLineOpen = LastLineOpen(text, length);
-  if (!IsNone(settings.tearline) && !ownTearline) AppendTearline(settings.tearline, lastLineOpen, trailer);
+  if (settings.tearline.form != TearlineSetting::Form::None && !ownTearline) {
+    AppendTearline(settings.tearline, lastLineOpen, trailer);
+  }
   if (!context.originFound) AppendOriginLine(settings, text, length, lastLineOpen, trailer);
   AppendSeenByAndPath(context, lastLineOpen, trailer);
   return trailer;

@@ -97,12 +97,11 @@ class BufferRun : public ::testing::Test {
 };
 
 TEST_F(BufferRun, EmptyBufferGivesHeaderAndEndMarkerFromTheClockAndOptions) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   env.writeFile("work/IN.ZER", "");
   // A request file of an earlier run goes, whatever the case of its name.
   env.writeFile("work/09B00005.req", "OLD.ZIP\r\n");
   RunOptions clock;
-  clock.fakeTime = "1997-03-01 13:05:09";
+  clock.frozenTime = "1997-03-01 13:05:09";
   RunResult result = Run("2:2480/5.1", "2:2480/5", {"-p:geheimnis", "-pc:1f"}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
 
@@ -127,10 +126,9 @@ TEST_F(BufferRun, EmptyBufferGivesHeaderAndEndMarkerFromTheClockAndOptions) {
 }
 
 TEST_F(BufferRun, FakePointNetAddressesThePointAsANode) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   env.writeFile("work/IN.ZER", "");
   RunOptions clock;
-  clock.fakeTime = "2001-12-31 23:59:58";
+  clock.frozenTime = "2001-12-31 23:59:58";
   RunResult result = Run("2:2480/5.1", "2:2480/5", {"-2d:32000"}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
   HeaderValues v;
@@ -206,7 +204,7 @@ TEST_F(BufferRun, ABufferThatCannotBeOpenedLeavesNoPacketAndEndsWithItsErrorCode
 TEST_F(BufferRun, APacketThatCannotBeCreatedStopsWithTheSystemErrorCode) {
   // Nothing can be created in /proc, not even by root; deleting an old file
   // of that name finds none, so the run gets as far as creating the packet.
-  if (!env.exists("/proc/self")) GTEST_SKIP() << "no /proc";
+  ASSERT_TRUE(env.exists("/proc/self")) << "no /proc";
   env.writeFile("work/IN.ZER", "EMP: a@2:240/5\r\nLEN: 0\r\n\r\n");
   RunResult result = env.run({"-zf", "IN.ZER", "/proc/QUENLIX.PKT", "2:240/5.3", "2:240/5", "-t"});
   ASSERT_GT(result.status, 0);
@@ -306,10 +304,9 @@ std::string PersonalMessage(std::string_view pidLine, int late) {
 }
 
 TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody);
   RunOptions clock;
-  clock.fakeTime = kStart;
+  clock.frozenTime = kStart;
   RunResult result = Run(kFrom, kTo, {}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
   int late = SecondsLate(Packet(), 0);
@@ -318,12 +315,11 @@ TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
 }
 
 TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   env.writeMainConfig({"LOG=ALL", "PATH=2:240/ /FIDO/"});
   env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\nEMP: /FIDO/GERMAN.TALK\r\n" + kHeader +
                                    "MAILER: CrossPoint v3.11 R\r\nLEN: 13\r\n\r\n" + kBody);
   RunOptions clock;
-  clock.fakeTime = kStart;
+  clock.frozenTime = kStart;
   RunResult result = Run(kFrom, kTo, {}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
   // The echomail copy: to "Alle", the area without its board path, the same
@@ -355,12 +351,11 @@ TEST_F(BufferRun, ZonesOfThePacketOrForceIntlDecideTheIntlLine) {
 }
 
 TEST_F(BufferRun, AHeaderLineWithoutColonStopsTheRunAndKeepsWhatWasWritten) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody +
                                    "EMP: Sysop@2:240/5.1\r\nthis line has none\r\nLEN: 0\r\n\r\n" +
                                    "EMP: Sysop@2:240/5.1\r\nLEN: 0\r\n\r\n");
   RunOptions clock;
-  clock.fakeTime = kStart;
+  clock.frozenTime = kStart;
   RunResult result = Run(kFrom, kTo, {}, clock);
   EXPECT_EQ(result.status, 10);
   EXPECT_TRUE(Contains(result.out, "\r\n\r\nFehlerhafter ZConnect-Puffer\r\n")) << result.out;

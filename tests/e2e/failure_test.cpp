@@ -147,7 +147,7 @@ TEST_F(FailureTest, FileSizeLimitStopsZcToFidoWithWriteError) {
 }
 
 TEST_F(FailureTest, FullDiskStopsBothDirectionsWithWriteError) {
-  if (!PrivateMountsAvailable()) GTEST_SKIP() << "no private mount namespace here to simulate a full disk";
+  ASSERT_TRUE(PrivateMountsAvailable()) << "no private mount namespace here to simulate a full disk";
   const std::string outDir = env.path("work/out");
   ProcessOptions full;
   full.childSetup = [outDir] { return MountFull(outDir, kLimit); };
@@ -170,7 +170,7 @@ TEST_F(FailureTest, FullDiskStopsBothDirectionsWithWriteError) {
 }
 
 TEST_F(FailureTest, ReadOnlyOutputDirectoryStopsBeforeAnythingIsConverted) {
-  if (!PrivateMountsAvailable()) GTEST_SKIP() << "no private mount namespace here for a read-only directory";
+  ASSERT_TRUE(PrivateMountsAvailable()) << "no private mount namespace here for a read-only directory";
   const std::string outDir = env.path("work/out");
   ProcessOptions readOnly;
   readOnly.childSetup = [outDir] { return MountReadOnly(outDir); };

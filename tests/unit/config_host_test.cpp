@@ -74,12 +74,12 @@ TEST_F(HostFiles, XpointLogDirAndTimeZone) {
              "Timezone=w+1\r\n"
              "NOEQUALS\r\n"
              "LOGDIR=C:\\XP\\LOG\r\n"
-             "TIMEZONE=S+2 extra\r\n");
+             "TIMEZONE=s-3:30 extra\r\n");
   EXPECT_EQ(ConsoleOutputOf([&] { ReadHostConfig(run); }), "");
   // The last LOGDIR wins, taken as written with no separator added; the
   // spaced one is no LOGDIR at all.
   EXPECT_EQ(run.settings.logDir.view(), "C:\\XP\\LOG");
-  EXPECT_EQ(run.settings.timeZone.view(), "S+2");
+  EXPECT_EQ(run.settings.timeZone.view(), "s-3:30");  // cut to 6, case kept
 }
 
 TEST_F(HostFiles, TimeZoneKeepsItsCase) {

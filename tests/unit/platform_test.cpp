@@ -137,7 +137,7 @@ TEST(Paths, ProgramDirectoryFromQuenlixDir) {
     ScopedEnv empty("QUENLIX_DIR", "");
     std::string own = ProgramDirectory();
     EXPECT_EQ(own.back(), '/');
-    EXPECT_TRUE(FileExists(own + "quenlix_tests")) << own;
+    EXPECT_TRUE(FileExists(own + "quenlix_unit_tests")) << own;
   }
 }
 
@@ -330,8 +330,11 @@ TEST(Console, CodePage437InUtf8) {
   AppendCp437AsUtf8("\x99" "ffnen\r\n", out);
   EXPECT_EQ(out, "\xC3\x96" "ffnen\r\n");
 
-  for (const char* yes : {"de_DE.UTF-8", "C.utf8", "en_US.UTF-8@euro", "x.Utf_8"}) EXPECT_TRUE(LocaleNameIsUtf8(yes)) << yes;
-  for (const char* no : {"C", "POSIX", "de_DE", "de_DE.ISO-8859-1", "UTF-8", "de_DE@utf8"}) EXPECT_FALSE(LocaleNameIsUtf8(no)) << no;
+  // The names nl_langinfo(CODESET) gives: glibc's, and other libraries'.
+  for (const char* yes : {"UTF-8", "utf8", "UTF8", "Utf_8"}) EXPECT_TRUE(CharsetNameIsUtf8(yes)) << yes;
+  for (const char* no : {"ANSI_X3.4-1968", "ISO-8859-1", "US-ASCII", "UTF-16", "UTF-8x", ""}) {
+    EXPECT_FALSE(CharsetNameIsUtf8(no)) << no;
+  }
 }
 
 }  // namespace
