@@ -55,8 +55,7 @@ inline std::size_t FindStopByte(const std::uint8_t* bytes, std::size_t size, Sto
   const __m128i c = _mm_set1_epi8(static_cast<char>(stops.c));
   for (; size - i >= 16; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
-                                     _mm_cmpeq_epi8(v, c));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)), _mm_cmpeq_epi8(v, c));
     if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit))) {
       return i + static_cast<std::size_t>(std::countr_zero(mask));
     }

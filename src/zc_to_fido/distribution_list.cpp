@@ -68,8 +68,7 @@ bool IsReceiverLine(const Text255& line) {
 
 }  // namespace
 
-bool ExpandDistributionList(const Settings& settings, RunLog& log, HeaderLineTable& table,
-                            bool& listExpanded) {
+bool ExpandDistributionList(const Settings& settings, RunLog& log, HeaderLineTable& table, bool& listExpanded) {
   listExpanded = false;
 
   std::size_t index = 0;
@@ -146,11 +145,9 @@ namespace {
 
 // The copy for the import buffer, all or nothing. Returns 0 or the DOS error
 // and in failedPath the file it concerns.
-int AppendDistributionMail(const Settings& settings, const MessageBuffer& message,
-                           const HeaderLineTable& table, std::string_view messageId,
-                           std::uint32_t textLength, const Text255& receiverLine,
-                           const std::string& scratchPath, const std::string& importBuffer,
-                           std::string& failedPath) {
+int AppendDistributionMail(const Settings& settings, const MessageBuffer& message, const HeaderLineTable& table,
+                           std::string_view messageId, std::uint32_t textLength, const Text255& receiverLine,
+                           const std::string& scratchPath, const std::string& importBuffer, std::string& failedPath) {
   // The text goes through MAIL.TMP, whose size is the LEN of the copy.
   failedPath = scratchPath;
   {
@@ -210,8 +207,7 @@ int AppendDistributionMail(const Settings& settings, const MessageBuffer& messag
 }  // namespace
 
 void WriteDistributionMail(const Settings& settings, RunLog& log, const MessageBuffer& message,
-                           const HeaderLineTable& table, std::string_view messageId,
-                           std::uint32_t textLength) {
+                           const HeaderLineTable& table, std::string_view messageId, std::uint32_t textLength) {
   const std::size_t room = message.bytes.size() - kTextOffset;
   if (textLength > room) textLength = static_cast<std::uint32_t>(room);
 

@@ -22,8 +22,7 @@ struct RunLog;
 // logged (NORMAL), and listExpanded is set. Returns false when a list was
 // named but VERTEIL.DAT or the list is missing (logged; the converter then
 // skips the mail), true otherwise.
-bool ExpandDistributionList(const Settings& settings, RunLog& log, HeaderLineTable& table,
-                            bool& listExpanded);
+bool ExpandDistributionList(const Settings& settings, RunLog& log, HeaderLineTable& table, bool& listExpanded);
 
 // Called by the converter at the end of each call while a list was expanded
 // and CREATEZER is on: appends a copy of the mail for the receiver of this
@@ -37,7 +36,6 @@ bool ExpandDistributionList(const Settings& settings, RunLog& log, HeaderLineTab
 // the console and in the run log ("Kann <file> nicht schreiben",
 // "Fehlercode: <code>"); the run goes on.
 void WriteDistributionMail(const Settings& settings, RunLog& log, const MessageBuffer& message,
-                           const HeaderLineTable& table, std::string_view messageId,
-                           std::uint32_t textLength);
+                           const HeaderLineTable& table, std::string_view messageId, std::uint32_t textLength);
 
 }  // namespace quenlix

@@ -106,9 +106,7 @@ OriginInBuffer FindOriginInBuffer(const EndLineContext& context, std::size_t len
 
 // A text that does not end in a line end would carry the first end line on
 // its last line.
-bool LastLineOpen(const std::uint8_t* text, std::size_t length) {
-  return length > 0 && text[length - 1] != kCr;
-}
+bool LastLineOpen(const std::uint8_t* text, std::size_t length) { return length > 0 && text[length - 1] != kCr; }
 
 // The end lines always begin on a line of their own.
 void StartOnOwnLine(Text255& trailer, bool lastLineOpen) {
@@ -155,8 +153,8 @@ std::size_t TearlinePlace(const std::uint8_t* text, std::size_t length, std::siz
 // Brings the tearline at k into the configured form: gone with NONE,
 // otherwise "---" and the configured text (nothing behind "---" when that
 // is empty).
-void ReshapeTearline(const TearlineSetting& tearline, std::uint8_t* text, std::size_t& length,
-                     std::size_t capacity, std::size_t k) {
+void ReshapeTearline(const TearlineSetting& tearline, std::uint8_t* text, std::size_t& length, std::size_t capacity,
+                     std::size_t k) {
   std::size_t end = LineEnd(text, length, k);
   if (tearline.form == TearlineSetting::Form::None) {
     // The tearline goes with the line end in front of it, so its own CR
@@ -175,8 +173,8 @@ void ReshapeTearline(const TearlineSetting& tearline, std::uint8_t* text, std::s
 
 // Whether board mail has its own tearline (any line that begins with three
 // hyphens), which is then reshaped when TEARLINE is given.
-bool TakeOwnTearline(const EndLineContext& context, const OriginInBuffer& origin,
-                     std::uint8_t* text, std::size_t& length, std::size_t capacity) {
+bool TakeOwnTearline(const EndLineContext& context, const OriginInBuffer& origin, std::uint8_t* text,
+                     std::size_t& length, std::size_t capacity) {
   // An origin line already in the packet took the end of the text with it.
   if (context.originFound && !origin.present) return true;
   std::size_t k = TearlinePlace(text, length, origin.start);
@@ -203,8 +201,8 @@ void AppendTearline(const TearlineSetting& tearline, bool lastLineOpen, Text255&
 // This point's origin line for board mail without one. As the first end
 // line it gets a CR in front unless the text ends in an empty line: the CR
 // closes an open last line, or leaves an empty line behind a closed one.
-void AppendOriginLine(const Settings& settings, const std::uint8_t* text, std::size_t length,
-                      bool lastLineOpen, Text255& trailer) {
+void AppendOriginLine(const Settings& settings, const std::uint8_t* text, std::size_t length, bool lastLineOpen,
+                      Text255& trailer) {
   if (trailer.empty() && (length < 2 || text[length - 2] != kCr || lastLineOpen)) {
     trailer.append('\r');
   }
@@ -241,8 +239,7 @@ void AppendSeenByAndPath(const EndLineContext& context, bool lastLineOpen, Text2
 
 }  // namespace
 
-Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length,
-                      std::size_t capacity) {
+Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length, std::size_t capacity) {
   const Settings& settings = context.settings;
   const OriginInBuffer origin = FindOriginInBuffer(context, length);
   Text255 trailer;

@@ -26,8 +26,7 @@ constexpr std::size_t kTextRoom = kMessageBufferSize - kPackedMessageHeaderSize;
 // held it is read again when a later block has replaced it.
 void ReturnToText(InputBlock& input, const MessageState& state) {
   if (input.refilled) {
-    int error = input.file != nullptr ? input.file->seek(input.textBlockOffset)
-                                      : platform::kErrBadHandle;
+    int error = input.file != nullptr ? input.file->seek(input.textBlockOffset) : platform::kErrBadHandle;
     if (error != 0) {
       // The run sees the read error and does not pass the packet as complete.
       input.readError = error;
@@ -107,15 +106,13 @@ struct TextCopy {
   }
 };
 
-
 // Copies the text from the input position on into text, LEN bytes of it,
 // watching for the origin line; sets state.originFound when it meets one.
-CopiedText CopyText(const Settings& settings, RunLog& log, InputBlock& input,
-                    BufferConversion& conversion, const ZConnectFields& f, std::uint8_t* text) {
+CopiedText CopyText(const Settings& settings, RunLog& log, InputBlock& input, BufferConversion& conversion,
+                    const ZConnectFields& f, std::uint8_t* text) {
   OriginDetector detector;
   ResetOriginDetector(detector);
-  TextCopy copy{log, conversion, text, static_cast<std::uint64_t>(f.bodyLength),
-                settings.connectLines, f.skip};
+  TextCopy copy{log, conversion, text, static_cast<std::uint64_t>(f.bodyLength), settings.connectLines, f.skip};
   if (f.bodyLength > 0) {
     // The LF behind the header's last CR comes first; a buffer that ends its
     // header lines with CR alone has none, and its body starts at once.
@@ -149,8 +146,8 @@ CopiedText CopyText(const Settings& settings, RunLog& log, InputBlock& input,
 
 }  // namespace
 
-CopiedText TakeText(const Settings& settings, RunLog& log, InputBlock& input,
-                    BufferConversion& conversion, const ZConnectFields& f, std::uint8_t* text) {
+CopiedText TakeText(const Settings& settings, RunLog& log, InputBlock& input, BufferConversion& conversion,
+                    const ZConnectFields& f, std::uint8_t* text) {
   MessageState& state = conversion.message;
   if (state.textKept) {
     // An empty kept text has no bytes to copy (and no storage to copy from).
@@ -176,15 +173,20 @@ CopiedText TakeText(const Settings& settings, RunLog& log, InputBlock& input,
 }
 
 std::size_t WriteFinishedText(const Settings& settings, RunLog& log, const PacketAddresses& addresses,
-                              BufferConversion& conversion, const ZConnectFields& f,
-                              const CopiedText& copied, std::uint8_t* text) {
+                              BufferConversion& conversion, const ZConnectFields& f, const CopiedText& copied,
+                              std::uint8_t* text) {
   // The Via line's date is the run's start: the same for every message.
   if (f.personal && settings.ownVia && !conversion.startDateDone) {
     conversion.startDate = ZConnectDate(settings.start, settings.timeZone.view());
     conversion.startDateDone = true;
   }
-  EndLineContext endContext{settings, addresses, f.personal, f.currentPathDefinition,
-                            conversion.message.originFound, copied.originStart, copied.written,
+  EndLineContext endContext{settings,
+                            addresses,
+                            f.personal,
+                            f.currentPathDefinition,
+                            conversion.message.originFound,
+                            copied.originStart,
+                            copied.written,
                             conversion.startDateDone ? &conversion.startDate : nullptr};
   std::size_t length = copied.length;
   text[length] = 0;

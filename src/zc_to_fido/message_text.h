@@ -22,9 +22,9 @@ namespace quenlix {
 
 // The text of one call as it stands in the message buffer.
 struct CopiedText {
-  std::size_t length = 0;        // bytes in the message buffer
-  std::uint64_t written = 0;     // bytes already written to the packet in chunks
-  std::uint64_t originStart = 0; // where the last origin line found begins, over the whole text
+  std::size_t length = 0;         // bytes in the message buffer
+  std::uint64_t written = 0;      // bytes already written to the packet in chunks
+  std::uint64_t originStart = 0;  // where the last origin line found begins, over the whole text
 };
 
 // Brings the text of this call (LEN bytes from the input position, the LF
@@ -37,14 +37,14 @@ struct CopiedText {
 // the same bytes without converting them again. Chunks of a long text go
 // to the packet unless f.skip is set. Leaves the input position behind the
 // text (or at the end of the input).
-CopiedText TakeText(const Settings& settings, RunLog& log, InputBlock& input,
-                    BufferConversion& conversion, const ZConnectFields& f, std::uint8_t* text);
+CopiedText TakeText(const Settings& settings, RunLog& log, InputBlock& input, BufferConversion& conversion,
+                    const ZConnectFields& f, std::uint8_t* text);
 
 // The end rules on this call's copy of the text, then the text, the
 // trailer and the zero byte to the packet. Returns the length of the
 // finished text, which stays at text with a zero byte behind it.
 std::size_t WriteFinishedText(const Settings& settings, RunLog& log, const PacketAddresses& addresses,
-                              BufferConversion& conversion, const ZConnectFields& f,
-                              const CopiedText& copied, std::uint8_t* text);
+                              BufferConversion& conversion, const ZConnectFields& f, const CopiedText& copied,
+                              std::uint8_t* text);
 
 }  // namespace quenlix

@@ -36,8 +36,7 @@ std::string_view AfterAt(std::string_view text) {
 
 // One header line other than a receiver, name upper-cased. Later lines of a
 // name overwrite earlier ones; X-FIDO-FLAGS values add up.
-void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& f,
-                    Text<160>& messageId) {
+void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& f, Text<160>& messageId) {
   if (n == "X-XP-FTO") {
     f.fidoTo = value;
   } else if (n == "ABS") {
@@ -103,8 +102,7 @@ void TakeSender(const Settings& settings, ZConnectFields& f) {
 // of the EMP lines (conversion.receiverLines) and the MID. Every line is
 // split here, so a line without a colon stops the run before anything of
 // the message is written.
-void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& conversion,
-                      HeaderLineTable& table) {
+void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& conversion, HeaderLineTable& table) {
   ZConnectFields f;  // not "ZConnectFields()": that would clear all its bytes first
   Text<160>& messageId = conversion.message.messageId;
   messageId.clear();
@@ -129,8 +127,7 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
 // gets it now. Counts every EMP line; one more unmarked line behind it
 // means another call is due. An EMP line with an empty value is a receiver
 // too: it must not let the next line take its place and be lost itself.
-void TakeReceiver(HeaderLineTable& table, const std::vector<std::uint32_t>& receiverLines,
-                  ZConnectFields& f) {
+void TakeReceiver(HeaderLineTable& table, const std::vector<std::uint32_t>& receiverLines, ZConnectFields& f) {
   Text255 name;
   std::string_view value;
   bool taken = false;
@@ -155,8 +152,7 @@ ZConnectFields FieldsOfThisCall(const Settings& settings, RunLog& log, BufferCon
                                 HeaderLineTable& table) {
   if (!conversion.message.seenBefore) ReadHeaderFields(settings, log, conversion, table);
   ZConnectFields f = conversion.headerFields;
-  f.crash = settings.autoCrash &&
-            settings.fromAdr.view().find(settings.toAdr.view()) == std::string_view::npos;
+  f.crash = settings.autoCrash && settings.fromAdr.view().find(settings.toAdr.view()) == std::string_view::npos;
   TakeReceiver(table, conversion.receiverLines, f);
   return f;
 }
@@ -192,8 +188,7 @@ void TransformGateway(ZConnectFields& f) {
 // subject: crash, flag names, the serial of the MID turned back. Board mail
 // without a to-name goes to everybody; an unexpanded list "[name]" reaches
 // no one; a gateway receiver is rewritten for the gateway.
-void ClassifyMail(const Settings& settings, const PacketAddresses& addresses, MessageState& state,
-                  ZConnectFields& f) {
+void ClassifyMail(const Settings& settings, const PacketAddresses& addresses, MessageState& state, ZConnectFields& f) {
   f.personal = FindChar(f.receiver.view(), '@') != std::string_view::npos;
   SubjectMarkers markers = TakeSubjectMarkers(f.subjectText, f.flagText);
   if (markers.crashMarker && f.personal && addresses.receiver4D.starts_with(settings.toAdr.view())) {
@@ -228,8 +223,7 @@ void TakeReceiverAddress(ZConnectFields& f) {
 
 // A mail whose receiver has no zone cannot be routed: it is not sent, and
 // the error report goes back to the sender's own address.
-void RefuseFaultyMail(Settings& settings, ErrorList& errors, const ZConnectFields& f,
-                      std::string_view messageId) {
+void RefuseFaultyMail(Settings& settings, ErrorList& errors, const ZConnectFields& f, std::string_view messageId) {
   Text<64> reportReceiver(f.sender.view());
   reportReceiver.append('@');
   reportReceiver.append(f.fromAddressText.view());
@@ -293,8 +287,7 @@ void WriteDateTime(const Settings& settings, const Text<160>& edaText, std::uint
 }
 
 // The fixed part at the start of the message buffer.
-void WriteFixedPart(const Settings& settings, const ZConnectFields& f, std::uint16_t attribute,
-                    std::uint8_t* buffer) {
+void WriteFixedPart(const Settings& settings, const ZConnectFields& f, std::uint16_t attribute, std::uint8_t* buffer) {
   namespace o = message_offset;
   std::memset(buffer, 0, kPackedMessageHeaderSize);
   PutWord(buffer + o::messageType, 2);
@@ -317,8 +310,7 @@ void LogCrashMail(RunLog& log, const ZConnectFields& f, bool requestMail) {
   line += '@';
   line += f.toAddressText.view();
   LogLine(log, LogClass::Normal, line);
-  std::string subject = requestMail ? SubjectWithoutPassword(f.subjectText.view()).str()
-                                    : f.subjectText.str();
+  std::string subject = requestMail ? SubjectWithoutPassword(f.subjectText.view()).str() : f.subjectText.str();
   LogLine(log, LogClass::Normal, "Betreff: " + subject);
   LogLine(log, LogClass::Normal, "");
 }
@@ -364,8 +356,8 @@ void SpillToPacket(void* context, const std::uint8_t* bytes, std::size_t size) {
 // first part to the packet unless this call sends nothing. A request mail
 // sends nothing: its subject becomes a line of the request file, and the
 // call takes back its count of packed messages.
-void WriteFirstPart(Run& run, BufferRunAreas& areas, BufferConversion& conversion,
-                    const HeaderLineTable& table, ZConnectFields& f, bool requestMail) {
+void WriteFirstPart(Run& run, BufferRunAreas& areas, BufferConversion& conversion, const HeaderLineTable& table,
+                    ZConnectFields& f, bool requestMail) {
   std::uint8_t* const buffer = areas.message.bytes.data();
   Text255 names = JoinNames(f.personal ? f.receiver.view() : f.fidoTo.view(), f.sender.view(),
                             f.subjectText.view());
@@ -380,13 +372,12 @@ void WriteFirstPart(Run& run, BufferRunAreas& areas, BufferConversion& conversio
   out.spill = SpillToPacket;
   out.context = &spillTarget;
   const MessageState& state = conversion.message;
-  ControlLineContext lineContext{run.settings, areas.addresses, table, state.seenBefore,
-                                 state.messageId.view(), conversion.packedMessages};
+  ControlLineContext lineContext{run.settings,     areas.addresses,        table,
+                                 state.seenBefore, state.messageId.view(), conversion.packedMessages};
   WriteControlLines(lineContext, f, out);
 
   if (requestMail) {
-    WriteFileRequest(run.log, run.settings.start, areas.addresses.requestFileName.view(),
-                     f.subjectText.view());
+    WriteFileRequest(run.log, run.settings.start, areas.addresses.requestFileName.view(), f.subjectText.view());
     f.skip = true;
     if (conversion.packedMessages > 0) --conversion.packedMessages;
   }
@@ -395,8 +386,7 @@ void WriteFirstPart(Run& run, BufferRunAreas& areas, BufferConversion& conversio
 
 }  // namespace
 
-bool ConvertZConnectMessage(Run& run, BufferRunAreas& areas, BufferConversion& conversion,
-                            HeaderLineTable& table) {
+bool ConvertZConnectMessage(Run& run, BufferRunAreas& areas, BufferConversion& conversion, HeaderLineTable& table) {
   Settings& settings = run.settings;
   MessageState& state = conversion.message;
 
@@ -410,8 +400,8 @@ bool ConvertZConnectMessage(Run& run, BufferRunAreas& areas, BufferConversion& c
   DropPointParts(f);
 
   const std::uint16_t attribute = AttributeWord(f);
-  const bool requestMail = f.personal && settings.fileRequests &&
-                           UpperCase(f.receiver.view()) == std::string_view("FILE REQUEST");
+  const bool requestMail =
+      f.personal && settings.fileRequests && UpperCase(f.receiver.view()) == std::string_view("FILE REQUEST");
   if (f.crash && f.personal) LogCrashMail(run.log, f, requestMail);
   WriteFixedPart(settings, f, attribute, areas.message.bytes.data());
   if (f.fileAttach) TakeAttachName(f);

@@ -107,8 +107,8 @@ TEST(ByteScan, ByteBelowTheLimitAtEveryPlaceOfEveryLengthUpTo64) {
   for (const BelowCase& c : cases) {
     for (std::uint8_t filler : c.notBelow) {
       for (std::size_t length = 0; length <= 64; ++length) {
-        SCOPED_TRACE(testing::Message() << "limit " << int(c.limit) << ", filler " << int(filler)
-                                        << ", length " << length);
+        SCOPED_TRACE(testing::Message() << "limit " << int(c.limit) << ", filler " << int(filler) << ", length "
+                                        << length);
         std::uint8_t* bytes = edge.fill(length, filler);
         EXPECT_EQ(FindByteBelow(bytes, length, c.limit), length);
         EXPECT_EQ(FindByteBelowPlain(bytes, length, c.limit), length);

@@ -132,7 +132,8 @@ TEST(FileRequest, UnwritableRequestFileLosesTheEntryQuietly) {
   ScopedCurrentDir inRoot(fixture.root());
   mkdir((fixture.root() + "09b00005.REQ").c_str(), 0755);  // in the way
 
-  std::string console = ConsoleOutputOf([&] { WriteFileRequest(run.log, run.settings.start, "09b00005.REQ", "NODELIST/geheim"); });
+  std::string console =
+      ConsoleOutputOf([&] { WriteFileRequest(run.log, run.settings.start, "09b00005.REQ", "NODELIST/geheim"); });
 
   EXPECT_EQ(console, "");
   EXPECT_EQ(fixture.logText(), "Erstelle 09b00005.REQ\r\nRequest: NODELIST\r\n");
