@@ -209,7 +209,7 @@ void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& pack
 
 void RunZConnectToFido(Run& run, BufferRunAreas& areas) {
   const Settings& settings = run.settings;
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
   LogLine(run.log, LogClass::All, "ZConnect -> Fido");
   LogLine(run.log, LogClass::All, "");
   ConsoleLine(platform::ShownName(settings.fullInFile + " -> " + settings.fullOutFile));
