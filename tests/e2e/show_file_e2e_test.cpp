@@ -1,7 +1,8 @@
 // quenlix --show: the listing of a packet and of a ZConnect buffer, worked
 // out by hand from their bytes, and of damaged files, which show what could
 // be read and the byte offset where they broke. The runs have no QUENLIX.CFG
-// and LC_ALL=C, so the listing holds the code page 437 bytes of the files.
+// and LC_ALL=C, so the listing holds the code page 437 bytes of the files;
+// one run shows them under a UTF-8 locale.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,11 +22,11 @@ std::string ReadSourceFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-RunResult Show(const E2eEnv& env, const std::vector<std::string>& files) {
+RunResult Show(const E2eEnv& env, const std::vector<std::string>& files, const std::string& locale = "C") {
   std::vector<std::string> args = {"--show"};
   args.insert(args.end(), files.begin(), files.end());
   RunOptions options;
-  options.env = {{"LC_ALL", "C"}};
+  options.env = {{"LC_ALL", locale}};
   return env.run(args, options);
 }
 
@@ -78,8 +79,7 @@ TEST(ShowFile, ListsTheExamplePacket) {
 
   RunResult result = Show(env, {"EXAMPLE.PKT"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "EXAMPLE.PKT: FidoNet packet, 526 bytes\r\n" + kExampleHeader + kEchomail +
-                            kNetmailHead +
+  EXPECT_EQ(result.out, "EXAMPLE.PKT: FidoNet packet, 526 bytes\r\n" + kExampleHeader + kEchomail + kNetmailHead +
                             Crlf({
                                 "  Kludge:     INTL 2:2480/5 2:2480/100",
                                 "  Kludge:     TOPT 1",
@@ -148,15 +148,15 @@ TEST(ShowFile, HeaderOfAPlainType2PacketWithoutPasswordAndWithoutMessages) {
   std::string packet = ReadSourceFile(kExamplePath).substr(0, 58);
   ASSERT_EQ(packet.size(), 58u);
   packet.replace(26, 8, std::string(8, '\0'));  // password
-  packet[44] = '\0';                             // capability word: no 2+
-  packet += std::string(2, '\0');                // the end marker alone
+  packet[44] = '\0';                            // capability word: no 2+
+  packet += std::string(2, '\0');               // the end marker alone
   E2eEnv env;
   env.writeFile("work/EMPTY.PKT", packet);
   RunResult result = Show(env, {"EMPTY.PKT"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, Crlf({"EMPTY.PKT: FidoNet packet, 60 bytes", "  From 2:2480/5 to 2:2480/5.1",
-                              "  Date: 01.03.1997  Time: 13:05:09", "  StoneAge 000c Version 2.11",
-                              "  Password: none", "End of packet at offset 58"}));
+                              "  Date: 01.03.1997  Time: 13:05:09", "  StoneAge 000c Version 2.11", "  Password: none",
+                              "End of packet at offset 58"}));
 }
 
 // A text longer than the message buffer: its size is counted in full, but
@@ -188,10 +188,10 @@ TEST(ShowFile, LongTextShowsTheKludgesOfItsFirstPart) {
 // + 9 + 2 = 75, body 17) whose subject holds the code page 437 bytes of
 // "Grüße"; 184 bytes in all.
 const std::string kBuffer =
-    Crlf({"EMP: Peter Punkt@2:2480/5.1", "ABS: Hans Meier@2:2480/100", "BET: Frage", "LEN: 12", ""}) +
-    "Hallo Peter!" +
-    Crlf({"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Meier@2:2480/100", "BET: Gr\x81\xE1"
-                                                                   "e",
+    Crlf({"EMP: Peter Punkt@2:2480/5.1", "ABS: Hans Meier@2:2480/100", "BET: Frage", "LEN: 12", ""}) + "Hallo Peter!" +
+    Crlf({"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Meier@2:2480/100",
+          "BET: Gr\x81\xE1"
+          "e",
           "LEN: 17", "", "Hallo zusammen!"});
 
 const std::string kBufferMessage1 = Crlf({
@@ -221,6 +221,15 @@ TEST(ShowFile, ListsAZConnectBuffer) {
                                 "End of buffer at offset 184",
                             }));
   EXPECT_EQ(env.readFile("work/MAIL.ZER"), kBuffer);
+
+  // With a UTF-8 locale the listing is a console output like any other:
+  // "Grüße" (code page 437 0x81 and 0xE1) reads as U+00FC and U+00DF.
+  result = Show(env, {"MAIL.ZER"}, "C.UTF-8");
+  EXPECT_NE(result.out.find("  Header:     BET: Gr\xC3\xBC\xC3\x9F"
+                            "e\r\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.find('\x81'), std::string::npos);
 }
 
 TEST(ShowFile, DamagedBufferShowsWhatWasReadAndWhereItBroke) {
@@ -236,7 +245,8 @@ TEST(ShowFile, DamagedBufferShowsWhatWasReadAndWhereItBroke) {
   const std::vector<Case> cases = {
       // -zf stops at this message with "Fehlerhafter ZConnect-Puffer".
       {"no colon", noColon,
-       Crlf({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK", "  Header:     ABS: Hans Meier@2:2480/100",
+       Crlf({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK",
+             "  Header:     ABS: Hans Meier@2:2480/100",
              "  Header:     BET  Gr\x81\xE1"
              "e",
              "  Header:     LEN: 17", "Faulty buffer: header line 3 of message 2 has no colon"})},
@@ -246,7 +256,8 @@ TEST(ShowFile, DamagedBufferShowsWhatWasReadAndWhereItBroke) {
              "Buffer cut off at offset 126 in the header of message 2"})},
       // Message 2's body begins at 167.
       {"cut in a body", kBuffer.substr(0, 180),
-       Crlf({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK", "  Header:     ABS: Hans Meier@2:2480/100",
+       Crlf({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK",
+             "  Header:     ABS: Hans Meier@2:2480/100",
              "  Header:     BET: Gr\x81\xE1"
              "e",
              "  Header:     LEN: 17", "  Body:       13 of 17 bytes",
@@ -283,9 +294,9 @@ TEST(ShowFile, ControlBytesAreShownInCaretNotation) {
   E2eEnv env;
   env.writeFile("work/CTRL.ZER", std::string("X-Test: \x1b[2J\x7f\0\r\nLEN: 0\r\n\r\n", 26));
   RunResult result = Show(env, {"CTRL.ZER"});
-  EXPECT_EQ(result.out, Crlf({"CTRL.ZER: ZConnect buffer, 26 bytes", "Message 1 at offset 0",
-                              "  Header:     X-Test: ^[[2J^?^T", "  Header:     LEN: 0", "  Body:       0 bytes",
-                              "End of buffer at offset 26"}));
+  EXPECT_EQ(result.out,
+            Crlf({"CTRL.ZER: ZConnect buffer, 26 bytes", "Message 1 at offset 0", "  Header:     X-Test: ^[[2J^?^T",
+                  "  Header:     LEN: 0", "  Body:       0 bytes", "End of buffer at offset 26"}));
 }
 
 // What is neither, and what cannot be read: every file is still listed,
