@@ -12,6 +12,7 @@
 #include "fido_to_zc/message_fields.h"
 #include "fido_to_zc/message_split.h"
 #include "fido_to_zc/message_start.h"
+#include "fido_to_zc/soft_return.h"
 #include "formats/input_reader.h"
 #include "formats/packed_message.h"
 #include "formats/packed_message_reader.h"
@@ -198,6 +199,9 @@ int ShowPacket(PacketRunAreas& areas, const ProductNames& productNames, platform
   bool listing = true;
   while (listing && ReadPackedMessage(walk, input, areas.message, read)) {
     ++place.number;
+    // Kludges are the lines the converter finds: a 0x8D ends a line where
+    // it is a soft return to the -fz run as well.
+    ReplaceStoredSoftReturns(areas.message, read);
     // The walk stands behind the next message's type word.
     const std::uint64_t next = InputOffset(input) - kTypeWordSize;
     listing = ShowMessage(areas, place, read);

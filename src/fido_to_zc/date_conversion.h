@@ -7,7 +7,7 @@
 
 namespace quenlix {
 
-// Stage 9: brings dateText into the standard 19-character form
+// Brings dateText into the standard 19-character form
 // "DD Mon YY  HH:MM:SS" (a weekday in front is dropped and seconds 00 added;
 // a shorter text is rebuilt and kept as received in orgDate), assembles
 // edaText (century, year, month, day, time, TIMEZONE) and shifts it to

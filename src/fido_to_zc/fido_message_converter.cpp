@@ -18,59 +18,49 @@ namespace quenlix {
 bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
                         std::uint32_t bufferBytes, std::int32_t textLength, bool overflowed) {
   // The packet ended inside this message's header texts: there is nothing
-  // to convert, and nothing is logged.
+  // to convert (the packet run reports the loss).
   if (textLength < 0) return zconnect.error() == 0;
 
   const Settings& settings = run.settings;
   const std::uint8_t markMask = settings.markError;
   MessageFields fields;
 
-  // Stage 1: first values from the buffer.
+  // Names, subject, date text and the two addresses as the packed message
+  // gives them; the zones come from the packet header.
   const PackedMessageTexts texts = LocatePackedMessageTexts(areas.message, bufferBytes);
   SetFirstValues(fields, areas.message, texts, areas.packetHeader.word(packet_offset::origZone),
                  areas.packetHeader.word(packet_offset::destZone));
 
-  // Stage 2: splitting into lines, in place.
+  // The text becomes lines in place: no line is ever copied.
   lines.text = areas.message.bytes.data();
   SplitMessageLines(fields, lines, texts.textOffset, texts.textBytes, markMask);
 
-  // Stage 3: area and kind.
+  // Echomail or netmail decides how the scan treats Via lines and text.
   FindArea(fields, lines);
 
-  // Stage 4: line scan. Netmail Via lines are read into the route in line
-  // order by ParseViaLine.
+  // One pass over the lines; netmail Via lines are read into the route in
+  // line order by ParseViaLine, so PATH and Via keep the order of the text.
   ScanMessageLines(settings, fields, lines, &ParseViaLine);
-
-  // Stage 5: message-ID address.
   FindMsgIdAddress(fields);
 
-  // Stage 6: first character set pass, when LATIN is on.
+  // The first character set pass needs the set the scan found (CHRS or
+  // CHARSET); it translates the lines in place and the names as they stand.
   if (settings.latin) {
     TranslateMessageCharset(run.xlat, fields, lines, fields.lineCount, TranslationPass::First);
   }
 
-  // Stage 7: Fido flags.
   MakeFidoFlags(fields);
-
-  // Stage 8: route base, points, origin address, file attach flag, INTL.
   SetRouteAndAddresses(areas.addresses, fields, lines);
-
-  // Stage 9: date.
   ConvertMessageDate(settings, fields);
-
-  // Stage 10: file name, echomail receiver, gateway sender (with the gateway
-  // character set pass), board prefix, route trim, empty file attach, crash
-  // by Via. It sets fields.discard for a dropped empty file attach.
+  // It sets fields.discard for a dropped empty file attach.
   FinishSenderAndReceiver(settings, run.xlat, fields, lines);
 
   // A message dropped on request leaves nothing behind, neither in the
   // output nor in the run log.
   if (fields.discard) return zconnect.error() == 0;
 
-  // Stage 11: checks, run-log lines and fault treatment.
+  // The checks come last: they judge the message as it will be written.
   CheckMessage(settings, run.log, fields, lines);
-
-  // Stage 12: the ZConnect message.
   WriteZConnectMessage(settings, areas.input, zconnect, fields, lines, textLength, overflowed);
   return zconnect.error() == 0;
 }

@@ -95,6 +95,125 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
+// Where the settings send the lines of a message, taken once per message.
+struct KeepRules {
+  bool kludgesOut;        // kludges go into header lines or nowhere
+  bool viaForced;         // netmail Via lines stay in the body
+  bool seenByOut;         // SEEN-BY lines behind the origin go into header lines or nowhere
+  std::uint8_t markMask;  // the MARKERROR mask
+};
+
+KeepRules KeepRulesOf(const Settings& settings) {
+  return KeepRules{!settings.kludge.on || settings.kludge.header, settings.via.on && !settings.via.header,
+                   !settings.seenBy.on || settings.seenBy.header, settings.markError};
+}
+
+// Whether a line stays in the body: keep unless a rule takes it out; force
+// keeps it even then (a Via line under VIA=JA in the header block).
+struct LineDecision {
+  bool keep = true;
+  bool force = false;
+};
+
+// The keyword of a kludge line (0x01 included) in upper case, without a
+// trailing ":", in upper; head is the line's first 256 bytes, blank the
+// place of its first blank.
+std::string_view KludgeKeyword(std::string_view head, std::size_t blank, KludgePart& upper) {
+  const std::string_view keywordText = head.substr(0, blank).substr(0, kKludgePartLimit);
+  std::memcpy(upper.bytes, keywordText.data(), keywordText.size());
+  upper.size = keywordText.size();
+  UpperCaseInPlace(upper.bytes, upper.size);
+  std::string_view keyword = upper.view();
+  if (keyword.ends_with(":")) keyword.remove_suffix(1);
+  return keyword;
+}
+
+// The value behind the first blank. A kludge split over LF (some editors
+// wrap long lines) keeps its value in one piece, put together in joined.
+std::string_view KludgeValue(std::string_view head, std::size_t blank, KludgePart& joined) {
+  if (blank == std::string_view::npos) return std::string_view();
+  const std::string_view rawValue = head.substr(blank + 1).substr(0, kKludgePartLimit);
+  if (rawValue.find('\n') == std::string_view::npos) return rawValue;
+  for (char c : rawValue) {
+    if (c != '\n') joined.bytes[joined.size++] = c;
+  }
+  return joined.view();
+}
+
+// A kludge line k: counted, checked for a second 0x01, PATH added to the
+// route, a netmail Via noted (and read by readVia), every other kludge
+// captured.
+void ScanKludgeLine(const KeepRules& rules, MessageFields& fields, std::string_view line, std::uint32_t k,
+                    ViaLineReader readVia, LineDecision& decision) {
+  ++fields.kludgeCount;
+  const std::string_view head = line.substr(0, kKludgeLineLimit);
+  const std::size_t blank = head.find(' ');
+  KludgePart upper;
+  KludgePart joined;
+  const std::string_view keyword = KludgeKeyword(head, blank, upper);
+  const std::string_view value = KludgeValue(head, blank, joined);
+
+  if (Contains(value, "\x01")) {
+    RecordError(fields, "konfuser Kludge, ", MarkRule::KludgeFaults, rules.markMask);
+  }
+
+  if (keyword == "\x01" "PATH") {
+    if (rules.kludgesOut) decision.keep = false;
+    AppendRoute(fields.route, value);
+  } else if (keyword == "\x01" "VIA" && fields.netmail) {
+    if (fields.firstVia == 0) fields.firstVia = k;
+    if (rules.viaForced) {
+      decision.force = true;
+    } else {
+      decision.keep = false;
+    }
+    if (readVia != nullptr) readVia(fields, line);
+  } else {
+    CaptureKludge(keyword, value, fields);
+  }
+}
+
+// The header block is line 1 up to firstLine and the kludge lines that
+// follow them without a gap: the first other line behind firstLine ends it.
+// A netmail has text when a line behind the first is neither a kludge nor
+// empty.
+void NoteTextLine(MessageFields& fields, std::string_view line, std::uint32_t k, bool& inHeaderBlock) {
+  if (k > fields.firstLine) inHeaderBlock = false;
+  if (k > 1 && fields.netmail && !line.empty()) fields.noTextLines = false;
+}
+
+// The last origin line counts, with the buffer offset of its last "(",
+// where the sender address is read from.
+void NoteOriginLine(MessageFields& fields, const MessageLines& lines, std::string_view line, std::uint32_t k) {
+  if (!line.starts_with(kOriginStart)) return;
+  fields.originSeen = true;
+  fields.originLine = k;
+  const std::size_t parenthesis = line.rfind('(');
+  fields.originParenthesis = parenthesis == std::string_view::npos
+                                 ? kNoPosition
+                                 : static_cast<std::int32_t>(lines.start[k] + parenthesis);
+}
+
+// Lines beginning "---": a tearline ("--- ") or a PGP armour line.
+void NoteDashLine(MessageFields& fields, std::string_view line) {
+  if (!line.starts_with("---")) return;
+  if (line.size() >= 4 && line[3] == ' ') {
+    // The first tearline names the mailer unless a PID kludge already
+    // did; a later PID overwrites it.
+    if (fields.mailer.empty()) fields.mailer = line.substr(4);
+  } else {
+    NoteArmourLine(line, fields);
+  }
+}
+
+// SEEN-BY lines count only behind an origin: before it they are text.
+void NoteSeenByLine(const KeepRules& rules, MessageFields& fields, std::string_view line, std::uint32_t k,
+                    LineDecision& decision) {
+  if (!fields.originSeen || !rules.seenByOut || !line.starts_with(kSeenByStart)) return;
+  if (fields.firstSeenBy == 0) fields.firstSeenBy = k;
+  decision.keep = false;
+}
+
 }  // namespace
 
 void FindArea(MessageFields& fields, const MessageLines& lines) {
@@ -114,112 +233,36 @@ void FindArea(MessageFields& fields, const MessageLines& lines) {
 
 void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLines& lines,
                       ViaLineReader readVia) {
-  const bool kludgesOut = !settings.kludge.on || settings.kludge.header;
-  const bool viaForced = settings.via.on && !settings.via.header;
-  const bool seenByOut = !settings.seenBy.on || settings.seenBy.header;
-  const std::uint8_t markMask = settings.markError;
-
-  // The header block: line 1 up to firstLine and the kludge lines that
-  // follow them without a gap.
+  const KeepRules rules = KeepRulesOf(settings);
   bool inHeaderBlock = true;
-  fields.noTextLines = true;
+  // An echomail with any line at all has text; a netmail is told by its
+  // lines (NoteTextLine).
+  fields.noTextLines = fields.netmail || lines.count == 0;
 
   for (std::uint32_t k = 1; k <= lines.count; ++k) {
     const std::string_view line = lines.line(k);
-    bool keep = true;
-    bool force = false;
+    LineDecision decision;
 
-    if (!fields.fromLineFound && inHeaderBlock && fields.fromText.empty() &&
-        IsGatewayFromLine(line)) {
+    // The gateway's FROM: line stands in the header block; the byte behind
+    // the colon is the blank of "FROM: ", skipped without a look.
+    if (!fields.fromLineFound && inHeaderBlock && fields.fromText.empty() && IsGatewayFromLine(line)) {
       fields.fromLineFound = true;
-      // The byte behind the colon is the blank of "FROM: "; it is skipped
-      // without a look.
       fields.fromText = line.size() > 6 ? line.substr(6) : std::string_view();
     }
 
     if (!line.empty() && line[0] == kKludgeMark) {
-      ++fields.kludgeCount;
-      const std::string_view head = line.substr(0, kKludgeLineLimit);
-      const std::size_t blank = head.find(' ');
-      const std::string_view keywordText = head.substr(0, blank).substr(0, kKludgePartLimit);
-      std::string_view rawValue;
-      if (blank != std::string_view::npos) {
-        rawValue = head.substr(blank + 1).substr(0, kKludgePartLimit);
-      }
-      // A kludge split over LF (some editors wrap long lines) keeps its
-      // value in one piece.
-      KludgePart joined;
-      std::string_view value = rawValue;
-      if (rawValue.find('\n') != std::string_view::npos) {
-        for (char c : rawValue) {
-          if (c != '\n') joined.bytes[joined.size++] = c;
-        }
-        value = joined.view();
-      }
-      KludgePart upper;
-      std::memcpy(upper.bytes, keywordText.data(), keywordText.size());
-      upper.size = keywordText.size();
-      UpperCaseInPlace(upper.bytes, upper.size);
-      std::string_view keyword = upper.view();
-      if (keyword.ends_with(":")) keyword.remove_suffix(1);
-
-      if (Contains(value, "\x01")) {
-        RecordError(fields, "konfuser Kludge, ", MarkRule::KludgeFaults, markMask);
-      }
-
-      if (keyword == "\x01" "PATH") {
-        if (kludgesOut) keep = false;
-        AppendRoute(fields.route, value);
-      } else if (keyword == "\x01" "VIA" && fields.netmail) {
-        if (fields.firstVia == 0) fields.firstVia = k;
-        if (viaForced) {
-          force = true;
-        } else {
-          keep = false;
-        }
-        if (readVia != nullptr) readVia(fields, line);
-      } else {
-        CaptureKludge(keyword, value, fields);
-      }
+      ScanKludgeLine(rules, fields, line, k, readVia, decision);
     } else {
-      if (k > fields.firstLine) inHeaderBlock = false;
-      if (k > 1 && fields.netmail && !line.empty()) fields.noTextLines = false;
+      NoteTextLine(fields, line, k, inHeaderBlock);
     }
+    NoteOriginLine(fields, lines, line, k);
+    NoteDashLine(fields, line);
+    if (inHeaderBlock && rules.kludgesOut) decision.keep = false;
+    NoteSeenByLine(rules, fields, line, k, decision);
 
-    if (!fields.netmail) fields.noTextLines = false;
-
-    if (line.starts_with(kOriginStart)) {
-      fields.originSeen = true;
-      fields.originLine = k;
-      const std::size_t parenthesis = line.rfind('(');
-      fields.originParenthesis = parenthesis == std::string_view::npos
-                                     ? kNoPosition
-                                     : static_cast<std::int32_t>(lines.start[k] + parenthesis);
-    }
-
-    if (line.starts_with("---")) {
-      if (line.size() >= 4 && line[3] == ' ') {
-        // The first tearline names the mailer unless a PID kludge already
-        // did; a later PID overwrites it.
-        if (fields.mailer.empty()) fields.mailer = line.substr(4);
-      } else {
-        NoteArmourLine(line, fields);
-      }
-    }
-
-    if (inHeaderBlock && kludgesOut) keep = false;
-
-    if (fields.originSeen && seenByOut && line.starts_with(kSeenByStart)) {
-      if (fields.firstSeenBy == 0) fields.firstSeenBy = k;
-      keep = false;
-    }
-
-    if (keep || force) {
-      lines.keepInBody[k] = true;
-      fields.bodyLength += static_cast<std::uint32_t>(line.size()) + 2;
-    } else {
-      lines.keepInBody[k] = false;
-    }
+    const bool inBody = decision.keep || decision.force;
+    lines.keepInBody[k] = inBody;
+    if (inBody) fields.bodyLength += static_cast<std::uint32_t>(line.size()) + 2;
   }
 }
 

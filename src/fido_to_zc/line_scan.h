@@ -1,5 +1,5 @@
 // Area, kind and the one scan over the lines of a message text, and the two
-// small stages that work on what the scan found.
+// small steps that work on what the scan found.
 #pragma once
 
 #include <string_view>
@@ -9,7 +9,7 @@
 
 namespace quenlix {
 
-// Stage 3: the AREA line at firstLine (upper case, leading and trailing
+// The AREA line at firstLine (upper case, leading and trailing
 // blanks removed; "AREA:" or 0x01 "AREA:") gives area; netmail is set when
 // there is none.
 void FindArea(MessageFields& fields, const MessageLines& lines);
@@ -19,8 +19,8 @@ void FindArea(MessageFields& fields, const MessageLines& lines);
 // PATH values and Via systems reach the route in the order of the text.
 using ViaLineReader = void (*)(MessageFields& fields, std::string_view line);
 
-// Stage 4: reads every line once, in order: the gateway FROM: line, the
-// captured kludges (a later one overwrites; PATH adds to route), confused
+// Reads every line once, in order: the gateway FROM: line, the captured
+// kludges (a later one overwrites; PATH adds to route), confused
 // kludges ("konfuser Kludge, " with the MARKERROR mask), origin, tearline and
 // PGP armour lines, SEEN-BY, and the keep decision of each line by KLUDGE,
 // VIA and SEEN-BY. Sets keepInBody of every line and sums bodyLength (line
@@ -29,13 +29,15 @@ using ViaLineReader = void (*)(MessageFields& fields, std::string_view line);
 void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLines& lines,
                       ViaLineReader readVia = nullptr);
 
-// Stage 5: the address part of msgId (up to its first blank or "@", only
-// when it holds ":" and "/", without a trailing ".0") into msgIdAddress.
+// After the scan: the address part of msgId (up to its first blank or "@",
+// only when it holds ":" and "/", without a trailing ".0") into
+// msgIdAddress.
 void FindMsgIdAddress(MessageFields& fields);
 
-// Stage 7: the names of the attribute bits, then PGPC and PGPS for complete
-// armour, appended to the FLAGS value in fidoFlags; one leading and one
-// trailing blank removed. The CRA bit sets crash.
+// After the scan, which found the FLAGS value and the armour lines: the
+// names of the attribute bits, then PGPC and PGPS for complete armour,
+// appended to the FLAGS value in fidoFlags; one leading and one trailing
+// blank removed. The CRA bit sets crash.
 void MakeFidoFlags(MessageFields& fields);
 
 }  // namespace quenlix

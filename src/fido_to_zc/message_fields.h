@@ -1,12 +1,13 @@
 // The per-message record of the Fido-to-ZConnect converter and the line
 // table of one message text.
 //
-// One packed message is converted in stages; every stage reads what the
-// earlier ones left in MessageFields and writes its own fields. The record
+// One packed message is converted in steps (ConvertFidoMessage); every step
+// reads what the earlier ones left in MessageFields and writes its own
+// fields. The record
 // lives on the stack of ConvertFidoMessage and is reset for every message.
 // MessageLines refers into MessageBuffer: lines are never copied, the
 // splitting step changes the buffer in place (CR to zero byte, zero byte to
-// 0xA7), and later stages may change bytes of a line in place.
+// 0xA7), and later steps may change bytes of a line in place.
 #pragma once
 
 #include <array>
@@ -42,7 +43,7 @@ struct MessageLines {
   std::string_view line(std::uint32_t k) const {
     return std::string_view(reinterpret_cast<const char*>(text) + start[k], length[k]);
   }
-  // For stages that change a line in place (character set translation).
+  // For steps that change a line in place (character set translation).
   std::uint8_t* lineBytes(std::uint32_t k) { return text + start[k]; }
 };
 
@@ -64,12 +65,12 @@ inline constexpr std::uint8_t kMarkingHasNoEffect = 0x80;
 inline constexpr std::int32_t kNoPosition = -1;
 
 struct MessageFields {
-  // ---- stage 1: first values from the buffer ----
+  // ---- first values from the buffer ----
   Text<160> receiverText;        // EMP
   Text<160> senderText;          // ABS
   Text<160> toName;              // toUserName (X-XP-FTO, run log)
   Text<160> subjectText;         // BET
-  Text<32> dateText;             // dateTime, reworked by the date stage
+  Text<32> dateText;             // dateTime, reworked by the date conversion
   Text<32> receiverAddress;      // zone:net/node[.point]
   Text<32> senderAddress;
   Text<80> savedSenderText;      // for the gateway restore
@@ -83,13 +84,13 @@ struct MessageFields {
   std::uint32_t subjectLength = 0;
   std::uint16_t attribute = 0;   // attribute bits of the packed message
 
-  // ---- stages 2 to 4: splitting, area, line scan ----
+  // ---- splitting, area, line scan ----
   Text<160> area;                // echo area name, upper case; empty for netmail
   bool netmail = false;
   std::uint32_t firstLine = 1;   // 2 when the text begins with an empty line
   std::uint32_t lineCount = 0;
   Text<160> msgId;               // MID
-  Text<32> msgIdAddress;         // stage 5
+  Text<32> msgIdAddress;         // address part of msgId
   Text<160> replyId;             // BEZ
   Text<160> mailer;              // PID or tearline text (MAILER)
   Text<64> intl;
@@ -101,7 +102,7 @@ struct MessageFields {
   Text<255> orgId;               // ORIGID (X-XP-ORGMID)
   Text<255> orgRef;              // ORIGREF (X-XP-ORGREF)
   Text<255> replyAddress;        // REPLYADDR
-  Text<255> route;               // PATH values, Via systems; ROT after stage 8/10
+  Text<255> route;               // PATH values, Via systems; ROT once the sender is finished
   Text<255> fromText;            // gateway sender text (FROM: line)
   bool fromLineFound = false;
   std::uint32_t kludgeCount = 0;
@@ -124,17 +125,17 @@ struct MessageFields {
   bool pgpBeginSignature = false;
   bool pgpEndSignature = false;
 
-  // ---- stages 8 and 10: sender, receiver, route ----
+  // ---- sender, receiver, route ----
   Text<80> fullName;             // gateway sender's name
   bool fileAttach = false;
   Text<160> fileName;            // FILE
   bool crash = false;            // X-XP_F: 8
-  // Set by a stage that ends the conversion of this message on request (the
+  // Set by a step that ends the conversion of this message on request (the
   // empty file attach with DELETE_EMPTY): nothing is written, neither to
   // the output nor to the run log.
   bool discard = false;
 
-  // ---- stage 9: date ----
+  // ---- date ----
   Text<160> edaText;             // EDA
   Text<32> orgDate;              // X-OrgDat
 

@@ -7,7 +7,7 @@
 
 namespace quenlix {
 
-// Stage 2: walks the textBytes bytes at lines.text + textOffset once. CR
+// Walks the textBytes bytes at lines.text + textOffset once. CR
 // ends a line and becomes a zero byte; a zero byte becomes 0xA7; LF and zero
 // bytes at a line start are skipped. A text behind the last CR (or a text
 // without any CR) is a line of its own, without the zero bytes that pad its

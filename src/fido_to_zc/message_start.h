@@ -1,4 +1,4 @@
-// The first stage of a message: where its header texts and its text lie in
+// The start of a message's conversion: where its header texts and its text lie in
 // the message buffer, and the first values of the fields.
 #pragma once
 
@@ -27,7 +27,7 @@ struct PackedMessageTexts {
 PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer,
                                             std::uint32_t bufferBytes);
 
-// Stage 1: resets fields and sets the receiver, sender, names, subject and
+// Resets fields and sets the receiver, sender, names, subject and
 // date from the buffer; origZone and destZone come from the packet header.
 void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer,
                     const PackedMessageTexts& texts, std::uint16_t origZone,

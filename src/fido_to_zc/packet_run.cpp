@@ -1,5 +1,6 @@
 #include "fido_to_zc/packet_run.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "base/little_endian.h"
@@ -7,6 +8,7 @@
 #include "base/text_utils.h"
 #include "config/run.h"
 #include "fido_to_zc/fido_message_converter.h"
+#include "fido_to_zc/soft_return.h"
 #include "formats/fido_address.h"
 #include "formats/input_reader.h"
 #include "formats/packed_message_reader.h"
@@ -38,24 +40,23 @@ std::uint16_t ParameterNumber(std::string_view text) {
 
 // ---- screen ----
 
-void WritePacketCell(Run& run, std::string_view name) {
-  platform::ScreenGoto(run.screen.progressColumn - 15, run.screen.progressRow);
+void WritePacketCell(const ScreenLayout& screen, std::string_view name) {
+  platform::ScreenGoto(screen.progressColumn - 15, screen.progressRow);
   std::string cell = PacketNameField(name);
   cell += " \xAF ";
   platform::ScreenWrite(cell);
 }
 
-void ShowMessageCount(Run& run, std::uint32_t count) {
+void ShowMessageCount(const ScreenLayout& screen, std::uint32_t count) {
   // Called per message: no count text is made for output that is no screen.
   if (!platform::StdoutIsTerminal()) return;
-  platform::ProgressGoto(run.screen.progressColumn, run.screen.progressRow);
+  platform::ProgressGoto(screen.progressColumn, screen.progressRow);
   platform::ProgressWrite(CountText(count));
 }
 
 // One cell per packet, 12 rows by three columns on a 25-row screen; a full
 // grid is cleared and starts again at the top left.
-void AdvancePacketGrid(Run& run) {
-  ScreenLayout& screen = run.screen;
+void AdvancePacketGrid(ScreenLayout& screen) {
   ++screen.progressRow;
   if (screen.progressRow < screen.rowLimit) return;
   screen.progressRow = screen.firstProgressRow;
@@ -98,99 +99,121 @@ std::string FreeBadName(const std::string& badDir, const std::string& name) {
   return std::string();
 }
 
-// Copies source to target (a name that was free) in blocks of the input
-// block size, through the input block, which is idle while a bad packet is
-// handled. Returns false after any error.
-bool CopyFile(PacketRunAreas& areas, const std::string& source, const std::string& target,
-              std::uint64_t& copied) {
+// The name the copy is written under in BAD until it is whole and checked:
+// a run killed during the copy leaves no partial packet under a real name,
+// and the next move removes the stale copy before it writes its own.
+constexpr std::string_view kBadCopyName = "QUENLIX.TMP";
+
+// Copies source to target in blocks of the input block size, through the
+// input block, which is idle while a bad packet is handled. Returns 0 or
+// the DOS error of the first failed step; copied counts the bytes written.
+int CopyFile(PacketRunAreas& areas, const std::string& source, const std::string& target, std::uint64_t& copied) {
   platform::File in;
   platform::File out;
   copied = 0;
-  if (in.openRead(source) != 0) return false;
-  if (out.create(target) != 0) return false;
-  bool ok = true;
+  if (int code = in.openRead(source); code != 0) return code;
+  if (int code = out.create(target); code != 0) return code;
+  int code = 0;
   for (;;) {
     std::size_t got = 0;
-    if (in.read(areas.input.buffer.data(), kInputBlockSize, got) != 0) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    if (out.write(areas.input.buffer.data(), got) != 0) {
-      ok = false;
-      break;
-    }
+    code = in.read(areas.input.buffer.data(), kInputBlockSize, got);
+    if (code != 0 || got == 0) break;
+    code = out.write(areas.input.buffer.data(), got);
+    if (code != 0) break;
     copied += got;
     if (got < kInputBlockSize) break;
   }
-  if (out.close() != 0) ok = false;
+  if (int closed = out.close(); code == 0) code = closed;
   in.close();
-  return ok;
+  return code;
 }
 
 // Reads both files again and compares them block by block (the packet
 // through the input block, the copy through the message buffer): the packet
-// goes only when its copy is known to be whole.
-bool SameContent(PacketRunAreas& areas, const std::string& source, const std::string& target,
-                 std::uint64_t expected) {
+// goes only when its copy is known to be whole. A copy that differs is a
+// write that did not hold.
+int CompareCopy(PacketRunAreas& areas, const std::string& source, const std::string& target,
+                std::uint64_t expected) {
   platform::File in;
   platform::File copy;
-  if (in.openRead(source) != 0 || copy.openRead(target) != 0) return false;
+  if (int code = in.openRead(source); code != 0) return code;
+  if (int code = copy.openRead(target); code != 0) return code;
   std::uint64_t compared = 0;
   for (;;) {
     std::size_t got = 0;
     std::size_t gotCopy = 0;
-    if (in.read(areas.input.buffer.data(), kInputBlockSize, got) != 0) return false;
-    if (copy.read(areas.message.bytes.data(), kInputBlockSize, gotCopy) != 0) return false;
-    if (got != gotCopy) return false;
+    if (int code = in.read(areas.input.buffer.data(), kInputBlockSize, got); code != 0) return code;
+    if (int code = copy.read(areas.message.bytes.data(), kInputBlockSize, gotCopy); code != 0) return code;
+    if (got != gotCopy) return platform::kErrWrite;
     if (got == 0) break;
-    for (std::size_t i = 0; i < got; ++i) {
-      if (areas.input.buffer[i] != areas.message.bytes[i]) return false;
-    }
+    if (std::memcmp(areas.input.buffer.data(), areas.message.bytes.data(), got) != 0) return platform::kErrWrite;
     compared += got;
   }
-  return compared == expected;
+  return compared == expected ? 0 : platform::kErrWrite;
 }
 
-// The packet goes into XPDIR/BAD/ under a free name; only when the copy is
-// whole and checked is the packet deleted and the move logged. Otherwise the
-// packet stays where it is (the next run finds it again), a partial copy is
-// removed, and nothing is logged.
-void MoveToBad(Run& run, PacketRunAreas& areas, const std::string& path) {
-  const Settings& settings = run.settings;
+// The packet goes into XPDIR/BAD/ under a free name: copied under the
+// temporary name, compared, renamed to the free name, and only then deleted
+// from the input directory. Returns 0, or the DOS error that kept the
+// packet where it is (kErrAccessDenied when every free name is taken, as
+// DOS refuses a file in a full directory); nothing is then left in BAD.
+int MoveToBad(const Settings& settings, RunLog& log, PacketRunAreas& areas, const std::string& path) {
   const std::string hostDir = platform::NormalizeSeparators(settings.xpDir.view());
   const std::string badDir = platform::FindNameIgnoringCase(hostDir, "BAD") + "/";
+  const std::string copy = platform::FindNameIgnoringCase(badDir, kBadCopyName);
+  if (platform::FileExists(copy)) platform::DeleteFile(copy);
   const std::string name = FreeBadName(badDir, platform::NamePart(path));
-  if (name.empty()) return;
+  if (name.empty()) return platform::kErrAccessDenied;
   const std::string target = badDir + name;
+
   std::uint64_t copied = 0;
-  bool ok = CopyFile(areas, path, target, copied) && SameContent(areas, path, target, copied);
-  if (ok && platform::DeleteFile(path) != 0) ok = false;
-  if (!ok) {
-    if (platform::FileExists(target)) platform::DeleteFile(target);
-    return;
+  int code = CopyFile(areas, path, copy, copied);
+  if (code == 0) code = CompareCopy(areas, path, copy, copied);
+  if (code == 0) code = platform::RenameFile(copy, target);
+  if (code != 0) {
+    if (platform::FileExists(copy)) platform::DeleteFile(copy);
+    return code;
+  }
+  code = platform::DeleteFile(path);
+  if (code != 0) {
+    // The packet stays for the next run: a second copy of it in BAD would
+    // only confuse whoever looks into the fault.
+    platform::DeleteFile(target);
+    return code;
   }
   std::string line = name;
   line += " nach ";
   line += settings.xpDir.view();
   line += "BAD verschoben";
-  LogLine(run.log, LogClass::Normal, line);
+  LogLine(log, LogClass::Normal, line);
+  return 0;
 }
 
+// A faulty packet that cannot be moved stays where it is, and the run ends
+// with the error that kept it: with status 0 the host would delete it as
+// imported, and the evidence would be gone.
 void HandleFaultyPacket(Run& run, PacketRunAreas& areas, const std::string& path) {
   ConsoleLine(">BAD");
   LogLine(run.log, LogClass::Normal, "Fido-Paket fehlerhaft");
-  if (!run.settings.testMode) MoveToBad(run, areas, path);
+  if (run.settings.testMode) return;
+  const int code = MoveToBad(run.settings, run.log, areas, path);
+  if (code == 0) return;
+  std::string line = "Kann ";
+  line += path;
+  line += " nicht nach ";
+  line += run.settings.xpDir.view();
+  line += "BAD verschieben";
+  ReportFileError(run.log, line, code);
+  RememberSurvivedError(run, code);
 }
 
 // ---- header values ----
 
 // A StoneAge header carries no zone and no point: zone 2 (or the zone of
 // the FromAdr parameter) for both sides, the points of FromAdr and ToAdr.
-void CompleteStoneAgeHeader(Run& run, PacketRunAreas& areas) {
-  PacketHeader& header = areas.packetHeader;
-  const std::string_view from = run.settings.fromAdr.view();
-  const std::string_view to = run.settings.toAdr.view();
+void CompleteStoneAgeHeader(const Settings& settings, PacketHeader& header) {
+  const std::string_view from = settings.fromAdr.view();
+  const std::string_view to = settings.toAdr.view();
   std::uint16_t zone = 2;
   if (std::size_t colon = from.find(':'); colon != std::string_view::npos) {
     zone = ParameterNumber(from.substr(0, colon));
@@ -205,9 +228,9 @@ void CompleteStoneAgeHeader(Run& run, PacketRunAreas& areas) {
   }
 }
 
-void MakePacketAddresses(Run& run, PacketRunAreas& areas, PacketKind kind) {
+void MakePacketAddresses(const Settings& settings, PacketRunAreas& areas, PacketKind kind) {
   PacketHeader& header = areas.packetHeader;
-  if (kind == PacketKind::StoneAge) CompleteStoneAgeHeader(run, areas);
+  if (kind == PacketKind::StoneAge) CompleteStoneAgeHeader(settings, header);
   const bool is22 = kind == PacketKind::Type22;
   FidoAddress sender{OrigZone(header), OrigNet(header), OrigNode(header),
                      is22 ? OrigPoint22(header) : OrigPoint(header)};
@@ -226,11 +249,10 @@ void MakePacketAddresses(Run& run, PacketRunAreas& areas, PacketKind kind) {
   }
 }
 
-void ChooseBoardPath(Run& run, PacketRunAreas& areas) {
-  Settings& settings = run.settings;
+void ChooseBoardPath(Settings& settings, const PacketAddresses& addresses) {
   if (settings.boardPathGiven) return;
   settings.boardPath = "/";
-  const std::string_view receiver = areas.addresses.receiver3D.view();
+  const std::string_view receiver = addresses.receiver3D.view();
   for (const PathDefinition& definition : settings.paths) {
     if (definition.pattern.empty()) continue;
     if (receiver.starts_with(definition.pattern.view())) {
@@ -242,25 +264,67 @@ void ChooseBoardPath(Run& run, PacketRunAreas& areas) {
 
 // ---- the message loop ----
 
+// The packet ends inside the header texts of a message: that message is
+// lost, and the run must not end with 0, or the host deletes the packet as
+// imported. It counts as a packet that could not be read whole.
+void ReportCutMessage(Run& run, const std::string& path) {
+  ReportFileError(run.log, "Nachricht verloren: " + path + " endet im Kopf einer Nachricht", platform::kErrRead);
+  RememberSurvivedError(run, platform::kErrRead);
+}
+
 // Walks the packed messages behind the header, which has just been read,
-// and hands each message of type 2 to convert. Returns the number of
-// messages handed on that were read to their text.
+// and hands each message of type 2 to convert. Each message is copied once
+// into the message buffer; a text longer than the buffer is counted on but
+// not stored (the converter reads it again from the file). Returns the
+// number of messages handed on that were read to their text.
 std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
-                              MessageConverter convert) {
+                              const std::string& path, MessageConverter convert) {
   PackedMessageWalk walk;
   PackedMessageRead read;
   StartPackedMessages(walk, areas.input, areas.message);
   std::uint32_t count = 0;
   while (ReadPackedMessage(walk, areas.input, areas.message, read)) {
+    ReplaceStoredSoftReturns(areas.message, read);
     if (GetWord(areas.message.bytes.data()) != kMessageType) continue;
     // A message cut off inside its header texts is handed on (the
     // converter drops it) but is not counted as converted.
     if (read.textLength >= 0) {
       ++count;
-      ShowMessageCount(run, count);
+      ShowMessageCount(run.screen, count);
+    } else {
+      ReportCutMessage(run, path);
     }
     if (!convert(run, areas, zconnect, lines, read.bufferBytes, read.textLength, read.overflowed)) break;
   }
+  return count;
+}
+
+// A packet that could not be read is reported and its error kept for the
+// exit status: the host must not delete a packet whose mail did not all
+// come through.
+void ReportReadError(Run& run, const std::string& path, int code) {
+  ReportFileError(run.log, "Fehler beim Lesen von " + path, code);
+  RememberSurvivedError(run, code);
+}
+
+void LogConvertedCount(RunLog& log, std::uint32_t count) {
+  LogLine(log, LogClass::Normal, CountText(count) + " Nachricht(en) konvertiert");
+  LogLine(log, LogClass::Normal, "");
+}
+
+// The messages of a packet whose header was read and found good.
+std::uint32_t ConvertGoodPacket(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect,
+                                platform::File& packet, const std::string& path, MessageConverter convert) {
+  MakePacketAddresses(run.settings, areas, ClassifyPacketHeader(areas.packetHeader));
+  ChooseBoardPath(run.settings, areas.addresses);
+  ShowPacketHeader(run, areas.packetHeader, path);
+
+  StartInput(areas.input, packet);
+  const std::uint32_t count = ConvertMessages(run, areas, zconnect, areas.lines, path, convert);
+  const int readError = areas.input.readError;
+  areas.input.file = nullptr;
+  packet.close();
+  if (readError != 0) ReportReadError(run, path, readError);
   return count;
 }
 
@@ -272,7 +336,7 @@ std::uint32_t ConvertPacket(Run& run, PacketRunAreas& areas, platform::OutputFil
 
 std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, const std::string& path,
                                 MessageConverter convert) {
-  WritePacketCell(run, platform::NamePart(path));
+  WritePacketCell(run.screen, platform::NamePart(path));
   std::uint32_t count = 0;
 
   platform::File packet;
@@ -281,38 +345,22 @@ std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::Outpu
   std::size_t got = 0;
   int code = packet.openRead(path);
   if (code == 0) code = packet.read(header.bytes.data(), kPacketHeaderSize, got);
-  const PacketKind kind = ClassifyPacketHeader(header);
 
-  if (code == 0 && (got < kPacketHeaderSize || PacketVersion(header) != kPacketVersion)) {
+  if (code != 0) {
+    packet.close();
+    ReportReadError(run, path, code);
+    LogConvertedCount(run.log, 0);
+  } else if (got < kPacketHeaderSize || PacketVersion(header) != kPacketVersion) {
     // A packet shorter than its header has no version worth trusting: it
     // goes the way of a wrong version.
     packet.close();
     HandleFaultyPacket(run, areas, path);
-  } else if (code != 0) {
-    packet.close();
-    ReportFileError(run.log, "Fehler beim Lesen von " + path, code);
-    RememberSurvivedError(run, code);
-    LogLine(run.log, LogClass::Normal, "0 Nachricht(en) konvertiert");
-    LogLine(run.log, LogClass::Normal, "");
   } else {
-    MakePacketAddresses(run, areas, kind);
-    ChooseBoardPath(run, areas);
-    ShowPacketHeader(run, header, path);
-
-    StartInput(areas.input, packet);
-    count = ConvertMessages(run, areas, zconnect, areas.lines, convert);
-    const int readError = areas.input.readError;
-    areas.input.file = nullptr;
-    packet.close();
-    if (readError != 0) {
-      ReportFileError(run.log, "Fehler beim Lesen von " + path, readError);
-      RememberSurvivedError(run, readError);
-    }
-    LogLine(run.log, LogClass::Normal, CountText(count) + " Nachricht(en) konvertiert");
-    LogLine(run.log, LogClass::Normal, "");
+    count = ConvertGoodPacket(run, areas, zconnect, packet, path, convert);
+    LogConvertedCount(run.log, count);
   }
 
-  AdvancePacketGrid(run);
+  AdvancePacketGrid(run.screen);
   return count;
 }
 

@@ -68,9 +68,16 @@ void SplitIntl(std::string_view intl, std::string_view toPoint, std::string_view
   if (!fromPoint.empty() && senderPart.find('.') == std::string_view::npos) senderAddress += fromPoint;
 }
 
+// The subject of a file attach names the file; the host gets its bare name
+// only. A stranger's subject must never reach it as a path, in the form of
+// either system ("..\..\x" or "../../etc/passwd"); what is left of a
+// directory name alone ("", ".", "..") names no file and gives an empty
+// name (no FILE line).
 Text<160> AttachFileName(std::string_view subject) {
-  std::size_t p = subject.rfind('\\');
-  return Text<160>(p == std::string_view::npos ? subject : subject.substr(p + 1));
+  const std::size_t p = subject.find_last_of("\\/");
+  const std::string_view name = p == std::string_view::npos ? subject : subject.substr(p + 1);
+  if (name == "." || name == "..") return Text<160>();
+  return Text<160>(name);
 }
 
 Text<80> GatewayFullName(Text<255>& fromText, std::string_view senderText) {

@@ -20,7 +20,7 @@
 
 namespace quenlix {
 
-// Stage 8, after the Fido flags: the route base of ROT (the packet's
+// After the Fido flags are made: the route base of ROT (the packet's
 // receiver, "!", the PATH/Via route or the sender's net/node), the FMPT and
 // TOPT points, the echomail sender's address from the origin line (an
 // origin without a usable address is set to none, so the checks count it as
@@ -31,10 +31,10 @@ void SetRouteAndAddresses(const PacketAddresses& addresses, MessageFields& field
 // The last origin line from its last "(" on; empty when there is none.
 std::string_view OriginFromLastParenthesis(const MessageFields& fields, const MessageLines& lines);
 
-// Stage 10, after the date: the FILE name, the echomail receiver under the
-// board path, the gateway sender (with the gateway translation pass when
-// GATEXLAT is on), a user name holding an Internet address, TRANSFORMGATE,
-// the route trim, and crash mail by Via. Sets fields.discard for an empty
+// After SetRouteAndAddresses and the date: the FILE name, the echomail
+// receiver under the board path, the gateway sender (with the gateway
+// translation pass when GATEXLAT is on), a user name holding an Internet
+// address, TRANSFORMGATE, the route trim, and crash mail by Via. Sets fields.discard for an empty
 // file attach under DELETE_EMPTY: the message is then dropped unwritten.
 // The gateway pass may translate the lines in place.
 void FinishSenderAndReceiver(const Settings& settings, const XlatTables& xlat, MessageFields& fields,

@@ -15,9 +15,27 @@ constexpr char kKludgeMark = '\x01';
 // A zero byte inside a text reaches the host as the section sign.
 constexpr char kZeroStandIn = '\xA7';
 
+// A header value never carries a line end or another control byte from the
+// packet: a host reader that takes a bare LF for a line end would see a
+// header line, or a whole message, of the sender's making. An LF is dropped
+// (a value wrapped over LF stays in one piece, as the kludge values are
+// read); every other byte below 0x20 but TAB becomes "_", as in the
+// packet's header texts. The body keeps its bytes.
+void WriteHeaderValue(platform::OutputFile& out, std::string_view value) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (byte >= 0x20 || byte == '\t') continue;
+    out.write(value.substr(start, i - start));
+    if (byte != '\n') out.put('_');
+    start = i + 1;
+  }
+  out.write(value.substr(start));
+}
+
 void HeaderLine(platform::OutputFile& out, std::string_view nameAndBlank, std::string_view value) {
   out.write(nameAndBlank);
-  out.write(value);
+  WriteHeaderValue(out, value);
   out.write(kLineEnd);
 }
 
@@ -113,7 +131,7 @@ void WriteListHeaderLines(platform::OutputFile& zconnect, std::string_view name,
     if (!item.empty()) {
       zconnect.write(name);
       zconnect.write(": ");
-      zconnect.write(item);
+      WriteHeaderValue(zconnect, item);
       zconnect.write(kLineEnd);
     }
     if (next == std::string_view::npos) break;
@@ -167,7 +185,7 @@ void WriteZConnectMessage(const Settings& settings, InputBlock& input, platform:
   HeaderLine(out, "MID: ", fields.msgId);  // also when empty: the host expects the line
   HeaderLine(out, "ROT: ", fields.route);
   if (!fields.replyId.empty()) HeaderLine(out, "BEZ: ", fields.replyId);
-  if (fields.fileAttach) HeaderLine(out, "FILE: ", fields.fileName);
+  if (fields.fileAttach && !fields.fileName.empty()) HeaderLine(out, "FILE: ", fields.fileName);
   if (!fields.mailer.empty()) HeaderLine(out, "MAILER: ", fields.mailer);
   if (fields.netmail && (Contains(flags, "RRQ") || Contains(flags, "ARQ"))) FixedLine(out, "EB:");
   if (Contains(flags, "PGPC")) FixedLine(out, "CRYPT: PGP");

@@ -10,10 +10,10 @@
 
 namespace quenlix {
 
-// Stage 12: the header lines in their order and conditions, LEN, the empty
+// The header lines in their order and conditions, LEN, the empty
 // line and the body. The body of a message that fit comes from the lines
 // kept in the body; the body of an overflowed message is copied from the
-// packet file through run.input (textLength bytes, zero bytes as 0xA7, then
+// packet file through input (textLength bytes, zero bytes as 0xA7, then
 // one LF), which is left where the packet run's text scan had left it.
 void WriteZConnectMessage(const Settings& settings, InputBlock& input, platform::OutputFile& zconnect,
                           const MessageFields& fields, const MessageLines& lines, std::int32_t textLength, bool overflowed);

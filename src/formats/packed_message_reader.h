@@ -24,6 +24,7 @@ struct PackedMessageWalk {
 // How one message was read.
 struct PackedMessageRead {
   std::uint32_t bufferBytes = 0;  // the message buffer's write index minus 2
+  std::uint32_t textOffset = 0;   // where the text begins in the message buffer
   // Bytes of the text without its zero byte, counted in full also beyond
   // what the buffer holds; negative when the file ended inside the header
   // texts.
@@ -44,7 +45,10 @@ void StartPackedMessages(PackedMessageWalk& walk, InputBlock& input, MessageBuff
 // Reads the next message into message (layout of MessageBuffer) and
 // describes it in read. A text that ran to the end of the file with its
 // header complete and stored whole is given its zero byte and an end
-// marker in the buffer, as if the packet had ended properly. Sets
+// marker in the buffer, as if the packet had ended properly. The text is
+// stored as the packet holds it: whether a 0x8D in it is a soft return
+// depends on what the whole text declares, which is the reader's user's to
+// judge (only the end of the text is found with 0x8D taken as a CR). Sets
 // input.textBlockOffset and input.textStart to where the text began, for a
 // converter that reads an overflowed text again; input stands behind the
 // next message's type word afterwards, and the caller must leave it there.

@@ -20,10 +20,10 @@ class PacketConversionE2e : public ::testing::Test {
     env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
   }
 
-  std::string Convert(const std::string& packet) {
+  std::string Convert(const std::string& packet, int status = 0) {
     env.writeFile("work/IN.PKT", packet);
     RunResult result = env.run({"-fz", "IN.PKT", "OUT.ZER"});
-    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.status, status) << result.out;
     return env.readFile("work/OUT.ZER");
   }
 
@@ -81,6 +81,17 @@ TEST_F(PacketConversionE2e, SoftReturnsAndALastLineWithoutCr) {
             NetmailHeader("All", "Weich", 9 + 9 + 14) + "Zeile 1\r\nZeile 2\r\nEnde ohne CR\r\n");
 }
 
+// 0x8D ends a line only in a text that declares no character set; in one
+// that does it is a character ("cos\x8D" is "così" in code page 437).
+TEST_F(PacketConversionE2e, SoftReturnOnlyWithoutADeclaredCharacterSet) {
+  EXPECT_EQ(Convert(BuildPacket({}, {Netmail("All", "Ital", "cos\x8D" "a\r"),
+                                     Netmail("All", "Ital", "\x01" "CHRS: IBMPC 2\rcos\x8D\r")})),
+            NetmailHeader("All", "Ital", 8) + "cos\r\na\r\n" +
+                Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Ital", "EDA: 19970301120509W+1",
+                      "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2",
+                      "ERR: MsgId fehlt", "LEN: 22", "", "\x01" "CHRS: IBMPC 2", "cos\x8D"}));
+}
+
 TEST_F(PacketConversionE2e, PacketCutInsideALaterMessage) {
   const PackedMessageValues first = Netmail("All", "Eins", "Erste\r");
   const PackedMessageValues second = Netmail("Sysop", "Zwei", "Hallo Welt\r");
@@ -93,9 +104,15 @@ TEST_F(PacketConversionE2e, PacketCutInsideALaterMessage) {
                 "Hallo\r\n");
   EXPECT_EQ(CountLine(), "2");
 
-  // Cut inside the header texts: the complete message alone.
-  EXPECT_EQ(Convert(full.substr(0, secondText - 8)), NetmailHeader("All", "Eins", 7) + "Erste\r\n");
+  // Cut inside the header texts: the complete message alone. The lost one
+  // is named in the run log, and the status (100, a packet not read whole)
+  // keeps the host from deleting the packet as imported.
+  EXPECT_EQ(Convert(full.substr(0, secondText - 8), 100), NetmailHeader("All", "Eins", 7) + "Erste\r\n");
   EXPECT_EQ(CountLine(), "1");
+  EXPECT_NE(env.readFile("xp/QUENLIX.LOG")
+                .find(Crlf({"Nachricht verloren: " + env.path("work/IN.PKT") + " endet im Kopf einer Nachricht",
+                            "Fehlercode: 100"})),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The packet run through the program, as the host sees it: what happens to
 // faulty packets, the run log's packet lines and counts, and the exit status.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -79,29 +80,81 @@ TEST_F(PacketRunE2e, BadPacketNeverOverwritesAnEarlierOne) {
             std::string::npos);
 }
 
-TEST_F(PacketRunE2e, NoFreeNameInBadLeavesThePacket) {
-  const std::string packet = BadVersion();
-  env.writeFile("work/X.PKT", packet);
-  env.writeFile("xp/BAD/X.PKT", "0");
-  for (char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
-    env.writeFile(std::string("xp/BAD/X.PK") + c, "0");
+// A faulty packet that cannot be moved into BAD stays where it is, byte for
+// byte; the run log names it with the error that kept it, and the run ends
+// with that error, so the host keeps the packet instead of deleting it as
+// imported. Nothing is left behind in BAD.
+TEST_F(PacketRunE2e, FaultyPacketThatCannotBeMovedIsKeptAndEndsTheRunWithItsError) {
+  struct Case {
+    const char* what;
+    void (*prepare)(const E2eEnv& box);
+    int status;
+  } cases[] = {
+      {"no BAD directory", [](const E2eEnv&) {}, 3},
+      {"BAD is a file", [](const E2eEnv& box) { box.writeFile("xp/BAD", "not a directory"); }, 3},
+      {"every free name taken",
+       [](const E2eEnv& box) {
+         box.writeFile("xp/BAD/X.PKT", "0");
+         for (char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+           box.writeFile(std::string("xp/BAD/X.PK") + c, "0");
+         }
+       },
+       5},
+      {"the packet is read-only",
+       [](const E2eEnv& box) {
+         box.makeDir("xp/BAD");
+         ASSERT_EQ(chmod(box.path("work/X.PKT").c_str(), 0444), 0);
+       },
+       5},
+      // The copy is written under its temporary name first: when that name
+      // cannot be written, nothing appears under the packet's own name.
+      {"the temporary name is taken by a directory",
+       [](const E2eEnv& box) { box.makeDir("xp/BAD/QUENLIX.TMP"); }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    E2eEnv box;
+    box.writeMainConfig({"LOG=NORMAL"});
+    box.writeHostConfig({"LOGDIR=" + box.hostDir()});
+    const std::string packet = BadVersion();
+    box.writeFile("work/X.PKT", packet);
+    c.prepare(box);
+    // What BAD holds, when it is a directory at all.
+    auto badEntries = [&box] {
+      return std::filesystem::is_directory(box.path("xp/BAD")) ? box.list("xp/BAD") : std::vector<std::string>{};
+    };
+    const std::vector<std::string> badBefore = badEntries();
+    RunResult result = box.run({"-fz", "*.PKT", "OUT.ZER"});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(box.readFile("work/X.PKT"), packet);
+    EXPECT_EQ(badEntries(), badBefore);
+    const std::string failure = "Kann " + box.path("work/X.PKT") + " nicht nach " + box.hostDir() + "BAD verschieben";
+    const std::string code = "Fehlercode: " + std::to_string(c.status);
+    EXPECT_NE(result.out.find(Crlf({">BAD", failure, code})), std::string::npos) << result.out;
+    std::string log = box.readFile("xp/QUENLIX.LOG");
+    log = log.substr(log.find("Fido -> ZConnect"));
+    EXPECT_EQ(log, Crlf({"Fido -> ZConnect", "", "Fido-Paket fehlerhaft", failure, code}));
   }
-  RunResult result = Fz();
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(env.readFile("work/X.PKT"), packet);
-  EXPECT_EQ(LogFromDirection(), Crlf({"Fido -> ZConnect", "", "Fido-Paket fehlerhaft"}));
 }
 
-TEST_F(PacketRunE2e, BadPacketStaysWithoutBadDirectoryAndInTestMode) {
+// A copy that a killed run left under the temporary name is removed by the
+// next move, which leaves only the whole packet under its own name.
+TEST_F(PacketRunE2e, StaleTemporaryCopyInBadIsCleanedByTheNextMove) {
   const std::string packet = BadVersion();
   env.writeFile("work/X.PKT", packet);
-  RunResult result = Fz();  // no BAD directory: the copy fails
+  env.writeFile("xp/BAD/QUENLIX.TMP", packet.substr(0, 20));
+  RunResult result = Fz();
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(env.readFile("work/X.PKT"), packet);
-  EXPECT_EQ(LogFromDirection(), Crlf({"Fido -> ZConnect", "", "Fido-Paket fehlerhaft"}));
+  EXPECT_FALSE(env.exists("work/X.PKT"));
+  EXPECT_EQ(env.list("xp/BAD"), std::vector<std::string>{"X.PKT"});
+  EXPECT_EQ(env.readFile("xp/BAD/X.PKT"), packet);
+}
 
+TEST_F(PacketRunE2e, BadPacketStaysInTestMode) {
+  const std::string packet = BadVersion();
+  env.writeFile("work/X.PKT", packet);
   env.makeDir("xp/BAD");
-  result = Fz({"-t"});  // test mode logs into QUENLIX.TMP, at ALL
+  RunResult result = Fz({"-t"});  // test mode logs into QUENLIX.TMP, at ALL
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, std::string(kBanner) + ">BAD\r\n\r\n");
   EXPECT_EQ(env.readFile("work/X.PKT"), packet);

@@ -183,6 +183,38 @@ TEST(ShowFile, LongTextShowsTheKludgesOfItsFirstPart) {
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
 }
 
+// 0x8D ends a line, and so may start a kludge line, only in a text that
+// declares no character set, as the -fz run reads it; where CHRS has a
+// value it is a byte of the line it stands in. The text is 9 + 1 + 7 + 1
+// bytes, with the CHRS line 15 more.
+TEST(ShowFile, SoftReturnEndsAKludgeLineOnlyWithoutACharacterSet) {
+  const std::string head =
+      ReadSourceFile(kExamplePath).substr(0, 58 + 14) + std::string("01 Mar 97  12:00:00\0All\0Hans\0Soft\0", 34);
+  ASSERT_EQ(head.size(), 106u);
+  const std::string lines = "\x01MSGID: 1\x8D\x01PID: X\r";
+  const std::string charset = std::string(1, '\x01') + "CHRS: IBMPC 2\r";
+  struct Case {
+    std::string text;
+    std::string listing;  // from the area to the text size
+  };
+  const std::vector<Case> cases = {
+      {lines,
+       Crlf({"  Area:       (netmail)", "  Kludge:     MSGID: 1", "  Kludge:     PID: X", "  Text:       18 bytes"})},
+      {charset + lines, Crlf({"  Area:       (netmail)", "  Kludge:     CHRS: IBMPC 2",
+                              "  Kludge:     MSGID: 1\x8D^APID: X", "  Text:       33 bytes"})},
+  };
+  for (const Case& c : cases) {
+    const std::string packet = head + c.text + std::string(3, '\0');
+    E2eEnv env;
+    env.writeFile("work/SOFT.PKT", packet);
+    RunResult result = Show(env, {"SOFT.PKT"});
+    EXPECT_EQ(result.status, 0);
+    const std::string expected = c.listing + Crlf({"End of packet at offset " + std::to_string(packet.size() - 2)});
+    ASSERT_GE(result.out.size(), expected.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - expected.size()), expected) << c.text.size();
+  }
+}
+
 // Two messages: a netmail (header 29 + 28 + 12 + 9 bytes and the empty
 // line: 80, body 12) and a board message at offset 92 (header 24 + 28 + 12
 // + 9 + 2 = 75, body 17) whose subject holds the code page 437 bytes of

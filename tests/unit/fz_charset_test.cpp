@@ -127,7 +127,7 @@ TEST(Charset, GatewayPassTakesTableOneForPcSets) {
 }
 
 // The gateway pass runs from the sender stage, only for gateway mail and
-// with GATEXLAT on, and sees the sender as stage 8 left it.
+// with GATEXLAT on, and sees the sender as SetRouteAndAddresses left it.
 TEST(Charset, GatewayPassRunsOnlyForGatewayMail) {
   struct Case {
     bool gateXlat;

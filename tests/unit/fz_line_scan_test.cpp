@@ -16,7 +16,7 @@ constexpr ThreeState kOff{false, false};
 constexpr ThreeState kOn{true, false};
 constexpr ThreeState kHeader{true, true};
 
-// Stages 1 to 4 on a text.
+// The first values, the split, the area and the line scan on a text.
 MessageFields Scan(ConverterBench& bench, const std::string& text, ViaLineReader readVia = nullptr) {
   TestFidoMessage m;
   m.text = text;

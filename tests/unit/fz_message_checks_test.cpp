@@ -88,7 +88,7 @@ MessageFields CleanNetmail() {
 }
 
 // The same as an echomail in GERMAN.TALK whose origin line (line 2) names
-// 2:240/5; stage 8 has taken the address.
+// 2:240/5; SetRouteAndAddresses has taken the address.
 MessageFields CleanEchomail() {
   MessageFields f = CleanNetmail();
   f.netmail = false;
@@ -247,7 +247,7 @@ TEST(MessageChecks, EchomailOrigin) {
   r = Check(f, 0, {"Hello", " * Origin: Foo-Bar (2:240/5)"});
   EXPECT_EQ(r.keywords, "");
 
-  // Stage 8 found no address behind the "(": counted as missing.
+  // SetRouteAndAddresses found no address behind the "(": counted as missing.
   f = CleanEchomail();
   test::StagedText noAddress({"Hello", " * Origin: Box (none)"});
   noAddress.markOrigin(f, 2);

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "fido_to_zc/fido_message_converter.h"
+#include "fido_to_zc/packet_run.h"
 #include "formats/input_reader.h"
 #include "unit/fz_output_capture.h"
 #include "unit/fz_test_message.h"
+#include "support/packet_builder.h"
 
 namespace quenlix {
 namespace {
@@ -177,61 +179,52 @@ TEST(FzMessageConverter, FailedWriteIsReported) {
   EXPECT_FALSE(Convert(bench, full, m));  // the error sticks
 }
 
-// The packet run's text scan over a message longer than the message buffer:
-// stores what fits, counts the rest, and stops behind the next type word.
-struct ScannedPacket {
+// What the packet run hands the converter for a message longer than the
+// message buffer (it stores what fits, counts the rest, and stops behind the
+// next type word), and where its block reader stands before and after the
+// converter read the text again from the packet.
+struct HandedOverflow {
+  int calls = 0;
   std::uint32_t bufferBytes = 0;
   std::int32_t textLength = 0;
   bool overflowed = false;
   std::uint32_t position = 0;
   std::uint32_t count = 0;
   std::uint64_t filePosition = 0;
+  bool converted = false;
+  std::uint32_t positionAfter = 0;
+  std::uint32_t countAfter = 0;
+  std::uint64_t filePositionAfter = 0;
+  std::string bytesAfter;  // the four bytes at the reader's position
 };
 
-ScannedPacket ScanLikeThePacketRun(PacketRunAreas& areas, platform::File& file) {
+// The recording converter; a plain function, as the packet run takes a
+// pointer. It converts the first message and ends the packet's loop.
+HandedOverflow* handedOverflow = nullptr;
+
+bool RecordAndConvert(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
+                      std::uint32_t bufferBytes, std::int32_t textLength, bool overflowed) {
+  HandedOverflow& h = *handedOverflow;
+  ++h.calls;
   InputBlock& in = areas.input;
-  MessageBuffer& buffer = areas.message;
-  std::uint8_t header[58];
-  std::size_t got = 0;
-  EXPECT_EQ(file.read(header, sizeof header, got), 0);
-  StartInput(in, file);
-  AdvanceInput(in, in.position);
-  auto next = [&]() {
-    const std::uint8_t b = in.buffer[in.position];
-    ++in.position;
-    AdvanceInput(in, in.position);
-    return b;
-  };
-  buffer.writeIndex = 0;
-  for (int i = 0; i < 14; ++i) buffer.bytes[buffer.writeIndex++] = next();
-  for (int text = 0; text < 4; ++text) {
-    std::uint8_t b;
-    do {
-      b = next();
-      buffer.bytes[buffer.writeIndex++] = b;
-    } while (b != 0);
+  h.bufferBytes = bufferBytes;
+  h.textLength = textLength;
+  h.overflowed = overflowed;
+  h.position = in.position;
+  h.count = in.count;
+  EXPECT_EQ(in.file->position(h.filePosition), 0);
+  // The converter must take the text from the file, not from what the
+  // block happens to hold.
+  in.buffer.fill('Z');
+  in.buffer[in.position] = 'N';
+  h.converted = ConvertFidoMessage(run, areas, zconnect, lines, bufferBytes, textLength, overflowed);
+  h.positionAfter = in.position;
+  h.countAfter = in.count;
+  EXPECT_EQ(in.file->position(h.filePositionAfter), 0);
+  if (in.position + 4 <= in.count) {
+    h.bytesAfter.assign(reinterpret_cast<const char*>(in.buffer.data()) + in.position, 4);
   }
-  in.textBlockOffset = static_cast<std::uint32_t>(BlockFileOffset(in));
-  in.textStart = in.position;
-  ScannedPacket s;
-  std::int64_t length = 0;
-  std::uint16_t word = 0xFFFF;
-  do {
-    std::uint8_t b = next();
-    if (b == 0x8D) b = 0x0D;
-    if (!s.overflowed) {
-      buffer.bytes[buffer.writeIndex++] = b;
-      if (buffer.writeIndex >= kInputBlockSize) s.overflowed = true;
-    }
-    ++length;
-    word = static_cast<std::uint16_t>((word >> 8) | (b << 8));
-  } while (word != 2 && in.position < in.count);
-  s.textLength = static_cast<std::int32_t>(length - 3);
-  s.bufferBytes = buffer.writeIndex - 2;
-  s.position = in.position;
-  s.count = in.count;
-  EXPECT_EQ(file.position(s.filePosition), 0);
-  return s;
+  return false;
 }
 
 TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
@@ -248,7 +241,10 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
     text[67000] = '\x8D';  // a soft return, left as it is in the packet
 
     TestFidoMessage m;
-    std::string packet(58, '\0');
+    test::PacketHeaderValues header;  // from 2:240/5 to 2:241/6, as the bench's messages
+    header.orig = {2, 240, 5, 0};
+    header.dest = {2, 241, 6, 0};
+    std::string packet = test::BuildPacketHeader(header);
     packet += std::string("\x02\0\x05\0\x06\0\xF0\0\xF1\0\0\0\0\0", 14);
     for (const std::string* s : {&m.dateTime, &m.toUserName, &m.fromUserName, &m.subject}) {
       packet += *s;
@@ -261,20 +257,16 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
     test::TempDir dir;
     const std::string path = dir.write("TEST.PKT", packet);
     ConverterBench bench;
-    platform::File file;
-    ASSERT_EQ(file.openRead(path), 0);
-    const ScannedPacket scanned = ScanLikeThePacketRun(*bench.areas, file);
+    OutputCapture capture;
+    HandedOverflow scanned;
+    handedOverflow = &scanned;
+    ConvertPacketWith(*bench.run, *bench.areas, capture.out, path, &RecordAndConvert);
+    handedOverflow = nullptr;
+    ASSERT_EQ(scanned.calls, 1);
     ASSERT_TRUE(scanned.overflowed);
     ASSERT_EQ(scanned.textLength, static_cast<std::int32_t>(length));
     ASSERT_EQ(scanned.bufferBytes, kInputBlockSize - 2);
-    // The converter must take the text from the file, not from what the
-    // block happens to hold.
-    bench.areas->input.buffer.fill('Z');
-    bench.areas->input.buffer[scanned.position] = 'N';
-
-    OutputCapture capture;
-    EXPECT_TRUE(ConvertFidoMessage(*bench.run, *bench.areas, capture.out, *bench.lines, scanned.bufferBytes,
-                                   scanned.textLength, true));
+    EXPECT_TRUE(scanned.converted);
 
     std::string body = text;
     body[66000] = '\xA7';
@@ -290,14 +282,11 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
               "LEN: " + std::to_string(length + 1) + "\r\n"
               "\r\n" + body + "\n");
 
-    const InputBlock& in = bench.areas->input;
-    EXPECT_EQ(in.position, scanned.position);
-    EXPECT_EQ(in.count, scanned.count);
-    std::uint64_t filePosition = 0;
-    EXPECT_EQ(file.position(filePosition), 0);
-    EXPECT_EQ(filePosition, scanned.filePosition);
-    ASSERT_LE(in.position + 4, in.count);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.buffer.data()) + in.position, 4), "NEXT");
+    EXPECT_EQ(scanned.positionAfter, scanned.position);
+    EXPECT_EQ(scanned.countAfter, scanned.count);
+    EXPECT_EQ(scanned.filePositionAfter, scanned.filePosition);
+    ASSERT_LE(scanned.position + 4, scanned.count);
+    EXPECT_EQ(scanned.bytesAfter, "NEXT");
   }
 }
 

@@ -128,8 +128,8 @@ TEST(FzMessageOutput, ViaHeaderLinesAndTheFaultyMessage) {
                                    "\x01" "MSGID: 2:240/5 1\r\nText\r\n");
   }
   {
-    // A faulty message carries no F- lines; its lines are not this stage's
-    // business.
+    // A faulty message carries no F- lines; its lines are not the
+    // writer's business.
     ConverterBench bench;
     bench.run->settings.via = kHeader;
     MessageFields f = Scan(bench, netmail);
@@ -160,6 +160,49 @@ TEST(FzMessageOutput, KludgeHeaderLinesFromTheTopOfTheText) {
   WriteSeenByHeaderLines(none.out, f, *empty.lines);
   WriteViaHeaderLines(none.out, f, *empty.lines);
   EXPECT_EQ(none.bytes(), "");
+}
+
+// No byte of the packet below 0x20 reaches a header line but TAB: an LF is
+// dropped (a value wrapped over LF stays whole), any other becomes "_". A
+// reader that takes LF for a line end sees no forged header line. The body
+// keeps its bytes.
+TEST(FzMessageOutput, ControlBytesNeverReachAHeaderLine) {
+  ConverterBench bench;
+  bench.run->settings.kludge = kHeader;
+  bench.run->settings.via = kHeader;
+  MessageFields f = Scan(bench, "\x01" "MSGID: 2:240/5 1\nFORGED: x\r" "\x01" "Via 2:240/5\nEMP: y\r" "Te\nxt\r");
+  f.receiverText = "/FIDO/A\nEMP: B";
+  f.subjectText = "Betreff\x1b[2J";
+  f.mailer = "Foo\tMail\x01";
+  f.fileAttach = true;
+  f.fileName = "X\rY";
+  f.keywordText = "\rA\nB";
+  EXPECT_EQ(Write(bench, f),
+            "EMP: /FIDO/AEMP: B\r\n"
+            "ABS: Hans Muster@2:240/5\r\n"
+            "BET: Betreff_[2J\r\n"
+            "EDA: \r\n"
+            "MID: 2:240/5 1FORGED: x\r\n"
+            "ROT: \r\n"
+            "FILE: X_Y\r\n"
+            "MAILER: Foo\tMail_\r\n"
+            "X_C:\r\n"
+            "X-XP-NTP: 30\r\n"
+            "X-XP-ATT: 10\r\n"
+            "F-Kludge: MSGID: 2:240/5 1FORGED: x\r\n"
+            "F-Kludge: Via 2:240/5EMP: y\r\n"
+            "F-Via: 2:240/5EMP: y\r\n"
+            "Stichwort: AB\r\n"
+            "LEN: 7\r\n"
+            "\r\n"
+            "Te\nxt\r\n");
+
+  ConverterBench echo;
+  echo.run->settings.seenBy = kHeader;
+  MessageFields e = Scan(echo, "AREA:X\rText\r * Origin: O (2:240/5)\rSEEN-BY: 240/5\nEMP: z\r");
+  OutputCapture capture;
+  WriteSeenByHeaderLines(capture.out, e, *echo.lines);
+  EXPECT_EQ(capture.bytes(), "F-SeenBy: 240/5EMP: z\r\n");
 }
 
 }  // namespace

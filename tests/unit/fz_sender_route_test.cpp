@@ -11,7 +11,7 @@ namespace quenlix {
 namespace {
 
 TEST(SenderRoute, RouteBase) {
-  // No PATH or Via: the sender's net/node as stage 1 formed it.
+  // No PATH or Via: the sender's net/node as SetFirstValues formed it.
   EXPECT_EQ(RouteWithBase("", "Hans Muster@2:240/5", "2:240/5").view(), "2:240/5!240/5");
   EXPECT_EQ(RouteWithBase("240/5 1", "x@2:1/1", "2:240/5").view(), "2:240/5!240/5 1");
   EXPECT_EQ(RouteWithBase("241/6 240/5 ", "x@2:1/1", "2:240/5").view(), "2:240/5!241/6 240/5");
@@ -77,6 +77,16 @@ TEST(SenderRoute, AttachFileNameAndNamePart) {
   EXPECT_EQ(AttachFileName("C:\\FILES\\FOO.ZIP").view(), "FOO.ZIP");
   EXPECT_EQ(AttachFileName("FOO.ZIP").view(), "FOO.ZIP");
   EXPECT_EQ(AttachFileName("C:\\FILES\\").view(), "");
+  // The bare name in either system's form; a directory name alone is none.
+  struct Case {
+    const char* subject;
+    const char* name;
+  } cases[] = {
+      {"../../etc/passwd", "passwd"}, {"..\\..\\AUTOEXEC.BAT", "AUTOEXEC.BAT"}, {"C:\\IN/sub\\X.ZIP", "X.ZIP"},
+      {"dir/", ""},                   {"..", ""},                                 {"a/.", ""},
+      {"C:\\..", ""},                 {"/", ""},                                  {"...", "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AttachFileName(c.subject).view(), c.name) << c.subject;
   EXPECT_EQ(UpToFirstAt("Hans@2:240/5"), "Hans@");
   EXPECT_EQ(UpToFirstAt("a@b@c"), "a@");
   EXPECT_EQ(UpToFirstAt("no address"), "");
@@ -166,7 +176,7 @@ TEST(SenderRoute, InternetUserName) {
 
 // ---- the two stages on a message as the scan leaves it ----
 
-// Fields as stage 1 sets them: "name@zone:net/node" for both sides.
+// Fields as SetFirstValues sets them: "name@zone:net/node" for both sides.
 MessageFields FirstValues(const char* from, const char* fromAddress, const char* to,
                           const char* toAddress) {
   MessageFields f;
@@ -425,8 +435,8 @@ TEST(SenderRouteStages, GatewaySender) {
 }
 
 TEST(SenderRouteStages, LongTextsAreCutNotOverrun) {
-  // A user name that fills senderText leaves no "@": stages 8 and 10 keep
-  // to the capacities.
+  // A user name that fills senderText leaves no "@": SetRouteAndAddresses
+  // and FinishSenderAndReceiver keep to the capacities.
   MessageFields f = FirstValues(std::string(170, 'n').c_str(), "2:240/5", std::string(170, 'e').c_str(),
                                 "2:241/6");
   f.netmail = false;

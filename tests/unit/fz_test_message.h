@@ -79,7 +79,8 @@ struct ConverterBench {
     return at - 2;
   }
 
-  // Stages 1 and 2 on a loaded message, for the tests of the later stages.
+  // SetFirstValues and the split on a loaded message, for the tests of the
+  // later steps.
   MessageFields split(const TestFidoMessage& m) {
     const std::uint32_t bufferBytes = load(m);
     MessageFields fields;

@@ -1,0 +1,90 @@
+#include "fido_to_zc/soft_return.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "base/text_utils.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr std::uint8_t kSoftReturn = 0x8D;
+constexpr std::uint8_t kCR = 0x0D;
+constexpr std::uint8_t kLF = 0x0A;
+
+// The parts of a kludge line the line scan looks at.
+constexpr std::size_t kKludgeLineLimit = 256;
+constexpr std::size_t kKludgePartLimit = 80;
+
+bool IsCharsetKeyword(std::string_view keyword) {
+  char upper[kKludgePartLimit];
+  std::memcpy(upper, keyword.data(), keyword.size());
+  UpperCaseInPlace(upper, keyword.size());
+  std::string_view word(upper, keyword.size());
+  if (word.ends_with(":")) word.remove_suffix(1);
+  return word == "\x01" "CHRS" || word == "\x01" "CHARSET";
+}
+
+// A value counts when a byte other than LF stands behind the keyword's
+// blank (the scan drops the LF of a value wrapped over lines).
+bool HasValue(std::string_view head) {
+  const std::size_t blank = head.find(' ');
+  if (blank == std::string_view::npos) return false;
+  const std::string_view value = head.substr(blank + 1).substr(0, kKludgePartLimit);
+  return value.find_first_not_of('\n') != std::string_view::npos;
+}
+
+}  // namespace
+
+bool DeclaresCharacterSet(const std::uint8_t* text, std::uint32_t n) {
+  if (n == 0) return false;
+  bool declared = false;
+  std::uint32_t i = 0;
+  // Line 1 begins at the first byte unless that is a CR or a zero byte.
+  bool atLineStart = text[0] == kCR || text[0] == 0;
+  while (i < n) {
+    if (atLineStart) {
+      const std::uint8_t b = text[i];
+      if (b == 0 || b == kLF || b == kCR) {
+        ++i;  // passed over, or an empty line
+        continue;
+      }
+    }
+    const std::uint32_t start = i;
+    const void* cr = std::memchr(text + i, kCR, n - i);
+    std::uint32_t end = cr != nullptr ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(cr) - text) : n;
+    i = end + 1;
+    atLineStart = true;
+    if (cr == nullptr) {
+      // The zero bytes that pad the end of a text are not part of it.
+      while (end > start && text[end - 1] == 0) --end;
+    }
+    if (text[start] != 0x01) continue;
+    const std::string_view head =
+        std::string_view(reinterpret_cast<const char*>(text + start), end - start).substr(0, kKludgeLineLimit);
+    const std::string_view keyword = head.substr(0, head.find(' ')).substr(0, kKludgePartLimit);
+    if (IsCharsetKeyword(keyword)) declared = HasValue(head);
+  }
+  return declared;
+}
+
+void ReplaceSoftReturns(std::uint8_t* text, std::uint32_t n) {
+  auto* found = static_cast<std::uint8_t*>(std::memchr(text, kSoftReturn, n));
+  if (found == nullptr || DeclaresCharacterSet(text, n)) return;
+  std::uint8_t* const end = text + n;
+  while (found != nullptr) {
+    *found++ = kCR;
+    found = static_cast<std::uint8_t*>(std::memchr(found, kSoftReturn, static_cast<std::size_t>(end - found)));
+  }
+}
+
+void ReplaceStoredSoftReturns(MessageBuffer& message, const PackedMessageRead& read) {
+  if (read.textLength <= 0) return;
+  const std::uint32_t stored = message.writeIndex - read.textOffset;
+  const auto length = static_cast<std::uint32_t>(read.textLength);
+  ReplaceSoftReturns(message.bytes.data() + read.textOffset, length < stored ? length : stored);
+}
+
+}  // namespace quenlix

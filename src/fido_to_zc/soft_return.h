@@ -1,0 +1,30 @@
+// The soft return 0x8D of old Fido editors, and when a byte 0x8D is one.
+#pragma once
+
+#include <cstdint>
+
+#include "formats/input_block.h"
+#include "formats/packed_message_reader.h"
+
+namespace quenlix {
+
+// True when the n text bytes declare a character set the way the line scan
+// reads it: the last kludge line CHRS or CHARSET (any case, with or without
+// colon) has a value. Lines are taken as the split takes them (CR ends a
+// line; LF and zero bytes at a line start are passed over), with 0x8D as a
+// byte of the text.
+bool DeclaresCharacterSet(const std::uint8_t* text, std::uint32_t n);
+
+// Makes every 0x8D of the n text bytes a CR, unless the text declares a
+// character set: there 0x8D is a character ("ì" in code pages 437 and 850, a
+// Cyrillic letter in 866, a continuation byte in UTF-8), and a CR in its
+// place would split a word or break a character.
+void ReplaceSoftReturns(std::uint8_t* text, std::uint32_t n);
+
+// The same for the text of the message read last into message: the bytes of
+// it the buffer holds, without its zero byte and what follows. Due once the
+// whole stored text is there, as a character set declared anywhere in it
+// makes 0x8D a character.
+void ReplaceStoredSoftReturns(MessageBuffer& message, const PackedMessageRead& read);
+
+}  // namespace quenlix
