@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/run_log_files.h"
+#include "app/show_file.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
 #include "base/version.h"
@@ -331,7 +332,9 @@ int RunProgram(int argc, char** argv) {
   }
   HideCursor();
   int status = 0;
-  if (argc - 1 < 2) {
+  if (argc > 2 && std::string_view(argv[1]) == "--show") {
+    status = ShowFiles(argc - 2, argv + 2);
+  } else if (argc - 1 < 2) {
     WriteUsage();
   } else {
     status = RunWithOneWayOut(argc, argv);
