@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/run_log_files.h"
+#include "app/show_file.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
 #include "base/version.h"
@@ -209,7 +210,7 @@ void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& pack
 
 void RunZConnectToFido(Run& run, BufferRunAreas& areas) {
   const Settings& settings = run.settings;
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
   LogLine(run.log, LogClass::All, "ZConnect -> Fido");
   LogLine(run.log, LogClass::All, "");
   ConsoleLine(platform::ShownName(settings.fullInFile + " -> " + settings.fullOutFile));
@@ -331,7 +332,9 @@ int RunProgram(int argc, char** argv) {
   }
   HideCursor();
   int status = 0;
-  if (argc - 1 < 2) {
+  if (argc > 2 && std::string_view(argv[1]) == "--show") {
+    status = ShowFiles(argc - 2, argv + 2);
+  } else if (argc - 1 < 2) {
     WriteUsage();
   } else {
     status = RunWithOneWayOut(argc, argv);

@@ -74,7 +74,7 @@ void WriteErrorReport(Run& run, const std::string& errorListPath) {
     return;
   }
 
-  const std::string importBuffer = ImportBufferPath(run);
+  const std::string importBuffer = ImportBufferPath(run.settings);
   WholeAppend mail;
   if (int code = mail.open(importBuffer); code != 0) {
     list.close();
@@ -113,8 +113,8 @@ void WriteErrorReport(Run& run, const std::string& errorListPath) {
 
   platform::DeleteFile(errorListPath);
   // The mail is in the buffer; without the mark the host may not look.
-  if (int code = MarkImportBufferFilled(run); code != 0) {
-    ReportFileError(run.log, "Kann " + ImportMarkPath(run) + " nicht schreiben", code);
+  if (int code = MarkImportBufferFilled(run.settings); code != 0) {
+    ReportFileError(run.log, "Kann " + ImportMarkPath(run.settings) + " nicht schreiben", code);
   }
 }
 

@@ -215,19 +215,19 @@ TEST(ImportBuffer, BoxListBookkeepingOverRuns) {
 
   // First run to 2:240/5: no box list yet.
   run.settings.toAdr = "2:240/5";
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.BAK")), "2:240/5\r\n");
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()), kEarlierMail);
 
   // Another box: appended, the buffer stays. Case counts in the comparison.
   run.settings.toAdr = "2:240/6";
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.BAK")), "2:240/5\r\n2:240/6\r\n");
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()), kEarlierMail);
 
   // Back to a box the list names: buffer and list start again.
   run.settings.toAdr = "2:240/6";
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.BAK")), "2:240/6\r\n");
   EXPECT_FALSE(ReportRun::Exists(fixture.importBuffer()));
   EXPECT_EQ(fixture.logText().find("Probleme"), std::string::npos);
@@ -243,13 +243,13 @@ TEST(ImportBuffer, BoxListMatchesWholeLinesOnly) {
   fixture.write(fixture.host("AUTOEXEC/quenlix.bak"),
                 longLine + "\r\n" + std::string("\0\xFF\x01", 3) + "\r\n2:240/5 \n");
   run.settings.toAdr = "2:240/5";
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()), kEarlierMail);
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/quenlix.bak")),
             longLine + "\r\n" + std::string("\0\xFF\x01", 3) + "\r\n2:240/5 \n2:240/5\r\n");
 
   run.settings.toAdr = Text<64>(longLine.substr(0, 32));
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
   EXPECT_FALSE(ReportRun::Exists(fixture.importBuffer()));
 }
 
@@ -262,7 +262,7 @@ TEST(ImportBuffer, DeletionProblemIsLoggedAndTheRunGoesOn) {
   fixture.write(fixture.host("AUTOEXEC/QUENLIX.BAK"), "2:240/5\r\n");
   run.settings.toAdr = "2:240/5";
 
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
 
   EXPECT_EQ(fixture.logText(), "Probleme beim L\x94schen von AUTOEXEC\\QUENLIX.*\r\n");
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.BAK")), "2:240/5\r\n");
