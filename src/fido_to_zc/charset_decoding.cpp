@@ -19,8 +19,7 @@ iconv_t NoConversion() { return reinterpret_cast<iconv_t>(static_cast<std::intpt
 
 // The names iconv knows the sets by, in the order of BuiltInCharset.
 constexpr const char* kIconvNames[kBuiltInCharsetCount] = {
-    "",           "UTF-8",  "ISO-8859-1", "ISO-8859-15", "IBM850", "IBM852",
-    "IBM866",     "CP1251", "CP1252",     "KOI8-R",      "MACINTOSH",
+    "", "UTF-8", "ISO-8859-1", "ISO-8859-15", "IBM850", "IBM852", "IBM866", "CP1251", "CP1252", "KOI8-R", "MACINTOSH",
 };
 
 struct Identifier {
@@ -29,12 +28,12 @@ struct Identifier {
 };
 
 constexpr Identifier kIdentifiers[] = {
-    {"UTF-8", BuiltInCharset::Utf8},        {"LATIN-1", BuiltInCharset::Latin1},
-    {"ISO-8859-1", BuiltInCharset::Latin1}, {"LATIN-9", BuiltInCharset::Latin9},
+    {"UTF-8", BuiltInCharset::Utf8},         {"LATIN-1", BuiltInCharset::Latin1},
+    {"ISO-8859-1", BuiltInCharset::Latin1},  {"LATIN-9", BuiltInCharset::Latin9},
     {"ISO-8859-15", BuiltInCharset::Latin9}, {"CP850", BuiltInCharset::Cp850},
-    {"CP852", BuiltInCharset::Cp852},       {"CP866", BuiltInCharset::Cp866},
-    {"CP1251", BuiltInCharset::Cp1251},     {"CP1252", BuiltInCharset::Cp1252},
-    {"KOI8-R", BuiltInCharset::Koi8R},      {"MAC", BuiltInCharset::Mac},
+    {"CP852", BuiltInCharset::Cp852},        {"CP866", BuiltInCharset::Cp866},
+    {"CP1251", BuiltInCharset::Cp1251},      {"CP1252", BuiltInCharset::Cp1252},
+    {"KOI8-R", BuiltInCharset::Koi8R},       {"MAC", BuiltInCharset::Mac},
 };
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -68,8 +67,7 @@ std::uint32_t CodePointOfByte(iconv_t conversion, std::uint8_t byte) {
   char* outPointer = reinterpret_cast<char*>(&unit);
   std::size_t outLeft = sizeof unit;
   iconv(conversion, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(conversion, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1) ||
-      outLeft != 0) {
+  if (iconv(conversion, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1) || outLeft != 0) {
     return kKeptByte | byte;
   }
   return FromLittleEndian(unit);
@@ -186,8 +184,7 @@ std::size_t CharsetDecoder::Utf8CodePoints(std::string_view text) {
   return count;
 }
 
-std::size_t CharsetDecoder::Decode(BuiltInCharset set, std::string_view text, std::uint8_t* out,
-                                   std::size_t capacity) {
+std::size_t CharsetDecoder::Decode(BuiltInCharset set, std::string_view text, std::uint8_t* out, std::size_t capacity) {
   if (text.size() > codePoints_.size()) text = text.substr(0, codePoints_.size());
   std::size_t count = 0;
   if (set == BuiltInCharset::Utf8) {

@@ -72,8 +72,7 @@ namespace {
 // Decodes a header text; its first N bytes go into field, the length of the
 // whole decoded text is returned.
 template <std::size_t N>
-std::uint32_t DecodeField(CharsetDecoder& decoder, BuiltInCharset set, std::string_view raw,
-                          Text<N>& field) {
+std::uint32_t DecodeField(CharsetDecoder& decoder, BuiltInCharset set, std::string_view raw, Text<N>& field) {
   std::array<std::uint8_t, N> bytes;
   const std::size_t length = decoder.Decode(set, raw, bytes.data(), bytes.size());
   field = std::string_view(reinterpret_cast<const char*>(bytes.data()), length < N ? length : N);
@@ -82,8 +81,8 @@ std::uint32_t DecodeField(CharsetDecoder& decoder, BuiltInCharset set, std::stri
 
 }  // namespace
 
-void DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, MessageFields& fields,
-                          MessageLines& lines, const PackedMessageTexts& texts) {
+void DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, MessageFields& fields, MessageLines& lines,
+                          const PackedMessageTexts& texts) {
   CharsetDecoder& decoder = decoding.decoder;
   if (!decoder.Available(set)) return;
   if (decoding.text.empty()) decoding.text.resize(CharsetDecoding::kTextSize);

@@ -77,7 +77,7 @@ void TranslateFirstPass(const Settings& settings, const XlatTables& tables, Char
 // the gateway text is decoded too. Then the message declares "IBMPC 2", the
 // declared value kept in orgCharset. Does nothing at all when this system
 // cannot decode set.
-void DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, MessageFields& fields,
-                          MessageLines& lines, const PackedMessageTexts& texts);
+void DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, MessageFields& fields, MessageLines& lines,
+                          const PackedMessageTexts& texts);
 
 }  // namespace quenlix

@@ -74,7 +74,7 @@ void CaptureKludge(std::string_view keyword, std::string_view value, MessageFiel
     fields.orgRef = value;
   } else if (keyword == "\x01" "REPLYADDR") {
     fields.replyAddress = value;
-  } else if (keyword == "\x01" "TZUTC") {
+  } else if (keyword == "\x01TZUTC") {
     fields.tzutc = value;
   }
 }

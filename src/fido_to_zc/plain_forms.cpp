@@ -15,7 +15,9 @@ struct Form {
 
 // Forms of single characters, in code point order. A form may hold bytes of
 // code page 437 itself where the code page has the same sign under another
-// code point (the ohm sign is the Omega, the n-ary sum the Sigma).
+// code point (the ohm sign is the Omega, the n-ary sum the Sigma). The
+// tables keep their rows by hand, in the order of the code points.
+// clang-format off
 constexpr Form kForms[] = {
     // Latin-1 Supplement: what code page 437 lacks of it.
     {0x00A4, "*"}, {0x00A6, "|"}, {0x00A7, "S"}, {0x00A8, "\""}, {0x00A9, "(C)"}, {0x00AD, ""},
@@ -97,6 +99,7 @@ constexpr Form kForms[] = {
     {0x3000, " "}, {0xFB00, "ff"}, {0xFB01, "fi"}, {0xFB02, "fl"}, {0xFB03, "ffi"}, {0xFB04, "ffl"},
     {0xFB05, "st"}, {0xFB06, "st"}, {0xFEFF, ""}, {0xFFFD, "?"},
 };
+// clang-format on
 
 constexpr bool InCodePointOrder() {
   for (std::size_t i = 1; i < std::size(kForms); ++i) {
@@ -108,6 +111,7 @@ static_assert(InCodePointOrder(), "the forms are searched by halves");
 
 // Latin Extended-A, U+0100 to U+017F, two characters a row: every letter
 // without its accent, the ligatures spelt out.
+// clang-format off
 constexpr std::array<std::string_view, 128> kLatinExtendedA = {
     "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",    // 0100
     "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",    // 0110
@@ -118,6 +122,7 @@ constexpr std::array<std::string_view, 128> kLatinExtendedA = {
     "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",    // 0160
     "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s",    // 0170
 };
+// clang-format on
 
 // Vietnamese letters of Latin Extended Additional, U+1EA0 to U+1EF9, come in
 // pairs of capital and small letter: the base letter of each run of pairs.
@@ -140,8 +145,8 @@ constexpr std::string_view kPrintable =
 bool IsInvisible(std::uint32_t c) {
   return (c >= 0x0300 && c <= 0x036F) ||  // combining diacritical marks
          (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
-         (c >= 0xFE20 && c <= 0xFE2F) ||  // more combining marks
-         (c >= 0x200B && c <= 0x200F) ||  // zero-width space, joiners, direction marks
+         (c >= 0xFE20 && c <= 0xFE2F) ||                                  // more combining marks
+         (c >= 0x200B && c <= 0x200F) ||                                  // zero-width space, joiners, direction marks
          (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);  // variation selectors
 }
 

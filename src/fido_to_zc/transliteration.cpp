@@ -10,19 +10,21 @@ namespace {
 // ICAO Doc 9303, capitals U+0400 to U+042F; the small letters U+0430 to
 // U+044F are those of U+0410 to U+042F, U+0450 to U+045F those of U+0400 to
 // U+040F. U+0400 and U+040D (E and I with grave) are not in the scheme and
-// lose their accent.
+// lose their accent. The rows are those of the code chart.
+// clang-format off
 constexpr std::array<std::string_view, 48> kCyrillic = {
     "E",  "E", "D",  "G",  "IE", "DZ", "I",  "I",    "J",  "LJ", "NJ", "C", "K", "I",  "U",  "DZ",  // 0400
     "A",  "B", "V",  "G",  "D",  "E",  "ZH", "Z",    "I",  "I",  "K",  "L", "M", "N",  "O",  "P",   // 0410
     "R",  "S", "T",  "U",  "F",  "KH", "TS", "CH",   "SH", "SHCH", "IE", "Y", "", "E",  "IU", "IA",  // 0420
 };
+// clang-format on
 
 // ISO 843, capitals U+0391 to U+03A9; the small letters U+03B1 to U+03C9
 // follow the same order, final sigma (U+03C2) in the place that has no
 // capital (U+03A2).
 constexpr std::array<std::string_view, 25> kGreek = {
-    "A", "V", "G", "D", "E", "Z", "I", "TH", "I", "K", "L", "M", "N",
-    "X", "O", "P", "R", "S", "S", "T", "Y", "F", "CH", "PS", "O",
+    "A", "V", "G", "D", "E", "Z", "I", "TH", "I", "K",  "L",  "M", "N",
+    "X", "O", "P", "R", "S", "S", "T", "Y",  "F", "CH", "PS", "O",
 };
 
 constexpr std::uint32_t kSmallAlpha = 0x03B1;
@@ -30,8 +32,8 @@ constexpr std::uint32_t kCapitalAlpha = 0x0391;
 
 bool IsCapitalLetter(std::uint32_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x0400 && c <= 0x042F) ||
-         c == 0x0490 || (c >= 0x0391 && c <= 0x03A9) || c == 0x0386 || (c >= 0x0388 && c <= 0x038F) ||
-         c == 0x03AA || c == 0x03AB;
+         c == 0x0490 || (c >= 0x0391 && c <= 0x03A9) || c == 0x0386 || (c >= 0x0388 && c <= 0x038F) || c == 0x03AA ||
+         c == 0x03AB;
 }
 
 bool IsLetter(std::uint32_t c) {
@@ -49,8 +51,7 @@ std::uint32_t GreekSmall(std::uint32_t c) {
 }
 
 // The form as the letter's case and its neighbours ask for it.
-void WriteInCase(std::string_view upper, bool capital, std::uint32_t previous, std::uint32_t next,
-                 Text<8>& latin) {
+void WriteInCase(std::string_view upper, bool capital, std::uint32_t previous, std::uint32_t next, Text<8>& latin) {
   latin.clear();
   const bool wordOfCapitals = IsCapitalLetter(next) || (!IsLetter(next) && IsCapitalLetter(previous));
   for (std::size_t i = 0; i < upper.size(); ++i) {

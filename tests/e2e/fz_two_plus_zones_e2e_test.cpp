@@ -25,15 +25,17 @@ TEST(FzTwoPlusZones, ZonesOnlyInTheCopies) {
   RunResult result = env.run({"-fz", "IN.PKT", "OUT.ZER"}, FrozenClockAt("2026-12-24 10:11:12"));
   ASSERT_EQ(result.status, 0) << result.out;
 
-  const std::string body = Crlf({"\x01MSGID: 2:2480/5.1 00000001", "\x01" "FMPT 1", "Hallo"});
+  const std::string body = Crlf({"\x01MSGID: 2:2480/5.1 00000001",
+                                 "\x01"
+                                 "FMPT 1",
+                                 "Hallo"});
   EXPECT_EQ(env.readFile("work/OUT.ZER"),
             Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/5.1", "BET: Test", "EDA: 19970301120509W+1",
                   "MID: 2:2480/5.1 00000001", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30",
                   "LEN: " + std::to_string(body.size()), ""}) +
                 body);
   const std::string log = env.readFile("xp/QUENLIX.LOG");
-  EXPECT_NE(log.find("      IN.PKT    Brettpfad=/FIDO/\r\nFrom 2:2480/5.1 to 2:2480/5\r\n"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("      IN.PKT    Brettpfad=/FIDO/\r\nFrom 2:2480/5.1 to 2:2480/5\r\n"), std::string::npos) << log;
 }
 
 }  // namespace

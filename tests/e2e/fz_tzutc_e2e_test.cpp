@@ -44,9 +44,9 @@ std::string Zmessage(const std::string& eda, const std::string& serial, const st
 }
 
 TEST_F(FzTzutc, DateIsTheSendersLocalTime) {
-  const std::string zer = Convert({"LOG=OFF"}, {Mail("00000001", "-0800"), Mail("00000002", "0000"),
-                                                Mail("00000003", "1000"), Mail("00000004", "0530"),
-                                                Mail("00000005", "+0100"), Mail("00000006", "08OO")});
+  const std::string zer =
+      Convert({"LOG=OFF"}, {Mail("00000001", "-0800"), Mail("00000002", "0000"), Mail("00000003", "1000"),
+                            Mail("00000004", "0530"), Mail("00000005", "+0100"), Mail("00000006", "08OO")});
   auto body = [](const std::string& serial, const std::string& tzutc) {
     return "\x01MSGID: 2:2480/5 " + serial + "\r\n\x01TZUTC: " + tzutc + "\r\nHallo\r\n";
   };
@@ -62,8 +62,8 @@ TEST_F(FzTzutc, DateIsTheSendersLocalTime) {
 
 TEST_F(FzTzutc, KludgeGoesWhereKludgeSendsKludges) {
   EXPECT_EQ(Convert({"LOG=OFF", "KLUDGE=HEADER"}, {Mail("00000001", "-0800")}),
-            Zmessage("19970301210509W-8", "00000001",
-                     {"F-Kludge: MSGID: 2:2480/5 00000001", "F-Kludge: TZUTC: -0800"}, "Hallo\r\n"));
+            Zmessage("19970301210509W-8", "00000001", {"F-Kludge: MSGID: 2:2480/5 00000001", "F-Kludge: TZUTC: -0800"},
+                     "Hallo\r\n"));
   EXPECT_EQ(Convert({"LOG=OFF", "KLUDGE=NEIN"}, {Mail("00000001", "1000")}),
             Zmessage("19970301030509W+10", "00000001", {}, "Hallo\r\n"));
 }

@@ -14,8 +14,7 @@ namespace {
 std::string Decoded(CharsetDecoder& decoder, BuiltInCharset set, std::string_view text) {
   EXPECT_TRUE(decoder.Available(set));
   std::string out(text.size() * CharsetDecoder::kMaxGrowth, '\0');
-  const std::size_t length =
-      decoder.Decode(set, text, reinterpret_cast<std::uint8_t*>(out.data()), out.size());
+  const std::size_t length = decoder.Decode(set, text, reinterpret_cast<std::uint8_t*>(out.data()), out.size());
   EXPECT_LE(length, out.size());
   out.resize(length);
   return out;
@@ -26,18 +25,29 @@ TEST(CharsetDecoding, DeclaredNames) {
     const char* declared;
     BuiltInCharset set;
   } cases[] = {
-      {"UTF-8 4", BuiltInCharset::Utf8},         {"utf-8", BuiltInCharset::Utf8},
-      {"LATIN-1 2", BuiltInCharset::Latin1},     {"latin-1 2", BuiltInCharset::Latin1},
-      {"ISO-8859-1", BuiltInCharset::Latin1},    {"LATIN-9 2", BuiltInCharset::Latin9},
-      {"ISO-8859-15", BuiltInCharset::Latin9},   {"CP850 2", BuiltInCharset::Cp850},
-      {"CP852 2", BuiltInCharset::Cp852},        {"CP866 2", BuiltInCharset::Cp866},
-      {"CP1251 2", BuiltInCharset::Cp1251},      {"CP1252 2", BuiltInCharset::Cp1252},
-      {"KOI8-R 2", BuiltInCharset::Koi8R},       {"MAC 2", BuiltInCharset::Mac},
+      {"UTF-8 4", BuiltInCharset::Utf8},
+      {"utf-8", BuiltInCharset::Utf8},
+      {"LATIN-1 2", BuiltInCharset::Latin1},
+      {"latin-1 2", BuiltInCharset::Latin1},
+      {"ISO-8859-1", BuiltInCharset::Latin1},
+      {"LATIN-9 2", BuiltInCharset::Latin9},
+      {"ISO-8859-15", BuiltInCharset::Latin9},
+      {"CP850 2", BuiltInCharset::Cp850},
+      {"CP852 2", BuiltInCharset::Cp852},
+      {"CP866 2", BuiltInCharset::Cp866},
+      {"CP1251 2", BuiltInCharset::Cp1251},
+      {"CP1252 2", BuiltInCharset::Cp1252},
+      {"KOI8-R 2", BuiltInCharset::Koi8R},
+      {"MAC 2", BuiltInCharset::Mac},
       // The host's own set, and names that are none of these.
-      {"IBMPC 2", BuiltInCharset::None},         {"CP437 2", BuiltInCharset::None},
-      {"ASCII 1", BuiltInCharset::None},         {"", BuiltInCharset::None},
-      {"UTF-84", BuiltInCharset::None},          {"LATIN-2 2", BuiltInCharset::None},
-      {"XUTF-8 4", BuiltInCharset::None},        {" UTF-8 4", BuiltInCharset::None},
+      {"IBMPC 2", BuiltInCharset::None},
+      {"CP437 2", BuiltInCharset::None},
+      {"ASCII 1", BuiltInCharset::None},
+      {"", BuiltInCharset::None},
+      {"UTF-84", BuiltInCharset::None},
+      {"LATIN-2 2", BuiltInCharset::None},
+      {"XUTF-8 4", BuiltInCharset::None},
+      {" UTF-8 4", BuiltInCharset::None},
   };
   for (const Case& c : cases) EXPECT_EQ(BuiltInCharsetOf(c.declared), c.set) << c.declared;
   CharsetDecoder decoder;
@@ -51,13 +61,24 @@ TEST(CharsetDecoding, Utf8IntoCodePage437) {
     const char* cp437;
   } cases[] = {
       // German, French: letters the code page has.
-      {"Gr\xC3\xBC\xC3\x9F" "e, \xC3\x84rger", "Gr\x81\xE1" "e, \x8Erger"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e, \xC3\x84rger",
+       "Gr\x81\xE1"
+       "e, \x8Erger"},
       {"\xC3\xA9l\xC3\xA8ve \xC3\xA0 No\xC3\xABl, c\xC5\x93ur", "\x82l\x8Ave \x85 No\x89l, coeur"},
       // Czech: the accents the code page lacks are dropped.
       {"P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88",
        "Pr\xA1lis zlutoucky kun"},
-      {"\xC3\xBAp\xC4\x9Bl \xC4\x8F\xC3\xA1" "belsk\xC3\xA9 \xC3\xB3" "dy", "\xA3pel d\xA0" "belsk\x82 \xA2" "dy"},
-      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "L\xA2" "dz"},
+      {"\xC3\xBAp\xC4\x9Bl \xC4\x8F\xC3\xA1"
+       "belsk\xC3\xA9 \xC3\xB3"
+       "dy",
+       "\xA3pel d\xA0"
+       "belsk\x82 \xA2"
+       "dy"},
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "L\xA2"
+       "dz"},
       // Typography in ASCII, the euro sign spelt out.
       {"\xE2\x80\x9EJa\xE2\x80\x9C, \xE2\x80\x98no\xE2\x80\x99", "\"Ja\", 'no'"},
       {"a \xE2\x80\x93 b \xE2\x80\x94 c\xE2\x80\xA6", "a - b -- c..."},
@@ -79,12 +100,20 @@ TEST(CharsetDecoding, Utf8IntoCodePage437) {
       {"\xCE\xB1\xCF\x8B \xCF\x88\xCF\x85\xCF\x87\xCE\xAE", "\xE0y psychi"},
       // Invisible characters leave nothing; a character without any plain
       // form is named by its code point.
-      {"e\xCC\x81" "a\xE2\x80\x8D" "b\xEF\xBB\xBF" "c\xC2\xAD" "d", "eabcd"},
+      {"e\xCC\x81"
+       "a\xE2\x80\x8D"
+       "b\xEF\xBB\xBF"
+       "c\xC2\xAD"
+       "d",
+       "eabcd"},
       {"\xF0\x9F\x98\x80 \xE4\xB8\xAD \xD7\x90", "<U+1F600> <U+4E2D> <U+05D0>"},
       // Bytes that are not valid UTF-8 are kept as they came.
       {"a\xC3(b", "a\xC3(b"},
       {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80", "\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80"},
-      {"\xFC" "ber \xE2\x82", "\xFC" "ber \xE2\x82"},
+      {"\xFC"
+       "ber \xE2\x82",
+       "\xFC"
+       "ber \xE2\x82"},
       {"\x01\x7F\xC2\xA0", "\x01\x7F\xFF"},
   };
   for (const Case& c : cases) EXPECT_EQ(Decoded(*decoder, BuiltInCharset::Utf8, c.utf8), c.cp437) << c.utf8;
@@ -103,17 +132,27 @@ TEST(CharsetDecoding, SingleByteSets) {
     const char* text;
     const char* cp437;
   } cases[] = {
-      {BuiltInCharset::Latin1, "Gr\xFC\xDF" "e \xE9t\xE9 \xA9 \xBE", "Gr\x81\xE1" "e \x82t\x82 (C) 3/4"},
+      {BuiltInCharset::Latin1,
+       "Gr\xFC\xDF"
+       "e \xE9t\xE9 \xA9 \xBE",
+       "Gr\x81\xE1"
+       "e \x82t\x82 (C) 3/4"},
       {BuiltInCharset::Latin1, "\x85|\xA4", "<U+0085>|*"},  // a control character, the currency sign
       {BuiltInCharset::Latin9, "\xA4 \xBD \xA6", "EUR oe S"},
       {BuiltInCharset::Cp1252, "\x80 \x84x\x93 \x96 \x97 \x85 \x8A", "EUR \"x\" - -- ... S"},
-      {BuiltInCharset::Cp1252, "a\x81" "b", "a\x81" "b"},  // a byte the set does not define
+      {BuiltInCharset::Cp1252,
+       "a\x81"
+       "b",
+       "a\x81"
+       "b"},  // a byte the set does not define
       {BuiltInCharset::Cp850, "\x81\x9B\x9D\xB5", "\x81oOA"},
       {BuiltInCharset::Cp852, "\x9F\x88\xA7\xA5", "clza"},
       {BuiltInCharset::Cp866, "\x8F\xE0\xA8\xA2\xA5\xE2 \xF0\xF1 \xFC", "Privet Ee No"},
       {BuiltInCharset::Cp1251, "\xCF\xF0\xE8\xE2\xE5\xF2 \xA8 \xB9", "Privet E No"},
       {BuiltInCharset::Koi8R, "\xF0\xD2\xC9\xD7\xC5\xD4 \xB3\xA3 \xFE\xC1\xCA", "Privet Ee Chai"},
-      {BuiltInCharset::Mac, "\x8A\x9F\xDB \xD2\xD3\xC9", "\x84\x81" "EUR \"\"..."},
+      {BuiltInCharset::Mac, "\x8A\x9F\xDB \xD2\xD3\xC9",
+       "\x84\x81"
+       "EUR \"\"..."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Decoded(*decoder, c.set, c.text), c.cp437) << static_cast<int>(c.set) << " " << c.text;

@@ -165,8 +165,8 @@ TEST(FzDate, TzutcGivesTheSendersZone) {
       {"W+1", "+0200", "19970301110509W+2"},
       {"W+1", " 0100 ", "19970301120509W+1"},  // the host's own offset: its own text
       {"S+2", "0200", "19970301110509S+2"},
-      {"S+2", "0100", "19970301120509S+1"},      // the host's letter
-      {"", "0100", "19970301120509W+1"},         // no host zone: W
+      {"S+2", "0100", "19970301120509S+1"},  // the host's letter
+      {"", "0100", "19970301120509W+1"},     // no host zone: W
       {"W-3:30", "-0330", "19970301163509W-3:30"},
       // Malformed: the host's zone, as without the kludge.
       {"W+1", "100", "19970301120509W+1"},

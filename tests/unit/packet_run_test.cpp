@@ -477,7 +477,7 @@ TEST_F(PacketRun, ZonesFromTheCopiesAndZonesAStoneAgeHeaderWrites) {
       {HeaderKind::TwoPlus, 0, 0, 2, 3, "", "2:2480/5.1", "3:2480/1"},
       {HeaderKind::TwoPlus, 4, 0, 2, 3, "", "4:2480/5.1", "3:2480/1"},
       {HeaderKind::TwoPlus, 0, 5, 2, 3, "", "2:2480/5.1", "5:2480/1"},
-      {HeaderKind::TwoPlus, 4, 5, 2, 3, "", "4:2480/5.1", "5:2480/1"},  // the words win over the copies
+      {HeaderKind::TwoPlus, 4, 5, 2, 3, "", "4:2480/5.1", "5:2480/1"},        // the words win over the copies
       {HeaderKind::TwoPlus, 0, 0, 0, 0, "21:1/2", "0:2480/5.1", "0:2480/1"},  // no zone anywhere
       {HeaderKind::StoneAge, 3, 4, 0, 0, "21:1/2", "3:2480/5", "4:2480/1"},
       {HeaderKind::StoneAge, 3, 0, 0, 0, "21:1/2", "3:2480/5", "21:2480/1"},
