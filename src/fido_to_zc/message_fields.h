@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "config/xlat_tables.h"
 #include "formats/input_block.h"
 
 namespace quenlix {
@@ -99,6 +100,9 @@ struct MessageFields {
   Text<160> fidoFlags;           // FLAGS value and attribute names (X-Fido-Flags)
   Text<32> charset;              // CHRS / CHARSET value (X-Charset)
   Text<32> orgCharset;           // value before translation (X-OrgCharSet)
+  // The tables the lines went through (the first pass, the gateway pass),
+  // for the part of a long text that is not in the buffer.
+  std::array<const XlatTable*, 2> lineTables{};
   Text<255> orgId;               // ORIGID (X-XP-ORGMID)
   Text<255> orgRef;              // ORIGREF (X-XP-ORGREF)
   Text<255> replyAddress;        // REPLYADDR

@@ -450,8 +450,10 @@ std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputF
     const TextScan scan = ScanText(input, message);
     const std::int32_t textLength = TextLength(scan, headerComplete);
     // Soft returns are known only once the whole stored text is there: a
-    // character set declared anywhere in it makes 0x8D a character.
-    if (textLength > 0) {
+    // character set declared anywhere in it makes 0x8D a character. The
+    // converter decides for a text longer than the buffer, whose end it
+    // reads again.
+    if (textLength > 0 && !scan.overflowed) {
       const std::uint32_t stored = message.writeIndex - textOffset;
       const auto length = static_cast<std::uint32_t>(textLength);
       ReplaceSoftReturns(message.bytes.data() + textOffset, length < stored ? length : stored);
