@@ -42,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   s.pgpKludge = (b & 0x10) != 0;
   switch ((b >> 5) & 3) {
     case 0: break;  // not set
-    case 1: s.tearline = "~"; break;
-    case 2: s.tearline = ""; break;
-    default: s.tearline = "QUENLIX 2.73"; break;
+    case 1: s.tearline = TearlineSetting::NoTearline(); break;
+    case 2: s.tearline = TearlineSetting::Own(""); break;
+    default: s.tearline = TearlineSetting::Own("QUENLIX 2.73"); break;
   }
-  if (b & 0x80) s.ownPid = "QUENLIX 2.73";
+  if (b & 0x80) s.ownPid = Text<32>("QUENLIX 2.73");
   if (c & 0x01) s.pointNet = "32000";
   s.ignoreH = (c & 0x02) != 0;
   s.testMode = (c & 0x04) != 0;

@@ -1,9 +1,11 @@
 #include "app/command_line.h"
 
+#include <string>
 #include <string_view>
 
 #include "base/run_log.h"
 #include "base/text_utils.h"
+#include "base/version.h"
 #include "config/host_config.h"
 #include "config/run.h"
 
@@ -90,7 +92,7 @@ void ParseCommandLine(Run& run, int argc, char** argv) {
 
 void WriteUsage() {
   ConsoleLine("");
-  ConsoleLine("***** QUENLIX 2.73 FidoNet <-> ZConnect Gateway *****\r\n");
+  ConsoleLine("***** QUENLIX " + std::string(kProgramVersion) + " FidoNet <-> ZConnect Gateway *****\r\n");
   ConsoleLine("PKT nach ZER wandeln:");
   ConsoleLine("QUENLIX -fz -hBrettPfad [-d] InFile OutFile");
   ConsoleLine("");

@@ -5,7 +5,8 @@
 namespace quenlix {
 
 // Runs the whole program and returns its exit status (fatal stops exit
-// directly).
+// directly). "--version" (the console line "QUENLIX " and the version) and
+// "--help" (the usage text) are answered first, alone, with status 0.
 int RunProgram(int argc, char** argv);
 
 }  // namespace quenlix

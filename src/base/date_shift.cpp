@@ -57,7 +57,31 @@ void AppendPadded(Text<N>& text, std::uint32_t value, std::size_t width) {
   text.append(std::string_view(digits, width));
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
+
+bool ZoneOffsetMinutes(std::string_view zone, int& minutes) {
+  minutes = 0;
+  // The offset begins behind the zone's letter.
+  std::size_t i = 1;
+  bool negative = false;
+  if (i < zone.size() && (zone[i] == '+' || zone[i] == '-' || zone[i] == ' ')) {
+    negative = zone[i] == '-';
+    ++i;
+  }
+  if (i >= zone.size() || !IsDigit(zone[i])) return false;
+  int hours = zone[i++] - '0';
+  if (i < zone.size() && IsDigit(zone[i])) hours = hours * 10 + (zone[i++] - '0');
+  int extra = 0;
+  if (i + 2 < zone.size() && zone[i] == ':' && IsDigit(zone[i + 1]) && IsDigit(zone[i + 2])) {
+    extra = (zone[i + 1] - '0') * 10 + (zone[i + 2] - '0');
+  }
+  if (hours > 23 || extra > 59) return false;
+  const int total = hours * 60 + extra;
+  minutes = negative ? -total : total;
+  return true;
+}
 
 Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZone) {
   std::int32_t year = DateField(date, 1, 4);
@@ -72,9 +96,23 @@ Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZ
   if (hour < 0) hour = 0;
   if (minute < 0) minute = 0;
   if (second < 0) second = 0;
-  const std::int32_t zone = DateField(date, 16, 2);
+  int offset = 0;
+  ZoneOffsetMinutes(date.size() > 14 ? date.substr(14) : std::string_view(), offset);
 
-  hour -= direction * zone;
+  // A zone of whole hours leaves the minutes alone, so that a minute field
+  // beyond 59 stays as it came, as the shift always did.
+  const int shiftMinutes = direction * (offset % 60);
+  if (shiftMinutes != 0) {
+    minute -= shiftMinutes;
+    if (minute < 0) {
+      minute += 60;
+      --hour;
+    } else if (minute > 59) {
+      minute -= 60;
+      ++hour;
+    }
+  }
+  hour -= direction * (offset / 60);
   if (hour < 0) {
     hour += 24;
     --day;

@@ -1,4 +1,4 @@
-// The shift of a ZConnect date by the zone hours, which both directions and
+// The shift of a ZConnect date by its zone's offset, which both directions and
 // the error report use: -fz turns a Fido message's local date into the
 // universal time of its EDA line, -zf turns an EDA value back into the
 // sender's local time, and the run's own clock goes to universal time for
@@ -13,16 +13,28 @@
 
 namespace quenlix {
 
+// The offset from universal time, in minutes, of a zone text as the host
+// writes it behind the 14 digits of a date: the zone's letter, a sign, one or
+// two digits of hours and optionally ":" and two digits of minutes. "W+1" is
+// 60, "W+10" 600, "W-3:30" -210, "W+5:30" 330. In place of the sign there
+// may stand one blank or nothing ("W 1" and "W1" are 60, as the number rule
+// of address texts reads them). Whatever follows the offset is not looked
+// at. Returns false and sets minutes to 0 when the text holds no offset:
+// fewer than two characters, no digit where the hours begin, hours above 23
+// or minutes above 59. Reads nothing outside zone.
+bool ZoneOffsetMinutes(std::string_view zone, int& minutes);
+
 // The shifted date of a text that holds 14 digits (year, month, day, hour,
-// minute, second) and at its positions 16-17 a signed zone offset, as in
-// 19970105123456W+1. direction +1 turns local time into universal time, -1
-// the other way. The result is 14 digits followed by timeZone. Fields and
-// zone are read by the number rule of address texts (leading blanks, a sign,
-// "$" for hexadecimal); a field that is not a number reads as 0 and takes its
-// default (year 1990, month and day 1, a negative hour, minute or second 0);
-// a zone that is not a number shifts by 0 hours. One day of carry at most,
-// with every year divisible by 4 a leap year; a zone so large that one carry
-// leaves a negative hour writes it as 00.
+// minute, second) and from its position 15 on a zone text, as in
+// 19970105123456W+1 or 19970105123456W-3:30. direction +1 turns local time
+// into universal time, -1 the other way, by the offset ZoneOffsetMinutes
+// reads from the zone text. The result is 14 digits followed by timeZone.
+// Fields are read by the number rule of address texts (leading blanks, a
+// sign, "$" for hexadecimal); a field that is not a number reads as 0 and
+// takes its default (year 1990, month and day 1, a negative hour, minute or
+// second 0); a zone text without an offset shifts by 0. One day of carry at
+// most, with every year divisible by 4 a leap year; minutes carry into the
+// hour only when the offset has minutes of its own.
 Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZone);
 
 // Replaces date by its shifted form, cut to the capacity.

@@ -21,6 +21,11 @@ void SplitPatternAndRest(std::string_view value, Text<32>& pattern, std::string_
   rest = TrimBlanksView(rest);
 }
 
+// The one byte 0x7F once stood for "not set" in the text of OWNPID and
+// TEARLINE, and a configuration that writes it has always meant that: it is
+// taken so still.
+bool MeansNotSet(std::string_view value) { return value == "\x7F"; }
+
 }  // namespace
 
 bool ReadHexDigits(std::string_view text, std::size_t maxDigits, std::uint32_t& value) {
@@ -118,82 +123,171 @@ PathDefinition ParseBretterValue(std::string_view upperValue) {
   return definition;
 }
 
+namespace {
+
+// One keyword of QUENLIX.CFG: how a line with it sets its field, and how the
+// field goes back to what it holds without such a line. The default is the
+// one a fresh Settings record holds, so it is written once, at the field.
+struct KeywordRule {
+  std::string_view keyword;  // upper-cased, as the split line holds it
+  void (*apply)(Settings&, const KeywordLine&);
+  void (*reset)(Settings&, const Settings& defaults);
+};
+
+template <auto Field>
+void ResetField(Settings& s, const Settings& defaults) {
+  s.*Field = defaults.*Field;
+}
+
+// On exactly for JA and YES.
+template <auto Field>
+constexpr KeywordRule Flag(std::string_view keyword) {
+  return {keyword, [](Settings& s, const KeywordLine& line) { s.*Field = FlagValue(line.upperValue.view()); },
+          ResetField<Field>};
+}
+
+// Off, on (JA, YES) or on with header lines (HEADER).
+template <auto Field>
+constexpr KeywordRule ThreeStateFlag(std::string_view keyword) {
+  return {keyword,
+          [](Settings& s, const KeywordLine& line) { s.*Field = ThreeStateValue(line.upperValue.view()); },
+          ResetField<Field>};
+}
+
+// The value as written, cut to the field.
+template <auto Field>
+constexpr KeywordRule AsWritten(std::string_view keyword) {
+  return {keyword, [](Settings& s, const KeywordLine& line) { s.*Field = line.value.view(); },
+          ResetField<Field>};
+}
+
+// The value upper-cased, cut to the field.
+template <auto Field>
+constexpr KeywordRule UpperCased(std::string_view keyword) {
+  return {keyword, [](Settings& s, const KeywordLine& line) { s.*Field = line.upperValue.view(); },
+          ResetField<Field>};
+}
+
+// OWNPID: a text as written; an empty value is set, to nothing.
+constexpr KeywordRule OwnPid(std::string_view keyword) {
+  return {keyword,
+          [](Settings& s, const KeywordLine& line) {
+            if (MeansNotSet(line.value.view())) s.ownPid.reset();
+            else s.ownPid = Text<32>(line.value.view());
+          },
+          ResetField<&Settings::ownPid>};
+}
+
+// TEARLINE: NONE in any case, or the text "~" that the tearline writer has
+// always read the same way, asks for no tearline; any other value is the
+// program text of the tearline.
+constexpr KeywordRule Tearline(std::string_view keyword) {
+  return {keyword,
+          [](Settings& s, const KeywordLine& line) {
+            if (MeansNotSet(line.value.view())) s.tearline = TearlineSetting{};
+            else if (line.upperValue == "NONE" || line.value == "~") s.tearline = TearlineSetting::NoTearline();
+            else s.tearline = TearlineSetting::Own(line.value.view());
+          },
+          ResetField<&Settings::tearline>};
+}
+
+// OFF, NORMAL or ALL; any other value keeps the level.
+constexpr KeywordRule LogLevel(std::string_view keyword) {
+  return {keyword,
+          [](Settings& s, const KeywordLine& line) {
+            const std::string_view upper = line.upperValue.view();
+            if (upper == "OFF") s.logLevel = kLogOff;
+            else if (upper == "NORMAL") s.logLevel = kLogNormal;
+            else if (upper == "ALL") s.logLevel = kLogAll;
+          },
+          ResetField<&Settings::logLevel>};
+}
+
+constexpr KeywordRule MarkError(std::string_view keyword) {
+  return {keyword,
+          [](Settings& s, const KeywordLine& line) { s.markError = MarkErrorMask(line.upperValue.view()); },
+          ResetField<&Settings::markError>};
+}
+
+// Collects up to four texts as written; a fifth line is ignored.
+constexpr KeywordRule GateHeaders(std::string_view keyword) {
+  return {keyword,
+          [](Settings& s, const KeywordLine& line) {
+            if (s.gateHeaderCount < static_cast<int>(s.gateHeader.size())) {
+              s.gateHeader[static_cast<std::size_t>(s.gateHeaderCount++)] = line.value;
+            }
+          },
+          [](Settings& s, const Settings& defaults) {
+            s.gateHeader = defaults.gateHeader;
+            s.gateHeaderCount = defaults.gateHeaderCount;
+          }};
+}
+
+// Collects path definitions in their order, and notes that the file had one.
+constexpr KeywordRule Paths(std::string_view keyword) {
+  return {keyword,
+          [](Settings& s, const KeywordLine& line) {
+            s.configHasPaths = true;
+            s.paths.push_back(ParsePathValue(line.upperValue.view()));
+          },
+          [](Settings& s, const Settings& defaults) {
+            s.paths = defaults.paths;
+            s.configHasPaths = defaults.configHasPaths;
+          }};
+}
+
+// Every keyword of QUENLIX.CFG. A new keyword is one line here and its field,
+// with its default, in Settings.
+constexpr KeywordRule kKeywordRules[] = {
+    // Path settings keep their case: on POSIX the host's directories are
+    // case-sensitive, unlike on DOS.
+    AsWritten<&Settings::xpDir>("XPDIR"),
+    AsWritten<&Settings::pcFile>("PCFILE"),
+    UpperCased<&Settings::timeZone>("TIMEZONE"),
+    ThreeStateFlag<&Settings::kludge>("KLUDGE"),
+    ThreeStateFlag<&Settings::via>("VIA"),
+    ThreeStateFlag<&Settings::seenBy>("SEEN-BY"),
+    GateHeaders("GATEHEADER"),
+    OwnPid("OWNPID"),
+    Tearline("TEARLINE"),
+    LogLevel("LOG"),
+    MarkError("MARKERROR"),
+    Paths("PATH"),
+    Flag<&Settings::ignoreZfidoCfg>("IGNORE_ZFIDO_CFG"),
+    Flag<&Settings::ignoreH>("IGNORE-H"),
+    Flag<&Settings::deleteEmpty>("DELETE_EMPTY"),
+    Flag<&Settings::transformGate>("TRANSFORMGATE"),
+    Flag<&Settings::transformKludge>("TRANSFORMKLUDGE"),
+    Flag<&Settings::forceIntl>("FORCEINTL"),
+    Flag<&Settings::outPath>("OUTPATH"),
+    Flag<&Settings::outSeenBy>("OUTSEENBY"),
+    Flag<&Settings::connectLines>("CONNECTLINES"),
+    Flag<&Settings::autoCrash>("AUTOCRASH"),
+    Flag<&Settings::latin>("LATIN"),
+    Flag<&Settings::latin>("XLAT"),  // the same setting under its second name
+    Flag<&Settings::gateXlat>("GATEXLAT"),
+    Flag<&Settings::createZer>("CREATEZER"),
+    Flag<&Settings::newMsgId>("NEWMSGID"),
+    Flag<&Settings::ownVia>("OWNVIA"),
+    Flag<&Settings::carbonCopy>("CARBONCOPY"),
+    Flag<&Settings::pgpKludge>("PGPKLUDGE"),
+};
+
+}  // namespace
+
 void ApplyKeyword(Settings& s, const KeywordLine& line) {
   const std::string_view key = line.keyword.view();
-  const std::string_view upper = line.upperValue.view();
-  const bool flag = FlagValue(upper);
-
-  // Path settings keep their case: on POSIX the host's directories are
-  // case-sensitive, unlike on DOS.
-  if (key == "XPDIR") {
-    s.xpDir = line.value;
-  } else if (key == "PCFILE") {
-    s.pcFile = line.value;
-  } else if (key == "TIMEZONE") {
-    s.timeZone = upper;
-  } else if (key == "KLUDGE") {
-    s.kludge = ThreeStateValue(upper);
-  } else if (key == "VIA") {
-    s.via = ThreeStateValue(upper);
-  } else if (key == "SEEN-BY") {
-    s.seenBy = ThreeStateValue(upper);
-  } else if (key == "GATEHEADER") {
-    if (s.gateHeaderCount < static_cast<int>(s.gateHeader.size())) {
-      s.gateHeader[static_cast<std::size_t>(s.gateHeaderCount++)] = line.value;
+  for (const KeywordRule& rule : kKeywordRules) {
+    if (rule.keyword == key) {
+      rule.apply(s, line);
+      return;
     }
-  } else if (key == "OWNPID") {
-    s.ownPid = line.value;
-  } else if (key == "TEARLINE") {
-    // "~" is what the tearline writer takes as "write none".
-    if (upper == "NONE") {
-      s.tearline = "~";
-    } else {
-      s.tearline = line.value;
-    }
-  } else if (key == "LOG") {
-    if (upper == "OFF") s.logLevel = kLogOff;
-    else if (upper == "NORMAL") s.logLevel = kLogNormal;
-    else if (upper == "ALL") s.logLevel = kLogAll;
-  } else if (key == "MARKERROR") {
-    s.markError = MarkErrorMask(upper);
-  } else if (key == "PATH") {
-    s.configHasPaths = true;
-    s.paths.push_back(ParsePathValue(upper));
-  } else if (key == "IGNORE_ZFIDO_CFG") {
-    s.ignoreZfidoCfg = flag;
-  } else if (key == "IGNORE-H") {
-    s.ignoreH = flag;
-  } else if (key == "DELETE_EMPTY") {
-    s.deleteEmpty = flag;
-  } else if (key == "TRANSFORMGATE") {
-    s.transformGate = flag;
-  } else if (key == "TRANSFORMKLUDGE") {
-    s.transformKludge = flag;
-  } else if (key == "FORCEINTL") {
-    s.forceIntl = flag;
-  } else if (key == "OUTPATH") {
-    s.outPath = flag;
-  } else if (key == "OUTSEENBY") {
-    s.outSeenBy = flag;
-  } else if (key == "CONNECTLINES") {
-    s.connectLines = flag;
-  } else if (key == "AUTOCRASH") {
-    s.autoCrash = flag;
-  } else if (key == "LATIN" || key == "XLAT") {
-    s.latin = flag;
-  } else if (key == "GATEXLAT") {
-    s.gateXlat = flag;
-  } else if (key == "CREATEZER") {
-    s.createZer = flag;
-  } else if (key == "NEWMSGID") {
-    s.newMsgId = flag;
-  } else if (key == "OWNVIA") {
-    s.ownVia = flag;
-  } else if (key == "CARBONCOPY") {
-    s.carbonCopy = flag;
-  } else if (key == "PGPKLUDGE") {
-    s.pgpKludge = flag;
   }
+}
+
+void ResetKeywordSettings(Settings& s) {
+  const Settings defaults;
+  for (const KeywordRule& rule : kKeywordRules) rule.reset(s, defaults);
 }
 
 bool ParseProductLine(std::string_view line, std::uint32_t& code, std::string_view& name) {

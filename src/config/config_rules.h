@@ -55,6 +55,10 @@ PathDefinition ParseBretterValue(std::string_view upperValue);
 // Applies one keyword line to the settings. Unknown keywords are ignored.
 void ApplyKeyword(Settings& settings, const KeywordLine& line);
 
+// Puts every field that a keyword sets back to its default, the collected
+// GATEHEADER and PATH lines included; ApplyKeyword and this share one table.
+void ResetKeywordSettings(Settings& settings);
+
 // One line of the PCFILE list: "code,name[,...]" with a hexadecimal code.
 // True and code/name set for a line that names a code from 0 to 511.
 bool ParseProductLine(std::string_view line, std::uint32_t& code, std::string_view& name);

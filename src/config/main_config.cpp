@@ -18,40 +18,9 @@ namespace {
 // left alone: the driver may have set the start time and the program
 // directory already.
 void ResetConfigSettings(Settings& s) {
-  const Settings d;
-  s.xpDir = d.xpDir;
-  s.pcFile = d.pcFile;
-  s.ignoreZfidoCfg = d.ignoreZfidoCfg;
-  s.ignoreH = d.ignoreH;
-  s.kludge = d.kludge;
-  s.via = d.via;
-  s.seenBy = d.seenBy;
-  s.deleteEmpty = d.deleteEmpty;
-  s.transformGate = d.transformGate;
-  s.gateHeader = d.gateHeader;
-  s.gateHeaderCount = 0;
-  s.transformKludge = d.transformKludge;
-  s.timeZone = "W+1";
-  s.forceIntl = d.forceIntl;
-  s.ownPid = d.ownPid;
-  s.tearline = d.tearline;
-  s.outPath = d.outPath;
-  s.outSeenBy = d.outSeenBy;
-  s.connectLines = d.connectLines;
-  s.autoCrash = d.autoCrash;
-  s.latin = d.latin;
-  s.gateXlat = d.gateXlat;
-  s.createZer = d.createZer;
-  s.newMsgId = d.newMsgId;
-  s.ownVia = d.ownVia;
-  s.carbonCopy = d.carbonCopy;
-  s.pgpKludge = d.pgpKludge;
-  s.logLevel = d.logLevel;
-  s.markError = d.markError;
-  s.paths.clear();
+  ResetKeywordSettings(s);
   s.os2Host = false;  // there is no OS/2 underneath a POSIX system
-  s.configHasPaths = false;
-  s.reportReceiver = d.reportReceiver;
+  s.reportReceiver = Settings{}.reportReceiver;
   s.centuryText = ZeroPadded(static_cast<std::uint32_t>(s.start.year < 0 ? 0 : s.start.year) / 100, 2);
 }
 
@@ -71,13 +40,29 @@ void SyntaxError(std::uint64_t lineNumber) {
 // XPDIR from the setting, CROSSPOINT, XP or the current directory, with "/"
 // as separator and a closing "/", so that file names can simply follow.
 void CompleteHostDirectory(Settings& s) {
-  std::string dir = s.xpDir.str();
+  std::string dir = s.xpDir;
   if (dir.empty()) dir = platform::GetEnvironment("CROSSPOINT");
   if (dir.empty()) dir = platform::GetEnvironment("XP");
   if (dir.empty()) dir = platform::CurrentDirectory();
   dir = platform::NormalizeSeparators(dir);
+  if (!dir.ends_with('/')) dir += '/';
   s.xpDir = dir;
-  if (!s.xpDir.ends_with("/")) s.xpDir.append('/');
+}
+
+// A line that names a directory or a file keeps its whole value, however
+// long: cut to the 255 bytes of a configuration line it would name another
+// one. Every other line is read as its first 255 bytes.
+constexpr std::size_t kConfigLine = 255;
+
+// XPDIR and PCFILE from the whole line when it is longer than a
+// configuration line: the value as written behind the first "=", without
+// blanks at either end.
+void KeepWholePathValue(Settings& s, const KeywordLine& entry, std::string_view wholeLine) {
+  if (wholeLine.size() <= kConfigLine) return;
+  const std::string_view key = entry.keyword.view();
+  if (key != "XPDIR" && key != "PCFILE") return;
+  std::string_view value = TrimBlanksView(wholeLine.substr(wholeLine.find('=') + 1));
+  (key == "XPDIR" ? s.xpDir : s.pcFile) = value;
 }
 
 void ReadProductNames(Run& run) {
@@ -87,7 +72,7 @@ void ReadProductNames(Run& run) {
   const Settings& s = run.settings;
   if (s.pcFile.empty()) return;
   platform::TextReader reader;
-  if (reader.open(platform::NormalizeSeparators(s.pcFile.view())) != 0) return;
+  if (reader.open(platform::NormalizeSeparators(s.pcFile)) != 0) return;
   std::string line;
   while (reader.readLine(line)) {
     std::uint32_t code = 0;
@@ -111,13 +96,14 @@ void ReadMainConfig(Run& run) {
 
   std::string line;
   std::uint64_t lineNumber = 0;
-  while (reader.readLine(line, 255)) {
+  while (reader.readLine(line, platform::kLongestLineWithName)) {
     ++lineNumber;
-    KeywordLine entry = SplitKeywordLine(line);
+    KeywordLine entry = SplitKeywordLine(std::string_view(line).substr(0, kConfigLine));
     if (entry.kind == KeywordLineKind::NoEquals) {
       SyntaxError(lineNumber);
     } else if (entry.kind == KeywordLineKind::Entry) {
       ApplyKeyword(s, entry);
+      KeepWholePathValue(s, entry, line);
     }
   }
   CompleteHostDirectory(s);

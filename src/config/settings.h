@@ -1,13 +1,17 @@
 // Settings: every value the user can choose, from QUENLIX.CFG, the command
 // line, the host's XPOINT.CFG and ZFIDO.CFG, plus the run values of the
 // driver. Filled once at start-up; afterwards only ReportReceiver and the
-// board path change.
+// board path change. The keywords of QUENLIX.CFG and the fields they set
+// stand in one table in config/config_rules.cpp; a field's default is the
+// one written here.
 #pragma once
 
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text.h"
@@ -28,13 +32,19 @@ struct ThreeState {
   bool header = false;
 };
 
-// The one-character text that OWNPID and TEARLINE hold while not set.
-inline constexpr char kNotSet = '\x7F';
+// TEARLINE: what becomes of the tearline of board mail.
+struct TearlineSetting {
+  enum class Form : std::uint8_t {
+    NotSet,  // a tearline in the text stays as written; "---" where there is none
+    None,    // NONE (or "~"): no tearline, and one in the text goes
+    Own,     // "--- " and text in place of any other, a bare "---" when text is empty
+  };
+  Form form = Form::NotSet;
+  Text<32> text;  // with Own only
 
-// Whether OWNPID or TEARLINE was given a value (empty counts as given).
-inline bool IsSet(const Text<32>& setting) {
-  return !(setting.size() == 1 && setting.front() == kNotSet);
-}
+  static TearlineSetting Own(std::string_view text) { return {Form::Own, text}; }
+  static TearlineSetting NoTearline() { return {Form::None, {}}; }
+};
 
 struct PathDefinition {
   Text<32> pattern;    // compared with the start of an address text; empty never matches
@@ -45,8 +55,11 @@ struct PathDefinition {
 
 struct Settings {
   // ---- QUENLIX.CFG ----
-  Text<160> xpDir;   // host directory, ends in "/" after reading
-  Text<160> pcFile;
+  // File and directory names are kept whole: a name cut to a DOS field
+  // size would name another file, which the run would then read, replace
+  // or delete.
+  std::string xpDir;   // host directory, ends in "/" after reading
+  std::string pcFile;
   bool ignoreZfidoCfg = false;
   bool ignoreH = false;
   ThreeState kludge{true, false};
@@ -57,10 +70,12 @@ struct Settings {
   std::array<Text<96>, 4> gateHeader;
   int gateHeaderCount = 0;
   bool transformKludge = false;
-  Text<3> timeZone{"W+1"};
+  // Up to 6 characters, so that a zone of two-digit hours or with minutes
+  // ("W+10", "W-3:30") stays whole in the EDA lines.
+  Text<6> timeZone{"W+1"};
   bool forceIntl = false;
-  Text<32> ownPid{std::string_view(&kNotSet, 1)};
-  Text<32> tearline{std::string_view(&kNotSet, 1)};
+  std::optional<Text<32>> ownPid;  // not set: the PID comes from the mailer; "": no PID line
+  TearlineSetting tearline;
   bool outPath = true;
   bool outSeenBy = true;
   bool connectLines = true;
@@ -85,8 +100,8 @@ struct Settings {
 
   // ---- command line ----
   Direction direction = Direction::None;
-  Text<160> inFile;   // as given; the driver replaces it by its full path
-  Text<160> outFile;
+  std::string inFile;   // as given; the driver replaces it by its full path
+  std::string outFile;
   Text<64> fromAdr;
   Text<64> toAdr;
   Text<160> boardPath;
@@ -98,7 +113,7 @@ struct Settings {
   bool testMode = false;
 
   // ---- XPOINT.CFG ----
-  Text<160> logDir;
+  std::string logDir;
 
   // ---- run values (driver) ----
   // Full paths may be longer than any DOS path, so they are kept whole.

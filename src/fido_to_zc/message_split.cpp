@@ -1,11 +1,6 @@
 #include "fido_to_zc/message_split.h"
 
-#include <bit>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/byte_scan.h"
 
 namespace quenlix {
 
@@ -22,39 +17,9 @@ bool IsControlByte(std::uint8_t b) {
 
 // The index of the first byte below 32 at or after i, or n. Every byte the
 // split looks at (CR, LF, zero, the control bytes) is below 32; the plain
-// text between them is passed over eight bytes at a time.
+// text between them is passed over by the shared scan.
 std::uint32_t SkipPlainBytes(const std::uint8_t* p, std::uint32_t i, std::uint32_t n) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time where the machine has SSE2 (every x86-64): a
-  // byte is below 32 when the minimum of it and 31 is the byte itself.
-  const __m128i limit = _mm_set1_epi8(0x1F);
-  while (n - i >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const auto below = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, limit), bytes)));
-    if (below != 0) return i + static_cast<std::uint32_t>(std::countr_zero(below));
-    i += 16;
-  }
-#endif
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  while (n - i >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    // A high bit is set for some byte of the word exactly when one of its
-    // bytes is below 32 (bytes from 128 up are excluded by ~word). Only the
-    // lowest one is sure to mark such a byte: a borrow may set those above.
-    const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighBits;
-    if (below != 0) {
-      if constexpr (std::endian::native == std::endian::little) {
-        return i + static_cast<std::uint32_t>(std::countr_zero(below) / 8);
-      }
-      break;
-    }
-    i += 8;
-  }
-  while (i < n && p[i] >= 0x20) ++i;
-  return i;
+  return i + static_cast<std::uint32_t>(FindByteBelow(p + i, n - i, 0x20));
 }
 
 }  // namespace

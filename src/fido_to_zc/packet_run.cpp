@@ -112,7 +112,7 @@ int CopyFile(PacketRunAreas& areas, const std::string& source, const std::string
   platform::File out;
   copied = 0;
   if (int code = in.openRead(source); code != 0) return code;
-  if (int code = out.create(target); code != 0) return code;
+  if (int code = out.createNoFollow(target); code != 0) return code;
   int code = 0;
   for (;;) {
     std::size_t got = 0;
@@ -158,7 +158,7 @@ int CompareCopy(PacketRunAreas& areas, const std::string& source, const std::str
 // packet where it is (kErrAccessDenied when every free name is taken, as
 // DOS refuses a file in a full directory); nothing is then left in BAD.
 int MoveToBad(const Settings& settings, RunLog& log, PacketRunAreas& areas, const std::string& path) {
-  const std::string hostDir = platform::NormalizeSeparators(settings.xpDir.view());
+  const std::string hostDir = platform::NormalizeSeparators(settings.xpDir);
   const std::string badDir = platform::FindNameIgnoringCase(hostDir, "BAD") + "/";
   const std::string copy = platform::FindNameIgnoringCase(badDir, kBadCopyName);
   if (platform::FileExists(copy)) platform::DeleteFile(copy);
@@ -181,9 +181,9 @@ int MoveToBad(const Settings& settings, RunLog& log, PacketRunAreas& areas, cons
     platform::DeleteFile(target);
     return code;
   }
-  std::string line = name;
+  std::string line = platform::ShownName(name);
   line += " nach ";
-  line += settings.xpDir.view();
+  line += settings.xpDir;
   line += "BAD verschoben";
   LogLine(log, LogClass::Normal, line);
   return 0;
@@ -201,7 +201,7 @@ void HandleFaultyPacket(Run& run, PacketRunAreas& areas, const std::string& path
   std::string line = "Kann ";
   line += path;
   line += " nicht nach ";
-  line += run.settings.xpDir.view();
+  line += run.settings.xpDir;
   line += "BAD verschieben";
   ReportFileError(run.log, line, code);
   RememberSurvivedError(run, code);

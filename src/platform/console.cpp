@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <langinfo.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -7,10 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace quenlix::platform {
 
@@ -88,6 +91,19 @@ void WriteAll(const char* bytes, std::size_t size) {
   }
 }
 
+// Whether the character set of the user's locale (LC_ALL, LC_CTYPE, LANG
+// as the C library weighs them) is UTF-8. The program itself goes on in
+// the "C" locale, so that nothing it does with bytes depends on the user's
+// settings; only the console's output conversion does.
+bool UserCharsetIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  std::string previous = current != nullptr ? current : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) utf8 = CharsetNameIsUtf8(nl_langinfo(CODESET));
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return utf8;
+}
+
 void FlushAtExit() {
   if (cursorHidden && cursorOnTerminal) {
     SetCursorVisible(true);
@@ -101,16 +117,9 @@ void Detect() {
   console.stdoutTerminal = isatty(STDOUT_FILENO) == 1;
   console.stdinTerminal = isatty(STDIN_FILENO) == 1;
   cursorOnTerminal = console.stdoutTerminal ? 1 : 0;
-  if (console.stdoutTerminal) {
-    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-    for (const char* name : names) {
-      const char* value = std::getenv(name);
-      if (value != nullptr && *value != '\0') {
-        console.convertToUtf8 = LocaleNameIsUtf8(value);
-        break;
-      }
-    }
-  }
+  // Terminal, pipe or file alike: scroll-back, journals and pagers of a
+  // UTF-8 system read UTF-8.
+  console.convertToUtf8 = UserCharsetIsUtf8();
   if (!console.exitFlushRegistered) {
     console.exitFlushRegistered = true;
     std::atexit(FlushAtExit);
@@ -184,14 +193,10 @@ void AppendCp437AsUtf8(std::string_view bytes, std::string& out) {
   for (char c : bytes) out.append(Utf8OfCp437(static_cast<unsigned char>(c)));
 }
 
-bool LocaleNameIsUtf8(std::string_view name) {
-  // The character set is the part after the dot, before any "@modifier".
-  std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return false;
-  std::string_view charset = name.substr(dot + 1);
-  charset = charset.substr(0, charset.find('@'));
+bool CharsetNameIsUtf8(std::string_view name) {
+  // "UTF-8" from glibc; other C libraries spell it "utf8" or "UTF8".
   std::string folded;
-  for (char c : charset) {
+  for (char c : name) {
     if (c == '-' || c == '_') continue;
     folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   }

@@ -1,10 +1,11 @@
 // Console lines and screen writes on a POSIX terminal.
 //
-// Console output goes to standard output. On a terminal with a UTF-8 locale,
-// bytes from 0x80 on are shown as their code page 437 characters in UTF-8;
-// otherwise the bytes go out unchanged. Screen writes (positioning, clearing,
+// Console output goes to standard output. When the character set of the
+// user's locale is UTF-8, bytes from 0x80 on go out as their code page 437
+// characters in UTF-8, on a terminal, a pipe or a file alike; with any other
+// locale the bytes go out unchanged. Screen writes (positioning, clearing,
 // cursor) happen only on a terminal, so redirected output holds the console
-// lines alone.
+// lines alone. Files the program writes never pass through here.
 #pragma once
 
 #include <string>
@@ -12,14 +13,16 @@
 
 namespace quenlix::platform {
 
-// Call once at start: detects the terminal and the locale, installs the
-// SIGINT/SIGTERM/SIGHUP handlers that show the cursor again.
+// Call once at start: detects the terminal and the locale's character set
+// (the program's own locale stays "C"), installs the SIGINT/SIGTERM/SIGHUP
+// handlers that show the cursor again.
 void InitConsole();
 
 bool StdoutIsTerminal();
 bool StdinIsTerminal();
 
-// Writes bytes to standard output (code page 437, converted on a terminal).
+// Writes bytes to standard output (code page 437, converted under a UTF-8
+// locale).
 void ConsoleWrite(std::string_view bytes);
 void ConsoleFlush();
 
@@ -51,8 +54,8 @@ std::string_view Utf8OfCp437(unsigned char c);
 // Appends bytes to out, each byte from 0x80 on as its UTF-8 form and every
 // other byte (control characters included) unchanged.
 void AppendCp437AsUtf8(std::string_view bytes, std::string& out);
-// Whether a locale name (the value of LC_ALL, LC_CTYPE or LANG) names the
-// UTF-8 character set ("de_DE.UTF-8", "C.utf8").
-bool LocaleNameIsUtf8(std::string_view name);
+// Whether a character set name, as nl_langinfo(CODESET) gives it, names
+// UTF-8 ("UTF-8", "utf8"), ignoring case, "-" and "_".
+bool CharsetNameIsUtf8(std::string_view name);
 
 }  // namespace quenlix::platform

@@ -4,6 +4,7 @@
 
 #include "base/run_log.h"
 #include "base/text_utils.h"
+#include "base/version.h"
 #include "base/whole_append.h"
 #include "config/run.h"
 #include "platform/files.h"
@@ -52,7 +53,9 @@ std::string HeaderLines(const Run& run, std::uint64_t bodyLength) {
   header += "\r\nROT: \r\nMID: QUENLIX_internal ";
   std::int32_t now = UnixSeconds(0, 0, 0, 0, 0, 0, run.settings.start);
   header += HexLong(static_cast<std::uint32_t>(now)).view();
-  header += "\r\nMAILER: QUENLIX Version 2.73\r\nLEN: ";
+  header += "\r\nMAILER: QUENLIX Version ";
+  header += kProgramVersion;
+  header += "\r\nLEN: ";
   header += std::to_string(bodyLength);
   header += "\r\n\r\n";
   return header;
@@ -71,7 +74,7 @@ void WriteErrorReport(Run& run, const std::string& errorListPath) {
     return;
   }
 
-  const std::string importBuffer = ImportBufferPath(run);
+  const std::string importBuffer = ImportBufferPath(run.settings);
   WholeAppend mail;
   if (int code = mail.open(importBuffer); code != 0) {
     list.close();
@@ -110,8 +113,8 @@ void WriteErrorReport(Run& run, const std::string& errorListPath) {
 
   platform::DeleteFile(errorListPath);
   // The mail is in the buffer; without the mark the host may not look.
-  if (int code = MarkImportBufferFilled(run); code != 0) {
-    ReportFileError(run.log, "Kann " + ImportMarkPath(run) + " nicht schreiben", code);
+  if (int code = MarkImportBufferFilled(run.settings); code != 0) {
+    ReportFileError(run.log, "Kann " + ImportMarkPath(run.settings) + " nicht schreiben", code);
   }
 }
 

@@ -10,9 +10,9 @@ struct Run;
 // The run's start time (taken once from the system clock before any file
 // was read) shifted from the TIMEZONE zone to universal time, followed by
 // the TIMEZONE text: 24 December 1997 18:30:00 with W+1 gives
-// 19971224173000W+1. A zone text whose 2nd and 3rd characters are not a
-// number shifts by 0 hours. ZConnectDate (run/date_shift.h) does the same
-// for any local time.
+// 19971224173000W+1; a zone with minutes shifts by them too (W+5:30). A
+// zone text without an offset shifts by 0. ZConnectDate (base/date_shift.h)
+// does the same for any local time.
 Text<160> ZConnectNow(const Run& run);
 
 }  // namespace quenlix

@@ -1,6 +1,6 @@
 // The state of one -zf run: the packet being written, the counters and the
 // state of the ZConnect message being converted. ConvertBuffer owns it; the
-// converter and its stages read and change it.
+// converter and its helpers read and change it.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include "zc_to_fido/zconnect_fields.h"
 
 namespace quenlix {
-struct Run;
+struct RunLog;
 
 struct BufferConversion {
   // The packet is written in pieces of 256 KB: with writes of 32 KB the
@@ -23,10 +23,10 @@ struct BufferConversion {
   std::uint32_t messagesRead = 0;    // ZConnect messages
   std::uint32_t packedMessages = 0;  // packed messages; counts the current call
   MessageState message;
-  // What the first call for a message read from its header lines, apart
-  // from the receiver: the same for every receiver, so a later call takes a
-  // copy instead of splitting and upper-casing every line again. With it the
-  // places of the EMP lines, which every call reads again (the marker of a
+  // What the header lines of the current message say apart from its
+  // receivers, read by its first call: every call starts from a copy, so
+  // that no later one splits and upper-cases every line again. With it the
+  // places of the EMP lines, which every call reads (the marker of a
   // consumed receiver changes them). Kept from message to message, so a run
   // does not allocate per message.
   ZConnectFields headerFields;
@@ -45,17 +45,12 @@ struct BufferConversion {
 // Appends bytes to the packet. A packet that cannot be written ends the run:
 // "Kann <packet> nicht schreiben" and "Fehlercode: <code>", the incomplete
 // packet deleted, the code as exit status.
-void WritePacket(Run& run, BufferConversion& conversion, const void* bytes, std::size_t size);
-
-// Room for size bytes in the packet's buffer, to be built there and taken
-// with conversion.packet.commit; stops the run as above when the packet is
-// in error. Null (nothing done) when size exceeds the buffer.
-std::uint8_t* ReservePacket(Run& run, BufferConversion& conversion, std::size_t size);
+void WritePacket(RunLog& log, BufferConversion& conversion, const void* bytes, std::size_t size);
 
 // Writes the end marker and closes the packet, both checked as above.
-void FinishPacket(Run& run, BufferConversion& conversion);
+void FinishPacket(RunLog& log, BufferConversion& conversion);
 
 // The fatal stop for a packet that could not be written (see WritePacket).
-[[noreturn]] void StopPacketNotWritten(Run& run, BufferConversion& conversion, int code);
+[[noreturn]] void StopPacketNotWritten(RunLog& log, BufferConversion& conversion, int code);
 
 }  // namespace quenlix

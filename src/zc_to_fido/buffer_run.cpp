@@ -114,9 +114,9 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   BufferConversion conversion;
   conversion.packetPath = outFile;
   conversion.inputPath = inFile;
-  int code = conversion.packet.create(outFile);
+  int code = conversion.packet.createNoFollow(outFile);
   if (code != 0) StopWithFileError(run.log, "Kann " + outFile + " nicht schreiben", code);
-  WritePacket(run, conversion, header.bytes.data(), header.bytes.size());
+  WritePacket(run.log, conversion, header.bytes.data(), header.bytes.size());
 
   platform::File input;
   code = input.openRead(inFile);
@@ -124,7 +124,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   std::uint64_t inputSize = 0;
   code = input.size(inputSize);
   if (code == 0 && inputSize == 0) {
-    FinishPacket(run, conversion);
+    FinishPacket(run.log, conversion);
     input.close();
     return {};
   }
@@ -139,11 +139,11 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   while (block.position < block.count) {
     table.clear();
     HeaderRead read = ReadHeaderLines(block, table);
-    if (read == HeaderRead::tooLong) StopFaultyBuffer(run, conversion, kFaultyBufferStatus);
+    if (read == HeaderRead::tooLong) StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
     if (read != HeaderRead::complete) break;
 
     conversion.message.reset();
-    ExpandDistributionList(run, table, conversion.message.listExpanded);
+    ExpandDistributionList(run.settings, run.log, table, conversion.message.listExpanded);
     // The block in the buffer changes only with a refill: while none took
     // place since the last message, its file offset is the one known.
     const bool blockChanged = block.refilled;
@@ -164,7 +164,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
 
   if (block.readError != 0) StopInputNotRead(run, conversion, input, block.readError);
 
-  FinishPacket(run, conversion);
+  FinishPacket(run.log, conversion);
   input.close();
   block.file = nullptr;
   ConsoleLine("");

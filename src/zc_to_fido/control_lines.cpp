@@ -75,7 +75,7 @@ Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool pe
 }
 
 Text<160> ProgramIdentification(const Settings& settings, std::string_view mailer) {
-  if (IsSet(settings.ownPid)) return Text<160>(settings.ownPid.view());
+  if (settings.ownPid) return Text<160>(settings.ownPid->view());
   constexpr std::string_view kCrossPoint = "CrossPoint v";
   if (!mailer.starts_with(kCrossPoint)) return Text<160>(mailer);
   std::string_view rest = mailer.substr(kCrossPoint.size());  // behind the first " v"

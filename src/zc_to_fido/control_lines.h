@@ -60,7 +60,7 @@ Text<160> ProgramIdentification(const Settings& settings, std::string_view maile
 
 // The "cc: " lines naming the other receivers of the mail, at most about 70
 // characters of names each. receiver is the receiver of this call as the
-// area step left it.
+// area search left it.
 void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view receiver,
                           MessageWriter& out);
 

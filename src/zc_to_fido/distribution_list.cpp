@@ -6,7 +6,6 @@
 #include "base/run_log.h"
 #include "base/text_utils.h"
 #include "base/whole_append.h"
-#include "config/run.h"
 #include "platform/files.h"
 #include "zc_to_fido/import_buffer.h"
 
@@ -69,7 +68,7 @@ bool IsReceiverLine(const Text255& line) {
 
 }  // namespace
 
-bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded) {
+bool ExpandDistributionList(const Settings& settings, RunLog& log, HeaderLineTable& table, bool& listExpanded) {
   listExpanded = false;
 
   std::size_t index = 0;
@@ -84,7 +83,7 @@ bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded
   std::string line = "Bearbeite Verteiler [";
   line += name.view();
   line += ']';
-  LogLine(run.log, LogClass::Normal, line);
+  LogLine(log, LogClass::Normal, line);
 
   Text255 key("[");
   key.append(name.view());
@@ -92,8 +91,8 @@ bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded
   key = UpperCase(key);
 
   platform::TextReader reader;
-  if (reader.open(platform::FindNameIgnoringCase(run.settings.xpDir.view(), "VERTEIL.DAT")) != 0) {
-    LogLine(run.log, LogClass::Normal, "VERTEIL.DAT nicht gefunden");
+  if (reader.open(platform::FindNameIgnoringCase(settings.xpDir, "VERTEIL.DAT")) != 0) {
+    LogLine(log, LogClass::Normal, "VERTEIL.DAT nicht gefunden");
     return false;
   }
   bool found = false;
@@ -107,7 +106,7 @@ bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded
   }
   if (!found) {
     reader.close();
-    LogLine(run.log, LogClass::Normal, "Verteiler in der Datei VERTEIL.DAT nicht gefunden");
+    LogLine(log, LogClass::Normal, "Verteiler in der Datei VERTEIL.DAT nicht gefunden");
     return false;
   }
 
@@ -126,19 +125,19 @@ bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded
       tooMany += "]: ab ";
       tooMany += line;
       tooMany += " nicht gesendet";
-      LogLine(run.log, LogClass::Normal, tooMany);
+      LogLine(log, LogClass::Normal, tooMany);
       ConsoleLine(tooMany);
       break;
     }
     MakeHeaderSafe(line);
-    LogLine(run.log, LogClass::Normal, line);
+    LogLine(log, LogClass::Normal, line);
     member = "EMP: ";
     member.append(line);
     table.add(member.view());
   }
   reader.close();
   BringToPlace(table, index, firstMember);
-  LogLine(run.log, LogClass::Normal, "");
+  LogLine(log, LogClass::Normal, "");
   return true;
 }
 
@@ -146,15 +145,14 @@ namespace {
 
 // The copy for the import buffer, all or nothing. Returns 0 or the DOS error
 // and in failedPath the file it concerns.
-int AppendDistributionMail(Run& run, const MessageBuffer& message, const HeaderLineTable& table, std::string_view messageId,
-                           std::uint32_t textLength, const Text255& receiverLine,
-                           const std::string& scratchPath, const std::string& importBuffer,
-                           std::string& failedPath) {
+int AppendDistributionMail(const Settings& settings, const MessageBuffer& message, const HeaderLineTable& table,
+                           std::string_view messageId, std::uint32_t textLength, const Text255& receiverLine,
+                           const std::string& scratchPath, const std::string& importBuffer, std::string& failedPath) {
   // The text goes through MAIL.TMP, whose size is the LEN of the copy.
   failedPath = scratchPath;
   {
     platform::File scratch;
-    if (int code = scratch.create(scratchPath); code != 0) return code;
+    if (int code = scratch.createNoFollow(scratchPath); code != 0) return code;
     if (int code = scratch.write(message.bytes.data() + kTextOffset, textLength); code != 0) return code;
     if (int code = scratch.close(); code != 0) return code;
   }
@@ -202,14 +200,14 @@ int AppendDistributionMail(Run& run, const MessageBuffer& message, const HeaderL
   scratch.close();
   if (int code = mail.commit(); code != 0) return code;
 
-  failedPath = ImportMarkPath(run);
-  return MarkImportBufferFilled(run);
+  failedPath = ImportMarkPath(settings);
+  return MarkImportBufferFilled(settings);
 }
 
 }  // namespace
 
-void WriteDistributionMail(Run& run, const MessageBuffer& message, const HeaderLineTable& table, std::string_view messageId,
-                           std::uint32_t textLength) {
+void WriteDistributionMail(const Settings& settings, RunLog& log, const MessageBuffer& message,
+                           const HeaderLineTable& table, std::string_view messageId, std::uint32_t textLength) {
   const std::size_t room = message.bytes.size() - kTextOffset;
   if (textLength > room) textLength = static_cast<std::uint32_t>(room);
 
@@ -223,22 +221,22 @@ void WriteDistributionMail(Run& run, const MessageBuffer& message, const HeaderL
   Text255 receiverLine = *marked;
   receiverLine.at(1) = 'M';
 
-  const std::string importBuffer = ImportBufferPath(run, run.settings.testMode);
+  const std::string importBuffer = ImportBufferPath(settings, settings.testMode);
   std::string line = "Schreibe Verteiler-Mail: ";
   line += importBuffer;
-  LogLine(run.log, LogClass::All, line);
+  LogLine(log, LogClass::All, line);
   line = " ";
   line += receiverLine.view();
-  LogLine(run.log, LogClass::All, line);
+  LogLine(log, LogClass::All, line);
 
-  const std::string scratchPath = platform::FindNameIgnoringCase(run.settings.programDir, "MAIL.TMP");
+  const std::string scratchPath = platform::FindNameIgnoringCase(settings.programDir, "MAIL.TMP");
   std::string failedPath;
-  int code = AppendDistributionMail(run, message, table, messageId, textLength, receiverLine, scratchPath,
+  int code = AppendDistributionMail(settings, message, table, messageId, textLength, receiverLine, scratchPath,
                                     importBuffer, failedPath);
   platform::DeleteFile(scratchPath);
   // The packed message is sent all the same; only the host's copy is
   // missing, and the user must learn that.
-  if (code != 0) ReportFileError(run.log, "Kann " + failedPath + " nicht schreiben", code);
+  if (code != 0) ReportFileError(log, "Kann " + failedPath + " nicht schreiben", code);
 }
 
 }  // namespace quenlix

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "config/settings.h"
 #include "formats/input_block.h"
 #include "zc_to_fido/header_line_table.h"
 
 namespace quenlix {
-struct Run;
+struct RunLog;
 
 // Called once per ZConnect message, after its header is complete and before
 // the first converter call. Clears listExpanded; when the first line that
@@ -21,7 +22,7 @@ struct Run;
 // logged (NORMAL), and listExpanded is set. Returns false when a list was
 // named but VERTEIL.DAT or the list is missing (logged; the converter then
 // skips the mail), true otherwise.
-bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded);
+bool ExpandDistributionList(const Settings& settings, RunLog& log, HeaderLineTable& table, bool& listExpanded);
 
 // Called by the converter at the end of each call while a list was expanded
 // and CREATEZER is on: appends a copy of the mail for the receiver of this
@@ -34,7 +35,7 @@ bool ExpandDistributionList(Run& run, HeaderLineTable& table, bool& listExpanded
 // cannot be written leaves the import buffer as it was and is reported on
 // the console and in the run log ("Kann <file> nicht schreiben",
 // "Fehlercode: <code>"); the run goes on.
-void WriteDistributionMail(Run& run, const MessageBuffer& message, const HeaderLineTable& table, std::string_view messageId,
-                           std::uint32_t textLength);
+void WriteDistributionMail(const Settings& settings, RunLog& log, const MessageBuffer& message,
+                           const HeaderLineTable& table, std::string_view messageId, std::uint32_t textLength);
 
 }  // namespace quenlix

@@ -12,8 +12,6 @@ namespace {
 constexpr std::uint8_t kCr = 13;
 constexpr std::uint8_t kLf = 10;
 
-bool IsNone(const Text<32>& setting) { return setting.size() == 1 && setting.front() == '~'; }
-
 // Removes count bytes at from; the zero byte behind the text moves with it.
 void RemoveBytes(std::uint8_t* text, std::size_t& length, std::size_t from, std::size_t count) {
   if (from >= length) return;
@@ -87,109 +85,146 @@ std::size_t FeedOriginSpan(OriginDetector& detector, const std::uint8_t* bytes, 
   return last;
 }
 
-Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length,
-                      std::size_t capacity) {
+namespace {
+
+// Where the origin line found in the text stands in the buffer. Positions of
+// the detector count the whole text; an origin line that went to the
+// packet with an earlier chunk of a long text can no longer be changed,
+// though it still counts as found.
+struct OriginInBuffer {
+  bool present = false;
+  std::size_t start = 0;  // index in the buffer; 0 when not present
+};
+
+OriginInBuffer FindOriginInBuffer(const EndLineContext& context, std::size_t length) {
+  OriginInBuffer origin;
+  origin.present = context.originFound && context.originStart >= context.textWritten &&
+                   context.originStart - context.textWritten < length;
+  if (origin.present) origin.start = static_cast<std::size_t>(context.originStart - context.textWritten);
+  return origin;
+}
+
+// A text that does not end in a line end would carry the first end line on
+// its last line.
+bool LastLineOpen(const std::uint8_t* text, std::size_t length) { return length > 0 && text[length - 1] != kCr; }
+
+// The end lines always begin on a line of their own.
+void StartOnOwnLine(Text255& trailer, bool lastLineOpen) {
+  if (trailer.empty() && lastLineOpen) trailer.append('\r');
+}
+
+// Personal mail carries no origin line: it goes with its line end, and a
+// row of empty lines it leaves at the end of the text becomes one line end.
+void CutOriginLine(std::uint8_t* text, std::size_t& length, std::size_t originStart) {
+  std::size_t end = LineEnd(text, length, originStart);
+  RemoveBytes(text, length, originStart, (end < length ? end + 1 : end) - originStart);
+  while (length > 2 && text[length - 1] == kCr && text[length - 2] == kCr) {
+    --length;
+    text[length] = 0;
+  }
+}
+
+// The Via line of personal mail: this point's address and the run's start
+// in universal time.
+void AppendViaLine(const EndLineContext& context, Text255& trailer) {
   const Settings& settings = context.settings;
-  Text255 trailer;
+  Text<160> worked;
+  if (context.startDate == nullptr) worked = ZConnectDate(settings.start, settings.timeZone.view());
+  const Text<160>& utc = context.startDate != nullptr ? *context.startDate : worked;
+  trailer.append("\x01Via ");
+  trailer.append(context.addresses.sender4D.view());
+  trailer.append(" @");
+  trailer.append(utc.view().substr(0, 8));
+  trailer.append('.');
+  trailer.append(utc.view().substr(8, 6));
+  trailer.append(".UTC QUENLIX ");
+  trailer.append(kProgramVersion);
+  trailer.append('\r');
+}
 
-  // An origin line that went to the packet with an earlier chunk of a long
-  // text can no longer be changed; it still counts as found.
-  bool originInBuffer = context.originFound && context.originStart >= context.textWritten &&
-                        context.originStart - context.textWritten < length;
-  std::size_t originStart =
-      originInBuffer ? static_cast<std::size_t>(context.originStart - context.textWritten) : 0;
+// The start of the line in front of the origin line, or of the last line
+// of a text without one: the place where a tearline of board mail stands.
+std::size_t TearlinePlace(const std::uint8_t* text, std::size_t length, std::size_t originStart) {
+  std::size_t k = originStart > 0 ? originStart - 1 : (length >= 2 ? length - 2 : 0);
+  while (k > 0 && text[k - 1] != kLf && text[k - 1] != kCr) --k;
+  return k;
+}
 
-  // A text that does not end in a line end would carry the first end line on
-  // its last line; the end lines always begin on a line of their own.
-  bool openLastLine = length > 0 && text[length - 1] != kCr;
-
-  if (context.personal) {
-    if (originInBuffer) {
-      std::size_t end = LineEnd(text, length, originStart);
-      RemoveBytes(text, length, originStart, (end < length ? end + 1 : end) - originStart);
-      while (length > 2 && text[length - 1] == kCr && text[length - 2] == kCr) {
-        --length;
-        text[length] = 0;
-      }
-      openLastLine = length > 0 && text[length - 1] != kCr;
-    }
-    if (settings.ownVia) {
-      Text<160> worked;
-      if (context.startDate == nullptr) worked = ZConnectDate(settings.start, settings.timeZone.view());
-      const Text<160>& utc = context.startDate != nullptr ? *context.startDate : worked;
-      if (openLastLine) trailer.append('\r');
-      trailer.append("\x01Via ");
-      trailer.append(context.addresses.sender4D.view());
-      trailer.append(" @");
-      trailer.append(utc.view().substr(0, 8));
-      trailer.append('.');
-      trailer.append(utc.view().substr(8, 6));
-      trailer.append(".UTC QUENLIX ");
-      trailer.append(kProgramVersion);
-      trailer.append('\r');
-    }
-    return trailer;
+// Brings the tearline at k into the configured form: gone with NONE,
+// otherwise "---" and the configured text (nothing behind "---" when that
+// is empty).
+void ReshapeTearline(const TearlineSetting& tearline, std::uint8_t* text, std::size_t& length, std::size_t capacity,
+                     std::size_t k) {
+  std::size_t end = LineEnd(text, length, k);
+  if (tearline.form == TearlineSetting::Form::None) {
+    // The tearline goes with the line end in front of it, so its own CR
+    // ends the line before; a tearline on the first line takes its CR.
+    if (k > 0) RemoveBytes(text, length, k - 1, end - (k - 1));
+    else RemoveBytes(text, length, 0, end < length ? end + 1 : end);
+    return;
   }
+  RemoveBytes(text, length, k + 3, end - (k + 3));
+  if (!tearline.text.empty()) {
+    Text<40> replacement(" ");
+    replacement.append(tearline.text.view());
+    InsertBytes(text, length, capacity, k + 3, replacement.view());
+  }
+}
 
-  // Board mail: the line in front of the origin line, or the last line of a
-  // text without one, may be a tearline.
-  const Text<32>& tearline = settings.tearline;
-  bool tearlineFound = false;
-  if (context.originFound && !originInBuffer) {
-    tearlineFound = true;  // the end of the text is already in the packet
+// Whether board mail has its own tearline (any line that begins with three
+// hyphens), which is then reshaped when TEARLINE is given.
+bool TakeOwnTearline(const EndLineContext& context, const OriginInBuffer& origin, std::uint8_t* text,
+                     std::size_t& length, std::size_t capacity) {
+  // An origin line already in the packet took the end of the text with it.
+  if (context.originFound && !origin.present) return true;
+  std::size_t k = TearlinePlace(text, length, origin.start);
+  bool found = k + 2 < length && text[k] == '-' && text[k + 1] == '-' && text[k + 2] == '-';
+  if (found && context.settings.tearline.form != TearlineSetting::Form::NotSet) {
+    ReshapeTearline(context.settings.tearline, text, length, capacity, k);
+  }
+  return found;
+}
+
+// The tearline of board mail that has none of its own (the caller leaves
+// it out with NONE).
+void AppendTearline(const TearlineSetting& tearline, bool lastLineOpen, Text255& trailer) {
+  StartOnOwnLine(trailer, lastLineOpen);
+  if (tearline.form == TearlineSetting::Form::NotSet || tearline.text.empty()) {
+    trailer.append("---\r");
   } else {
-    std::size_t k = originStart > 0 ? originStart - 1 : (length >= 2 ? length - 2 : 0);
-    while (k > 0 && text[k - 1] != kLf && text[k - 1] != kCr) --k;
-    tearlineFound = k + 2 < length && text[k] == '-' && text[k + 1] == '-' && text[k + 2] == '-';
-    if (tearlineFound && IsSet(tearline)) {
-      std::size_t end = LineEnd(text, length, k);
-      if (IsNone(tearline)) {
-        // The tearline goes with the line end in front of it, so its own CR
-        // ends the line before; a tearline on the first line takes its CR.
-        if (k > 0) RemoveBytes(text, length, k - 1, end - (k - 1));
-        else RemoveBytes(text, length, 0, end < length ? end + 1 : end);
-      } else {
-        RemoveBytes(text, length, k + 3, end - (k + 3));
-        if (!tearline.empty()) {
-          Text<40> replacement(" ");
-          replacement.append(tearline.view());
-          InsertBytes(text, length, capacity, k + 3, replacement.view());
-        }
-      }
-      openLastLine = length > 0 && text[length - 1] != kCr;
-    }
+    trailer.append("--- ");
+    trailer.append(tearline.text.view());
+    trailer.append('\r');
   }
+}
 
-  if (!IsNone(tearline) && !tearlineFound) {
-    if (openLastLine) trailer.append('\r');
-    if (!IsSet(tearline) || tearline.empty()) {
-      trailer.append("---\r");
-    } else {
-      trailer.append("--- ");
-      trailer.append(tearline.view());
-      trailer.append('\r');
-    }
+// This point's origin line for board mail without one. As the first end
+// line it gets a CR in front unless the text ends in an empty line: the CR
+// closes an open last line, or leaves an empty line behind a closed one.
+void AppendOriginLine(const Settings& settings, const std::uint8_t* text, std::size_t length, bool lastLineOpen,
+                      Text255& trailer) {
+  if (trailer.empty() && (length < 2 || text[length - 2] != kCr || lastLineOpen)) {
+    trailer.append('\r');
   }
-  if (!context.originFound) {
-    // A last line without its line end always gets one: a last line of a
-    // single character behind a CR would carry the origin line otherwise.
-    if (trailer.empty() && (length < 2 || text[length - 2] != kCr || openLastLine)) {
-      trailer.append('\r');
-    }
-    trailer.append(kOriginPattern);
-    trailer.append("QUENLIX Version ");
-    trailer.append(kProgramVersion);
-    trailer.append(" (");
-    trailer.append(settings.fromAdr.view());
-    trailer.append(")\r");
-  }
+  trailer.append(kOriginPattern);
+  trailer.append("QUENLIX Version ");
+  trailer.append(kProgramVersion);
+  trailer.append(" (");
+  trailer.append(settings.fromAdr.view());
+  trailer.append(")\r");
+}
+
+// SEEN-BY and PATH of board mail with this point's net/node, as the
+// settings or the board's path definition ask for them.
+void AppendSeenByAndPath(const EndLineContext& context, bool lastLineOpen, Text255& trailer) {
+  const Settings& settings = context.settings;
   std::string_view address = context.addresses.sender3D.view();
   std::size_t colon = FindChar(address, ':');
   if (colon != std::string_view::npos) address = address.substr(colon + 1);
   const PathDefinition* definition = context.pathDefinition;
   bool seenBy = settings.outSeenBy || (definition != nullptr && definition->forceSeenBy);
   bool path = settings.outPath || (definition != nullptr && definition->forcePath);
-  if ((seenBy || path) && trailer.empty() && openLastLine) trailer.append('\r');
+  if (seenBy || path) StartOnOwnLine(trailer, lastLineOpen);
   if (seenBy) {
     trailer.append("SEEN-BY: ");
     trailer.append(address);
@@ -200,6 +235,31 @@ Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::si
     trailer.append(address);
     trailer.append('\r');
   }
+}
+
+}  // namespace
+
+Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length, std::size_t capacity) {
+  const Settings& settings = context.settings;
+  const OriginInBuffer origin = FindOriginInBuffer(context, length);
+  Text255 trailer;
+
+  if (context.personal) {
+    if (origin.present) CutOriginLine(text, length, origin.start);
+    if (settings.ownVia) {
+      StartOnOwnLine(trailer, LastLineOpen(text, length));
+      AppendViaLine(context, trailer);
+    }
+    return trailer;
+  }
+
+  const bool ownTearline = TakeOwnTearline(context, origin, text, length, capacity);
+  const bool lastLineOpen = LastLineOpen(text, length);
+  if (settings.tearline.form != TearlineSetting::Form::None && !ownTearline) {
+    AppendTearline(settings.tearline, lastLineOpen, trailer);
+  }
+  if (!context.originFound) AppendOriginLine(settings, text, length, lastLineOpen, trailer);
+  AppendSeenByAndPath(context, lastLineOpen, trailer);
   return trailer;
 }
 

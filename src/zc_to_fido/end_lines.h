@@ -8,13 +8,13 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "base/version.h"
 #include "config/settings.h"
 #include "formats/packet_addresses.h"
 
 namespace quenlix {
 
 inline constexpr std::string_view kOriginPattern = " * Origin: ";
-inline constexpr std::string_view kProgramVersion = "2.73";
 
 // Watches the text as it is copied for " * Origin: ". Positions count the
 // bytes of the whole text, chunks already written to the packet included,

@@ -5,7 +5,6 @@
 #include "base/run_log.h"
 #include "base/text_utils.h"
 #include "base/whole_append.h"
-#include "config/run.h"
 #include "formats/fido_address.h"
 #include "platform/files.h"
 
@@ -134,27 +133,28 @@ Text255 SubjectWithoutPassword(std::string_view subjectText) {
   return shown;
 }
 
-void WriteFileRequest(Run& run, std::string_view fileName, std::string_view subjectText) {
+void WriteFileRequest(RunLog& log, const platform::DateTime& now, std::string_view fileName,
+                      std::string_view subjectText) {
   std::string line = "Erstelle ";
   line += fileName;
-  LogLine(run.log, LogClass::Normal, line);
+  LogLine(log, LogClass::Normal, line);
   line = "Request: ";
   line += SubjectWithoutPassword(subjectText).view();
-  LogLine(run.log, LogClass::Normal, line);
+  LogLine(log, LogClass::Normal, line);
 
   // The request file lies in the current directory, beside the packet.
   WholeAppend file;
   bool open = file.open(platform::FindNameIgnoringCase("", fileName)) == 0;
 
   bool syntaxOk = true;
-  Text255 entry = RequestEntry(subjectText, run.settings.start, syntaxOk);
+  Text255 entry = RequestEntry(subjectText, now, syntaxOk);
   if (open && !entry.empty()) {
     file.write(entry.view());
     file.write("\r\n");
   }
   if (!syntaxOk) {
-    LogLine(run.log, LogClass::Normal, "Kann Request nicht bearbeiten, Fehler im Syntax:");
-    LogLine(run.log, LogClass::Normal, EntryWithoutPassword(entry.view()).view());
+    LogLine(log, LogClass::Normal, "Kann Request nicht bearbeiten, Fehler im Syntax:");
+    LogLine(log, LogClass::Normal, EntryWithoutPassword(entry.view()).view());
   }
   // A request that cannot be written is lost without a message, as a
   // mailer that cannot deliver it would lose it; no half line stays.

@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 
 namespace quenlix {
-struct Run;
+struct RunLog;
 
 // Turns the subject of one request mail into a line of the request file
 // fileName (nnnnmmmm.REQ of the packet, in the current directory; appended, created
@@ -21,8 +21,9 @@ struct Run;
 // <subject>" and, for a date that is not three numbers, the two syntax lines.
 // A password never reaches the run log or the console. A file that cannot be
 // written loses the entry without a message and without a half line; the run
-// goes on. A day of 0 in the date means the run's start time.
-void WriteFileRequest(Run& run, std::string_view fileName, std::string_view subjectText);
+// goes on. A day of 0 in the date means now (the run's start time).
+void WriteFileRequest(RunLog& log, const platform::DateTime& now, std::string_view fileName,
+                      std::string_view subjectText);
 
 // The request line made from a subject (blanks removed, password marked with
 // " !", date as " +" and HexLong of UnixSeconds), without CR LF. syntaxOk is

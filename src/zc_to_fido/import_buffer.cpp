@@ -2,7 +2,6 @@
 
 #include "base/run_log.h"
 #include "base/whole_append.h"
-#include "config/run.h"
 #include "platform/console.h"
 #include "platform/files.h"
 
@@ -12,10 +11,10 @@ namespace {
 
 constexpr std::size_t kBoxListLine = 32;
 
-std::string InHostAutoexec(const Run& run, std::string_view name) {
+std::string InHostAutoexec(const Settings& settings, std::string_view name) {
   std::string relative = "AUTOEXEC/";
   relative += name;
-  return platform::FindNameIgnoringCase(run.settings.xpDir.view(), relative);
+  return platform::FindNameIgnoringCase(settings.xpDir, relative);
 }
 
 // A file that is not there is no problem when it was to go anyway.
@@ -26,19 +25,19 @@ bool DeletedOrMissing(const std::string& path) {
 
 }  // namespace
 
-std::string ImportBufferPath(const Run& run, bool testName) {
-  return InHostAutoexec(run, testName ? "QUENLIX.TMP" : "QUENLIX.ZER");
+std::string ImportBufferPath(const Settings& settings, bool testName) {
+  return InHostAutoexec(settings, testName ? "QUENLIX.TMP" : "QUENLIX.ZER");
 }
 
-std::string BoxListPath(const Run& run) { return InHostAutoexec(run, "QUENLIX.BAK"); }
+std::string BoxListPath(const Settings& settings) { return InHostAutoexec(settings, "QUENLIX.BAK"); }
 
-std::string ImportMarkPath(const Run& run) { return InHostAutoexec(run, "EDATUM.CTD"); }
+std::string ImportMarkPath(const Settings& settings) { return InHostAutoexec(settings, "EDATUM.CTD"); }
 
-int MarkImportBufferFilled(const Run& run) { return CreateEmptyFile(ImportMarkPath(run)); }
+int MarkImportBufferFilled(const Settings& settings) { return CreateEmptyFile(ImportMarkPath(settings)); }
 
-void ClearImportBuffer(Run& run) {
-  const std::string boxList = BoxListPath(run);
-  std::string_view toAdr = run.settings.toAdr.view();
+void ClearImportBuffer(const Settings& settings, RunLog& log) {
+  const std::string boxList = BoxListPath(settings);
+  std::string_view toAdr = settings.toAdr.view();
 
   bool found = false;
   platform::TextReader reader;
@@ -56,11 +55,11 @@ void ClearImportBuffer(Run& run) {
 
   if (found) {
     bool listGone = DeletedOrMissing(boxList);
-    bool bufferGone = DeletedOrMissing(ImportBufferPath(run));
+    bool bufferGone = DeletedOrMissing(ImportBufferPath(settings));
     if (!listGone || !bufferGone) {
       constexpr std::string_view kProblem = "Probleme beim L\x94schen von AUTOEXEC\\QUENLIX.*";
       platform::ScreenWrite(kProblem);
-      LogLine(run.log, LogClass::Normal, kProblem);
+      LogLine(log, LogClass::Normal, kProblem);
     }
     // The list starts again even when the old one would not go.
     CreateEmptyFile(boxList);

@@ -11,21 +11,23 @@
 
 #include <string>
 
+#include "config/settings.h"
+
 namespace quenlix {
-struct Run;
+struct RunLog;
 
 // XPDIR + AUTOEXEC/QUENLIX.ZER, or AUTOEXEC/QUENLIX.TMP with testName (the
 // distribution copies of test mode). An existing spelling that differs in
 // case is the one named.
-std::string ImportBufferPath(const Run& run, bool testName = false);
+std::string ImportBufferPath(const Settings& settings, bool testName = false);
 // XPDIR + AUTOEXEC/QUENLIX.BAK.
-std::string BoxListPath(const Run& run);
+std::string BoxListPath(const Settings& settings);
 // XPDIR + AUTOEXEC/EDATUM.CTD.
-std::string ImportMarkPath(const Run& run);
+std::string ImportMarkPath(const Settings& settings);
 
 // Creates EDATUM.CTD empty (replacing an existing one) after an append to
 // the import buffer. Returns 0 or the DOS error.
-int MarkImportBufferFilled(const Run& run);
+int MarkImportBufferFilled(const Settings& settings);
 
 // Start of a -zf run, before the buffer run. When the box list names ToAdr
 // (a line equal to it, case counting; lines are read with 32 characters at
@@ -34,6 +36,6 @@ int MarkImportBufferFilled(const Run& run);
 // shows "Probleme beim Löschen von AUTOEXEC\QUENLIX.*" on the screen and in
 // the run log (NORMAL). Then ToAdr is appended to the box list as a line.
 // Appending never damages the lines already there. Never stops the run.
-void ClearImportBuffer(Run& run);
+void ClearImportBuffer(const Settings& settings, RunLog& log);
 
 }  // namespace quenlix

@@ -2,7 +2,6 @@
 // ZConnect message keeps from one call (one receiver) to the next.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "base/text.h"
@@ -42,6 +41,8 @@ struct ZConnectFields {
   std::uint16_t fromNode = 0;
   std::uint16_t fromPoint = 0;
   std::uint16_t toZone = 0;
+  std::uint16_t toNet = 0;
+  std::uint16_t toNode = 0;
   std::uint16_t toPoint = 0;
   bool skip = false;         // nothing of this call goes into the packet
   bool done = true;          // false while another receiver waits
@@ -61,10 +62,6 @@ struct MessageState {
   std::uint64_t keptOriginStart = 0;
   bool listExpanded = false;     // a distribution list was expanded
   Text<160> messageId;           // MID, read by the first call only
-  // The dateTime field of the fixed part, from EDA: the same for every
-  // receiver, so only the first call works it out.
-  bool dateTimeDone = false;
-  std::array<std::uint8_t, 20> dateTime{};
 
   void reset() { *this = MessageState{}; }
 };

@@ -1,13 +1,19 @@
 #include "zc_to_fido/zconnect_reader.h"
 
+#include "base/byte_scan.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
-#include "config/run.h"
 #include "formats/input_reader.h"
 #include "zc_to_fido/buffer_conversion.h"
-#include "zc_to_fido/byte_scan.h"
 
 namespace quenlix {
+
+namespace {
+
+// The bytes of a header with a rule of their own: NUL, LF and CR.
+constexpr StopBytes kHeaderStops{0, 10, 13};
+
+}  // namespace
 
 HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
   // Each line is built in the table's next entry.
@@ -15,7 +21,7 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
   while (input.position < input.count) {
     // The ordinary bytes up to the next CR, LF or NUL go to the line at once.
     const std::uint8_t* bytes = input.buffer.data() + input.position;
-    std::size_t plain = PlainRun(bytes, input.count - input.position, true);
+    std::size_t plain = FindStopByte(bytes, input.count - input.position, kHeaderStops);
     line->append(std::string_view(reinterpret_cast<const char*>(bytes), plain));
     input.position += static_cast<std::uint32_t>(plain);
     AdvanceInput(input, input.position);
@@ -59,12 +65,12 @@ bool IsReceiverName(std::string_view upperName) {
   return upperName == "EMP" || upperName == "E\xFCP";
 }
 
-void StopFaultyBuffer(Run& run, BufferConversion& conversion, int code) {
+void StopFaultyBuffer(RunLog& log, BufferConversion& conversion, int code) {
   // What was converted before the faulty message stays in the packet.
   conversion.packet.close();
   ConsoleLine("");
   ConsoleLine("Fehlerhafter ZConnect-Puffer");
-  LogLine(run.log, LogClass::Normal, "Fehlerhafter ZConnect-Puffer");
+  LogLine(log, LogClass::Normal, "Fehlerhafter ZConnect-Puffer");
   StopProgram(code);
 }
 

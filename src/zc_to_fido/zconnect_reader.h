@@ -14,8 +14,8 @@
 #include "zc_to_fido/header_line_table.h"
 
 namespace quenlix {
-struct Run;
 struct BufferConversion;
+struct RunLog;
 
 enum class HeaderRead {
   complete,    // an empty line ended a header of at least one line
@@ -42,6 +42,6 @@ bool IsReceiverName(std::string_view upperName);
 // The stop for a faulty buffer: an empty console line and "Fehlerhafter
 // ZConnect-Puffer" (also in the run log), the packet keeps the messages
 // written so far without an end marker, exit status code.
-[[noreturn]] void StopFaultyBuffer(Run& run, BufferConversion& conversion, int code);
+[[noreturn]] void StopFaultyBuffer(RunLog& log, BufferConversion& conversion, int code);
 
 }  // namespace quenlix

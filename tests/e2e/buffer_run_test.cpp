@@ -97,12 +97,11 @@ class BufferRun : public ::testing::Test {
 };
 
 TEST_F(BufferRun, EmptyBufferGivesHeaderAndEndMarkerFromTheClockAndOptions) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   env.writeFile("work/IN.ZER", "");
   // A request file of an earlier run goes, whatever the case of its name.
   env.writeFile("work/09B00005.req", "OLD.ZIP\r\n");
   RunOptions clock;
-  clock.fakeTime = "1997-03-01 13:05:09";
+  clock.frozenTime = "1997-03-01 13:05:09";
   RunResult result = Run("2:2480/5.1", "2:2480/5", {"-p:geheimnis", "-pc:1f"}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
 
@@ -127,10 +126,9 @@ TEST_F(BufferRun, EmptyBufferGivesHeaderAndEndMarkerFromTheClockAndOptions) {
 }
 
 TEST_F(BufferRun, FakePointNetAddressesThePointAsANode) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   env.writeFile("work/IN.ZER", "");
   RunOptions clock;
-  clock.fakeTime = "2001-12-31 23:59:58";
+  clock.frozenTime = "2001-12-31 23:59:58";
   RunResult result = Run("2:2480/5.1", "2:2480/5", {"-2d:32000"}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
   HeaderValues v;
@@ -178,35 +176,27 @@ TEST_F(BufferRun, UnclearAddressesStopWithStatusTenAndNoPacket) {
 
 TEST_F(BufferRun, ABufferThatCannotBeOpenedLeavesNoPacketAndEndsWithItsErrorCode) {
   // With status 0 the host would take its outgoing mail for packed and sent.
-  struct Case {
-    const char* what;
-    bool directory;  // IN.ZER is a directory: the open itself is refused
-    int code;
-  };
-  const Case cases[] = {{"missing", false, 2}, {"directory", true, 5}};
+  // (A buffer that is there but no plain file, a directory say, is refused
+  // before the run begins: see HostileFiles.)
   const std::string in = env.workDir() + "IN.ZER";
-  for (const Case& c : cases) {
-    env.remove("prog/QUENLIX.TMP");
-    if (c.directory) env.makeDir("work/IN.ZER");
-    env.writeFile("work/OUT.PKT", "old packet");
-    RunResult result = Run("2:2480/5.1", "2:2480/5");
-    EXPECT_EQ(result.status, c.code) << c.what;
-    const std::string lines = "Fehler beim Lesen von " + in + "\r\nFehlercode: " + std::to_string(c.code) + "\r\n";
-    // The two lines end the run, as every stop with an exit status does: no
-    // totals after them, and no closing empty line.
-    EXPECT_TRUE(result.out.ends_with(in + " -> " + OutPath() + "\r\n\r\n" + lines)) << result.out;
-    // In the log they follow the header lines of the packet and their
-    // empty line.
-    EXPECT_TRUE(Log().ends_with("Type 2+  00e9 Version 4.0\r\n\r\n" + lines)) << Log();
-    EXPECT_FALSE(env.exists("work/OUT.PKT")) << c.what;
-    EXPECT_EQ(env.exists("work/IN.ZER"), c.directory) << c.what;
-  }
+  env.writeFile("work/OUT.PKT", "old packet");
+  RunResult result = Run("2:2480/5.1", "2:2480/5");
+  EXPECT_EQ(result.status, 2);
+  const std::string lines = "Fehler beim Lesen von " + in + "\r\nFehlercode: 2\r\n";
+  // The two lines end the run, as every stop with an exit status does: no
+  // totals after them, and no closing empty line.
+  EXPECT_TRUE(result.out.ends_with(in + " -> " + OutPath() + "\r\n\r\n" + lines)) << result.out;
+  // In the log they follow the header lines of the packet and their
+  // empty line.
+  EXPECT_TRUE(Log().ends_with("Type 2+  00e9 Version 4.0\r\n\r\n" + lines)) << Log();
+  EXPECT_FALSE(env.exists("work/OUT.PKT"));
+  EXPECT_FALSE(env.exists("work/IN.ZER"));
 }
 
 TEST_F(BufferRun, APacketThatCannotBeCreatedStopsWithTheSystemErrorCode) {
   // Nothing can be created in /proc, not even by root; deleting an old file
   // of that name finds none, so the run gets as far as creating the packet.
-  if (!env.exists("/proc/self")) GTEST_SKIP() << "no /proc";
+  ASSERT_TRUE(env.exists("/proc/self")) << "no /proc";
   env.writeFile("work/IN.ZER", "EMP: a@2:240/5\r\nLEN: 0\r\n\r\n");
   RunResult result = env.run({"-zf", "IN.ZER", "/proc/QUENLIX.PKT", "2:240/5.3", "2:240/5", "-t"});
   ASSERT_GT(result.status, 0);
@@ -306,10 +296,9 @@ std::string PersonalMessage(std::string_view pidLine, int late) {
 }
 
 TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody);
   RunOptions clock;
-  clock.fakeTime = kStart;
+  clock.frozenTime = kStart;
   RunResult result = Run(kFrom, kTo, {}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
   int late = SecondsLate(Packet(), 0);
@@ -318,12 +307,11 @@ TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
 }
 
 TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   env.writeMainConfig({"LOG=ALL", "PATH=2:240/ /FIDO/"});
   env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\nEMP: /FIDO/GERMAN.TALK\r\n" + kHeader +
                                    "MAILER: CrossPoint v3.11 R\r\nLEN: 13\r\n\r\n" + kBody);
   RunOptions clock;
-  clock.fakeTime = kStart;
+  clock.frozenTime = kStart;
   RunResult result = Run(kFrom, kTo, {}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
   // The echomail copy: to "Alle", the area without its board path, the same
@@ -355,12 +343,11 @@ TEST_F(BufferRun, ZonesOfThePacketOrForceIntlDecideTheIntlLine) {
 }
 
 TEST_F(BufferRun, AHeaderLineWithoutColonStopsTheRunAndKeepsWhatWasWritten) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody +
                                    "EMP: Sysop@2:240/5.1\r\nthis line has none\r\nLEN: 0\r\n\r\n" +
                                    "EMP: Sysop@2:240/5.1\r\nLEN: 0\r\n\r\n");
   RunOptions clock;
-  clock.fakeTime = kStart;
+  clock.frozenTime = kStart;
   RunResult result = Run(kFrom, kTo, {}, clock);
   EXPECT_EQ(result.status, 10);
   EXPECT_TRUE(Contains(result.out, "\r\n\r\nFehlerhafter ZConnect-Puffer\r\n")) << result.out;

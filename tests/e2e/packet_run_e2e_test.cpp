@@ -284,7 +284,7 @@ TEST_F(PacketRunE2e, UnreadablePacketLetsTheRunGoOnButEndsWithItsErrorCode) {
   PackedMessageValues last;
   last.text = Kludge("MSGID: 2:2480/5 00000002") + "Letzte\r";
   env.writeFile("work/A.PKT", BuildPacket({}, {first}));
-  if (!LinkUnreadablePacket(env, "work/B.PKT")) GTEST_SKIP() << "/proc/self/mem can be read here";
+  ASSERT_TRUE(LinkUnreadablePacket(env, "work/B.PKT")) << "/proc/self/mem can be read here";
   env.writeFile("work/C.PKT", BuildPacket({}, {last}));
 
   RunResult result = Fz();

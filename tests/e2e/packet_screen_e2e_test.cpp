@@ -96,7 +96,7 @@ TEST(PacketScreen, CellCounterAndHeaderBlock) {
 
   int status = 0;
   const std::string out = RunOnTerminal(env, {"-fz", "*.PKT", "OUT.ZER", "-t"}, status);
-  if (out.empty()) GTEST_SKIP() << "no pseudo terminal";
+  ASSERT_FALSE(out.empty()) << "no pseudo terminal";
   EXPECT_EQ(status, 0);
 
   // First packet: its cell on row 11 (name right-aligned in 12, " » "), the

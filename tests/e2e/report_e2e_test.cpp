@@ -27,7 +27,6 @@ class ReportE2e : public ::testing::Test {
 };
 
 TEST_F(ReportE2e, RefusedMailBecomesReportMail) {
-  if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   env.writeMainConfig({"LOG=NORMAL"});
   env.writeHostConfig({"TIMEZONE=W+1"});
   env.writeFile("xp/AUTOEXEC/QUENLIX.ZER", kEarlierMail);
@@ -37,7 +36,7 @@ TEST_F(ReportE2e, RefusedMailBecomesReportMail) {
                                      "EDA: 19971224170000W+1", "MID: 2:240/5.3 12345678", "LEN: 5", ""}) +
                                    "Hallo");
   RunOptions clock;
-  clock.fakeTime = "1997-12-24 18:30:00";  // local time, TZ=UTC
+  clock.frozenTime = "1997-12-24 18:30:00";  // local time, TZ=UTC
 
   RunResult result = RunZf({}, clock);
 

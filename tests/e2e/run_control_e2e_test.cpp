@@ -46,11 +46,8 @@ class RunControl : public ::testing::Test {
   }
   RunOptions Fixed() const {
     RunOptions options;
-    if (FaketimeAvailable()) options.fakeTime = kFixedTime;
+    options.frozenTime = kFixedTime;
     return options;
-  }
-  void RequireFaketime() const {
-    if (!FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed";
   }
   std::string Work(const std::string& name) const { return env.workDir() + name; }
   E2eEnv env;
@@ -65,6 +62,38 @@ TEST_F(RunControl, FewerThanTwoParametersShowOnlyTheUsage) {
     EXPECT_EQ(result.out, ExpectedUsageText());
     EXPECT_EQ(env.list("prog"), std::vector<std::string>{});
   }
+}
+
+TEST_F(RunControl, VersionAndHelpAnswerAloneBeforeTheHostsCommandLine) {
+  // Neither needs a configuration, neither touches a file, and a full host
+  // command line around them is not run.
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--version"}, "QUENLIX 2.73\r\n"},
+      {{"--help"}, ExpectedUsageText()},
+      {{"-fz", "IN.PKT", "OUT.ZER", "--version"}, "QUENLIX 2.73\r\n"},
+      {{"--help", "--version"}, ExpectedUsageText()},
+      {{"--version", "--help"}, "QUENLIX 2.73\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = env.run(c.args);
+    EXPECT_EQ(result.status, 0) << c.args.front();
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(env.list("prog"), std::vector<std::string>{});
+    EXPECT_EQ(env.list("work"), std::vector<std::string>{});
+  }
+  // Spelled otherwise they are the host's options: "-HELP" is -h with the
+  // board path ELP and "--Version" an unknown option, so two parameters
+  // without a direction give the banner of a run.
+  env.writeMainConfig();
+  RunResult run = env.run({"--Version", "-HELP"});
+  EXPECT_EQ(run.status, 0);
+  ExpectBanner(run.out);
+  EXPECT_NE(run.out, "QUENLIX 2.73\r\n");
 }
 
 TEST_F(RunControl, ZcToFidoWithoutReceiverIsTheParameterError) {
@@ -93,7 +122,6 @@ TEST_F(RunControl, UnreadableZfidoStopsWithItsErrorCode) {
 }
 
 TEST_F(RunControl, NoMatchLeavesAnEmptyOutputAndEndsWithTwo) {
-  RequireFaketime();
   // -t wins over LOG=OFF and replaces the log of an older test run.
   env.writeMainConfig({"LOG=OFF", "PATH=2:2426/ fido P"});
   env.writeFile("prog/QUENLIX.TMP", "older run\r\n");
@@ -122,7 +150,6 @@ TEST_F(RunControl, MissingInputDirectoryIsNotFoundToo) {
 }
 
 TEST_F(RunControl, MatchedDirectoryIsSkippedAndTheRunEndsNormally) {
-  RequireFaketime();
   env.writeMainConfig({"LOG=ALL"});
   env.makeDir("work/DIR.PKT");
   RunResult result = env.run({"-fz", "*.pkt", "OUT.ZER"}, Fixed());
@@ -136,7 +163,6 @@ TEST_F(RunControl, MatchedDirectoryIsSkippedAndTheRunEndsNormally) {
 }
 
 TEST_F(RunControl, NormalLevelLeavesOutTheAllLines) {
-  RequireFaketime();
   env.writeMainConfig();
   env.makeDir("work/DIR.PKT");
   env.writeFile("logs/QUENLIX.LOG", "earlier\r\n");
@@ -170,7 +196,6 @@ TEST_F(RunControl, LogOffWritesNoLogButStillAFreshErrorList) {
 }
 
 TEST_F(RunControl, OutputThatCannotBeDeletedStopsBeforeAnythingElse) {
-  RequireFaketime();
   env.writeMainConfig();
   env.writeFile("work/OUT.ZER", "kept");
   ASSERT_EQ(chmod(env.path("work/OUT.ZER").c_str(), 0444), 0);
@@ -206,7 +231,6 @@ TEST_F(RunControl, NoDirectionGivesBannerAndEmptyLinesAndStillDeletesTheOutput) 
 }
 
 TEST_F(RunControl, ZcToFidoFrame) {
-  RequireFaketime();
   env.writeFile("work/IN.ZER", "");
   for (const char* level : {"NORMAL", "ALL"}) {
     env.writeMainConfig({std::string("LOG=") + level});
@@ -279,7 +303,6 @@ std::string OneBoxTable() {
 }
 
 TEST_F(RunControl, PathListingShowsBoxesOrTheHostsBretterLines) {
-  RequireFaketime();
   env.writeMainConfig({"LOG=ALL"});
   env.writeFile("xp/BOXEN.DB1", OneBoxTable());
   RunResult boxes = env.run({"IN", "OUT"}, Fixed());

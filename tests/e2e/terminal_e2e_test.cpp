@@ -1,5 +1,6 @@
 // The program on a terminal: screen set-up, the cursor, the wait for Enter
-// after a box table error, and the ending signals.
+// after a box table error, and the ending signals; and its console text in
+// UTF-8 or code page 437 by the locale, on a terminal and on a pipe.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "support/e2e_harness.h"
+#include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
@@ -149,7 +151,7 @@ TEST_F(Terminal, EndingSignalsShowTheCursorAndEndWithTheSignal) {
   env.remove("xp/BOXEN.DB1");
   for (int number : {SIGINT, SIGTERM, SIGHUP}) {
     TerminalRun run(env, {"-fz", "IN.PKT", "OUT.ZER"}, 25);
-    if (!run.terminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+    ASSERT_TRUE(run.terminalsAvailable()) << "no pseudo-terminal on this machine";
     ASSERT_TRUE(run.started());
     const std::string line = "2: Fehler beim \x99" "ffnen von " + env.hostDir() + "BOXEN.DB1\r\n";
     ASSERT_TRUE(run.readUntil(line)) << run.out;
@@ -173,7 +175,7 @@ TEST_F(Terminal, EnterContinuesAndTheScreenIsSetUpForTheWindow) {
   // A 30-row window: rows 4 to 28 are cleared, the banner stands on row 5,
   // and after -fz the cursor goes to row 26. Code page 437 is shown in UTF-8.
   TerminalRun run(env, {"-fz", "*.PKT", "OUT.ZER"}, 30, "C.UTF-8");
-  if (!run.terminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  ASSERT_TRUE(run.terminalsAvailable()) << "no pseudo-terminal on this machine";
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.readUntil("BOXEN.DB1\r\n")) << run.out;
   EXPECT_NE(run.out.find("2: Fehler beim \xC3\x96" "ffnen von "), std::string::npos) << run.out;
@@ -196,12 +198,75 @@ TEST_F(Terminal, EnterContinuesAndTheScreenIsSetUpForTheWindow) {
 TEST_F(Terminal, FatalStopShowsTheCursorToo) {
   env.makeDir("work/OUT.ZER.d");  // a directory is no output to replace
   TerminalRun run(env, {"-fz", "IN.PKT", "OUT.ZER.d"}, 25);
-  if (!run.terminalsAvailable()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  ASSERT_TRUE(run.terminalsAvailable()) << "no pseudo-terminal on this machine";
   ASSERT_TRUE(run.started());
   int status = run.finish();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 5);
   EXPECT_NE(run.out.find(std::string("Fehlercode: 5\r\n") + kShow), std::string::npos) << run.out;
+}
+
+// The usage text with its two umlauts in UTF-8: code page 437 0x84 is
+// U+00E4 "a umlaut" (C3 A4), 0x94 is U+00F6 "o umlaut" (C3 B6).
+std::string UsageTextInUtf8() {
+  std::string text;
+  for (char c : ExpectedUsageText()) {
+    if (c == '\x84') text += "\xC3\xA4";
+    else if (c == '\x94') text += "\xC3\xB6";
+    else text += c;
+  }
+  return text;
+}
+
+TEST_F(Terminal, ConsoleTextIsUtf8UnderAUtf8LocaleOnATerminalOrAPipe) {
+  // The locale's character set decides, not whether a terminal reads the
+  // output; the screen writes (here the cursor) go to a terminal only.
+  struct Case {
+    const char* what;
+    bool terminal;
+    std::vector<std::pair<std::string, std::string>> locale;
+    std::string out;
+  };
+  const std::string cp437 = ExpectedUsageText();
+  const std::string utf8 = UsageTextInUtf8();
+  const Case cases[] = {
+      {"pipe, LC_ALL=C.UTF-8", false, {{"LC_ALL", "C.UTF-8"}}, utf8},
+      {"pipe, LANG=C.UTF-8", false, {{"LANG", "C.UTF-8"}}, utf8},
+      {"pipe, LC_ALL=C", false, {{"LC_ALL", "C"}}, cp437},
+      {"pipe, LC_CTYPE=C over LANG=C.UTF-8", false, {{"LANG", "C.UTF-8"}, {"LC_CTYPE", "C"}}, cp437},
+      {"terminal, C.UTF-8", true, {{"LC_ALL", "C.UTF-8"}}, kHide + utf8 + kShow},
+      {"terminal, C", true, {{"LC_ALL", "C"}}, kHide + cp437 + kShow},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    if (c.terminal) {
+      TerminalRun run(env, {}, 25, c.locale.front().second.c_str());
+      ASSERT_TRUE(run.started()) << c.what;
+      int status = run.finish();
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
+      out = run.out;
+    } else {
+      RunOptions options;
+      options.env = c.locale;
+      RunResult result = env.run({}, options);
+      EXPECT_EQ(result.status, 0) << c.what;
+      out = result.out;
+    }
+    EXPECT_EQ(out, c.out) << c.what;
+  }
+}
+
+TEST_F(Terminal, FilesKeepCodePage437UnderAUtf8Locale) {
+  // The same stop line on the console and in the run log of test mode: only
+  // the console's copy follows the locale.
+  env.writeFile("work/IN.ZER", "EMP: a@2:2480/5\r\nLEN: 0\r\n\r\n");
+  const std::string line = "2:2480/X: Empf\x84ngeradresse unklar\r\n";
+  RunOptions options;
+  options.env = {{"LC_ALL", "C.UTF-8"}};
+  RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/x", "-t"}, options);
+  EXPECT_EQ(result.status, 10);
+  EXPECT_TRUE(result.out.ends_with("2:2480/X: Empf\xC3\xA4ngeradresse unklar\r\n")) << result.out;
+  EXPECT_TRUE(env.readFile("prog/QUENLIX.TMP").ends_with(line)) << env.readFile("prog/QUENLIX.TMP");
 }
 
 }  // namespace

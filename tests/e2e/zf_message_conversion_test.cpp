@@ -65,9 +65,7 @@ class MessageConversion : public ::testing::Test {
     std::vector<std::string> args = {"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5", "-t"};
     args.insert(args.end(), options.begin(), options.end());
     RunOptions clock;
-    clock.env = {{"LD_PRELOAD", FrozenClockLibrary()},
-                 {"FAKETIME", "1997-12-24 18:30:00"},
-                 {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    clock.frozenTime = "1997-12-24 18:30:00";
     RunResult result = env.run(args, clock);
     EXPECT_EQ(result.status, 0) << result.out;
     return result;
@@ -96,7 +94,6 @@ Packed NetmailToSysop() {
 }
 
 TEST_F(MessageConversion, NetmailFromAPoint) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
             "EDA: 19971224173000W+1", "MID: 2:2480/5.1 0000abcd", "MAILER: CrossPoint v3.11 R",
             "LEN: 21", ""}) +
@@ -110,7 +107,6 @@ TEST_F(MessageConversion, NetmailFromAPoint) {
 }
 
 TEST_F(MessageConversion, EchomailWithJoinedLinesAndTheTrailer) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   env.writeMainConfig({"LOG=ALL", "PATH=2:2480/ /FIDO/"});
   Run(Crlf({"EMP: /FIDO/GERMAN.PROG", "ABS: Hans Muster@2:2480/5.1", "BET: Test",
             "EDA: 19970101003000W+1", "MID: 2:2480/5.1 00000001", "LEN: 25", ""}) +
@@ -125,7 +121,6 @@ TEST_F(MessageConversion, EchomailWithJoinedLinesAndTheTrailer) {
 }
 
 TEST_F(MessageConversion, OneCopyPerReceiverWithNewSerialsAndCarbonCopies) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   env.writeMainConfig({"LOG=ALL", "CARBONCOPY=JA", "PATH=2:2480/ /FIDO/"});
   Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7.2", "EMP: /FIDO/TEST",
             "ABS: Hans Muster", "BET: Hallo", "EDA: 19971224173000W+1",
@@ -152,7 +147,6 @@ TEST_F(MessageConversion, OneCopyPerReceiverWithNewSerialsAndCarbonCopies) {
 }
 
 TEST_F(MessageConversion, AThousandReceiversGiveAThousandMessages) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   std::string header;
   for (int i = 1; i <= 1000; ++i) header += "EMP: User " + std::to_string(i) + "@2:2480/5\r\n";
   Run(header + Crlf({"ABS: A@2:2480/5.1", "BET: Rundschreiben", "MID: 2:2480/5.1 00000001",
@@ -168,7 +162,6 @@ TEST_F(MessageConversion, AThousandReceiversGiveAThousandMessages) {
 }
 
 TEST_F(MessageConversion, MarkersFlagsAndTheCrashLog) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1",
             "BET: \x9B\xF8" "CRA\xF8\xF8HLD\xF8Hallo", "EDA: 19971224173000W+1", "MID: m",
             "X-Fido-Flags: DIR", "x-fido-flags: IMM", "EB: ", "SIGNED: PGPCLEAR", "LEN: 0", ""}));
@@ -181,7 +174,6 @@ TEST_F(MessageConversion, MarkersFlagsAndTheCrashLog) {
 }
 
 TEST_F(MessageConversion, TheCrashLogOfARequestMailLeavesThePasswordOut) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   // Crash by its subject marker.
   Run(Crlf({"EMP: FILE REQUEST@2:2480/5", "ABS: Hans Muster@2:2480/5.1",
             "BET: \x9B\xF8" "CRA\xF8" "NODELIST/geheim", "EDA: 19971224173000W+1", "MID: m", "LEN: 0", ""}),
@@ -193,7 +185,6 @@ TEST_F(MessageConversion, TheCrashLogOfARequestMailLeavesThePasswordOut) {
 }
 
 TEST_F(MessageConversion, GatewayMailAndFileAttach) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   env.writeMainConfig({"LOG=ALL", "TRANSFORMGATE=JA", "GATEHEADER=X-Comment: via Fido"});
   Run(Crlf({"EMP: box#domain.de@2:246/1000", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
             "EDA: 19971224173000W+1", "MID: m", "LEN: 0", "",
@@ -211,7 +202,6 @@ TEST_F(MessageConversion, GatewayMailAndFileAttach) {
 }
 
 TEST_F(MessageConversion, RefusedMailsLeaveNothingInThePacket) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   env.makeDir("xp/AUTOEXEC");  // the host's import directory takes the report
   Run(Crlf({"EMP: Otto@240/5.7", "EMP: [Liste]", "EMP: FILE REQUEST@2:2480/5",
             "EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
@@ -236,7 +226,6 @@ TEST_F(MessageConversion, RefusedMailsLeaveNothingInThePacket) {
 }
 
 TEST_F(MessageConversion, ALongTextIsCopiedWholeForEveryReceiver) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   // Three megabytes in lines of 16 bytes, bytes 0 (taken as a blank) and
   // 0xFF among them: the text spans many blocks and is written in pieces,
   // and the second receiver's copy is read again from the start.
@@ -266,7 +255,6 @@ TEST_F(MessageConversion, ALongTextIsCopiedWholeForEveryReceiver) {
 }
 
 TEST_F(MessageConversion, OriginLineOfNetmailGoesAndHeadersWithoutLenHaveNoText) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   const std::string text = "Hallo\r\n\r\n * Origin: Irgendwo (2:2480/5.1)\r\n\r\n";
   Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
             "EDA: 19971224173000W+1", "MID: m", "LEN: " + std::to_string(text.size()), ""}) +
@@ -282,7 +270,6 @@ TEST_F(MessageConversion, OriginLineOfNetmailGoesAndHeadersWithoutLenHaveNoText)
 }
 
 TEST_F(MessageConversion, EveryReceiverFinishesItsOwnCopyOfATextThatCrossesABlock) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   // The text of the second mail begins 20 bytes before the end of the first
   // block of the file, so the block holds only its start when the later
   // receivers come. The end rules of one receiver must not reach the text
@@ -334,7 +321,6 @@ TEST_F(MessageConversion, EveryReceiverFinishesItsOwnCopyOfATextThatCrossesABloc
 }
 
 TEST_F(MessageConversion, DamagedBuffersNeverCrashTheRun) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   const std::string good =
       Crlf({"EMP: Sysop@2:2480/5", "EMP: /FIDO/TEST", "EMP: box#dom@2:246/1", "ABS: A B@2:2480/5.1",
             "BET: \xF8" "CRA\xF8" "Hallo", "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001",
@@ -354,9 +340,7 @@ TEST_F(MessageConversion, DamagedBuffersNeverCrashTheRun) {
       env.remove("work/OUT.PKT");
       env.writeFile("work/IN.ZER", damaged);
       RunOptions clock;
-      clock.env = {{"LD_PRELOAD", FrozenClockLibrary()},
-                   {"FAKETIME", "1997-12-24 18:30:00"},
-                   {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+      clock.frozenTime = "1997-12-24 18:30:00";
       RunResult result =
           env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5", "-t"}, clock);
       // Either converted to a complete packet or refused as a faulty buffer.
@@ -372,7 +356,6 @@ TEST_F(MessageConversion, DamagedBuffersNeverCrashTheRun) {
 }
 
 TEST_F(MessageConversion, CarbonCopiesLongerThanTheMessageBufferAreAllWritten) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   env.writeMainConfig({"LOG=ALL", "CARBONCOPY=JA"});
   // 450 receivers of 150 characters: each copy lists the other 449 on a
   // line each, about 70 KB of control lines, more than the message buffer.
@@ -396,7 +379,6 @@ TEST_F(MessageConversion, CarbonCopiesLongerThanTheMessageBufferAreAllWritten) {
 }
 
 TEST_F(MessageConversion, JoinedLinesAndAnOriginLineAcrossTheBlockBoundary) {
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   // A text of a little more than a block: its first 32 KB go to the packet
   // as a chunk, and the origin line begins five bytes before the end of the
   // first block of the file, so its pattern is found across two blocks and

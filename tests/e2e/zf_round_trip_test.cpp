@@ -9,12 +9,6 @@
 
 #include "support/e2e_harness.h"
 
-#if __has_include("fido_to_zc/fido_message_converter.h")
-#define QUENLIX_HAS_FIDO_TO_ZC 1
-#else
-#define QUENLIX_HAS_FIDO_TO_ZC 0
-#endif
-
 namespace quenlix::test {
 namespace {
 
@@ -50,8 +44,6 @@ std::string PackedMessage(std::uint16_t attribute, const std::string& to, const 
 }
 
 TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
-  if (!QUENLIX_HAS_FIDO_TO_ZC) GTEST_SKIP() << "the -fz converter is not part of this build";
-  if (FrozenClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   E2eEnv env;
   // Kludges and Via lines of the packet are not kept in the ZConnect text,
   // so that what comes back is made by -zf alone.
@@ -69,9 +61,7 @@ TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
                                    PackedMessage(1, "Hans Punkt", "Klaus Muster", "Privat", netText) +
                                    std::string(2, '\0'));
   RunOptions clock;
-  clock.env = {{"LD_PRELOAD", FrozenClockLibrary()},
-               {"FAKETIME", "1997-12-24 18:30:00"},
-               {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+  clock.frozenTime = "1997-12-24 18:30:00";
   RunResult there = env.run({"-fz", "IN.PKT", "IN.ZER", "-t"}, clock);
   ASSERT_EQ(there.status, 0) << there.out;
   RunResult back = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:240/5.3", "2:240/5", "-t"}, clock);

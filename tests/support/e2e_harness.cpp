@@ -40,22 +40,6 @@ std::string EmptyBoxTable() {
 
 namespace {
 
-// Finds a program on PATH; "" when absent.
-std::string FindOnPath(const char* program) {
-  const char* pathVar = std::getenv("PATH");
-  std::string_view rest = pathVar ? pathVar : "/usr/bin:/bin";
-  while (true) {
-    std::size_t colon = rest.find(':');
-    std::string dir(rest.substr(0, colon));
-    if (!dir.empty()) {
-      std::string candidate = dir + "/" + program;
-      if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    if (colon == std::string_view::npos) return {};
-    rest.remove_prefix(colon + 1);
-  }
-}
-
 bool IsOwnVariable(std::string_view entry, std::string_view name) {
   return entry.size() > name.size() && entry.substr(0, name.size()) == name &&
          entry[name.size()] == '=';
@@ -78,22 +62,57 @@ bool Drain(int fd, std::string& out) {
 
 }  // namespace
 
-bool FaketimeAvailable() {
-  static const bool available = !FindOnPath("faketime").empty();
-  return available;
+std::vector<std::pair<std::string, std::string>> FrozenClockEnvironment(const std::string& time) {
+  std::string preload = QUENLIX_SANITIZER_RUNTIME;
+  if (!preload.empty()) preload += ":";
+  preload += QUENLIX_FROZEN_CLOCK;
+  return {{"LD_PRELOAD", preload}, {"QUENLIX_FROZEN_TIME", time}};
 }
 
-std::string FrozenClockLibrary() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/faketime/libfaketime.so.1"}) {
-    if (std::FILE* f = std::fopen(path, "rb")) {
-      std::fclose(f);
-      return path;
-    }
-  }
-  return "";
+namespace {
+
+// Runs argv in workDir with the environment of the caller plus extra (extra
+// wins; TZ=UTC and LC_ALL=C unless given) and returns its status and
+// output; waits at most a minute, then kills it.
+RunResult RunWithEnvironment(const std::vector<std::string>& arguments, const std::string& workDir,
+                             const std::vector<std::pair<std::string, std::string>>& extra,
+                             const std::string& stdinBytes, unsigned long fileSizeLimit,
+                             int timeoutSeconds = 60);
+
+}  // namespace
+
+std::string FrozenClockProbe(const std::string& time, const std::string& tz) {
+  auto extra = FrozenClockEnvironment(time);
+  extra.emplace_back("TZ", tz);
+  RunResult result = RunWithEnvironment({QUENLIX_FROZEN_CLOCK_PROBE}, "/", extra, "", 0);
+  return result.out + result.err;
 }
+
+RunOptions FrozenClockAt(std::string when) {
+  RunOptions options;
+  options.frozenTime = std::move(when);
+  return options;
+}
+
+namespace {
+
+// The frozen clock is what every dated expectation stands on; when it
+// does not take hold here (a loader that refuses the preload, a runtime in
+// the way), each such test would fail on its dates with no hint why. So
+// the first run that needs it checks it and says what is wrong.
+void CheckFrozenClockOnce() {
+  static const std::string problem = [] {
+    // 2001-02-03 04:05:06 UTC: 11,356 days (31 years with 8 leap days, 33
+    // days of the year) and 14,706 seconds after the epoch.
+    const std::string expected = "981173106 981173106 981173106 981173106\n";
+    std::string answer = FrozenClockProbe("2001-02-03 04:05:06", "UTC");
+    if (answer == expected) return std::string();
+    return "the frozen clock does not work here: the probe said \"" + answer + "\" instead of \"" + expected + "\"";
+  }();
+  if (!problem.empty()) throw std::runtime_error(problem);
+}
+
+}  // namespace
 
 namespace {
 
@@ -197,34 +216,44 @@ void E2eEnv::writeHostConfig(std::initializer_list<std::string_view> lines) cons
 }
 
 RunResult E2eEnv::run(const std::vector<std::string>& args, const RunOptions& options) const {
-  // argv: [faketime TIME] QUENLIX_BINARY args...
-  std::vector<std::string> argvText;
-  if (!options.fakeTime.empty()) {
-    std::string faketime = FindOnPath("faketime");
-    if (faketime.empty()) throw std::runtime_error("faketime is not installed");
-    argvText.push_back(faketime);
-    // -f hands the time over as it stands, which stops the clock there;
-    // without it faketime lets the clock run on from that time, and a run
-    // that crosses a second would see another one.
-    argvText.push_back("-f");
-    argvText.push_back(options.fakeTime);
-  }
-  argvText.push_back(QUENLIX_BINARY);
+  std::vector<std::string> argvText{QUENLIX_BINARY};
   argvText.insert(argvText.end(), args.begin(), args.end());
 
   std::vector<std::pair<std::string, std::string>> extra = options.env;
   if (options.setQuenlixDir) extra.emplace_back("QUENLIX_DIR", programDir());
+  if (!options.frozenTime.empty()) {
+    CheckFrozenClockOnce();
+    for (auto& entry : FrozenClockEnvironment(options.frozenTime)) extra.push_back(std::move(entry));
+  }
+  std::string workDir = options.workDir.empty() ? this->workDir() : options.workDir;
+  return RunWithEnvironment(argvText, workDir, extra, options.stdinBytes, options.fileSizeLimit,
+                            options.timeoutSeconds);
+}
+
+namespace {
+
+RunResult RunWithEnvironment(const std::vector<std::string>& arguments, const std::string& workDir,
+                             const std::vector<std::pair<std::string, std::string>>& given,
+                             const std::string& stdinBytes, unsigned long fileSizeLimit,
+                             int timeoutSeconds) {
+  std::vector<std::string> argvText = arguments;
+  std::vector<std::pair<std::string, std::string>> extra = given;
   if (std::none_of(extra.begin(), extra.end(), [](const auto& e) { return e.first == "TZ"; })) {
     extra.emplace_back("TZ", "UTC");
   }
-  // libfaketime is preloaded ahead of the sanitizer runtime.
-  if (!options.fakeTime.empty()) extra.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
+  // The console lines are compared as code page 437 bytes, which a UTF-8
+  // locale would turn into UTF-8: the C locale unless the test names one,
+  // and then only the locale variables it names.
+  const bool localeGiven = std::any_of(extra.begin(), extra.end(), [](const auto& e) {
+    return e.first == "LC_ALL" || e.first == "LC_CTYPE" || e.first == "LANG";
+  });
+  if (!localeGiven) extra.emplace_back("LC_ALL", "C");
 
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry(*e);
     bool dropped = false;
-    for (std::string_view name : {"QUENLIX_DIR", "XPDIR", "CROSSPOINT", "XP"}) {
+    for (std::string_view name : {"QUENLIX_DIR", "XPDIR", "CROSSPOINT", "XP", "LC_ALL", "LC_CTYPE", "LANG"}) {
       dropped = dropped || IsOwnVariable(entry, name);
     }
     for (const auto& [name, value] : extra) dropped = dropped || IsOwnVariable(entry, name);
@@ -238,8 +267,6 @@ RunResult E2eEnv::run(const std::vector<std::string>& args, const RunOptions& op
   for (auto& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  std::string workDir = options.workDir.empty() ? this->workDir() : options.workDir;
-
   int outPipe[2], errPipe[2], inPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0 || pipe(inPipe) != 0) {
     throw std::runtime_error("pipe failed");
@@ -252,9 +279,9 @@ RunResult E2eEnv::run(const std::vector<std::string>& args, const RunOptions& op
     dup2(errPipe[1], 2);
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
     if (chdir(workDir.c_str()) != 0) _exit(126);
-    if (options.fileSizeLimit != 0) {
+    if (fileSizeLimit != 0) {
       signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+      rlimit limit{fileSizeLimit, fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     execve(argv[0], argv.data(), envp.data());
@@ -266,8 +293,8 @@ RunResult E2eEnv::run(const std::vector<std::string>& args, const RunOptions& op
   // Standard input is small; a program that does not read it gets EPIPE,
   // which must not kill the harness.
   signal(SIGPIPE, SIG_IGN);
-  if (!options.stdinBytes.empty()) {
-    ssize_t ignored = write(inPipe[1], options.stdinBytes.data(), options.stdinBytes.size());
+  if (!stdinBytes.empty()) {
+    ssize_t ignored = write(inPipe[1], stdinBytes.data(), stdinBytes.size());
     (void)ignored;
   }
   close(inPipe[1]);
@@ -276,7 +303,7 @@ RunResult E2eEnv::run(const std::vector<std::string>& args, const RunOptions& op
 
   RunResult result;
   bool outOpen = true, errOpen = true;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   while (outOpen || errOpen) {
     pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
     int ready = poll(fds, 2, 1000);
@@ -297,5 +324,7 @@ RunResult E2eEnv::run(const std::vector<std::string>& args, const RunOptions& op
   else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
   return result;
 }
+
+}  // namespace
 
 }  // namespace quenlix::test

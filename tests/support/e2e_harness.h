@@ -31,20 +31,25 @@ std::string EmptyBoxTable();
 struct RunOptions {
   // Working directory of the program; empty means root/work.
   std::string workDir;
-  // A fixed clock, "YYYY-MM-DD hh:mm:ss" local time (TZ below), through the
-  // faketime command. Tests that need it check FaketimeAvailable() first.
-  std::string fakeTime;
+  // A clock that stands still at "YYYY-MM-DD hh:mm:ss" local time (TZ
+  // below): the frozen-clock library of tests/support is preloaded into the
+  // program. Checked to work once per test program, at its first use.
+  std::string frozenTime;
   // Set QUENLIX_DIR to the program directory (off: the variable is unset).
   bool setQuenlixDir = true;
   // Extra environment entries; they replace inherited ones of the same name.
-  // QUENLIX_DIR, XPDIR, CROSSPOINT and XP are never inherited from the
-  // caller's environment, and TZ defaults to UTC.
+  // QUENLIX_DIR, XPDIR, CROSSPOINT, XP and the locale variables (LC_ALL,
+  // LC_CTYPE, LANG) are never inherited from the caller's environment; TZ
+  // defaults to UTC, and the locale to LC_ALL=C unless one of the three is
+  // given here, so the console lines come as code page 437 bytes.
   std::vector<std::pair<std::string, std::string>> env;
   // Bytes on the program's standard input (not a terminal either way).
   std::string stdinBytes;
   // When not 0, the largest file the program may write (RLIMIT_FSIZE), with
   // SIGXFSZ ignored: writes beyond it fail as on a full disk.
   unsigned long fileSizeLimit = 0;
+  // The run is killed after this many seconds (status 128 + SIGKILL).
+  int timeoutSeconds = 60;
 };
 
 struct RunResult {
@@ -53,11 +58,19 @@ struct RunResult {
   std::string err;     // standard error
 };
 
-bool FaketimeAvailable();
+// The environment entries that preload the frozen clock at time (the form
+// of RunOptions::frozenTime): LD_PRELOAD, with the sanitizer runtime first
+// when the build has one that must be, and QUENLIX_FROZEN_TIME.
+std::vector<std::pair<std::string, std::string>> FrozenClockEnvironment(const std::string& time);
 
-// The path of libfaketime, for LD_PRELOAD with a FAKETIME that stands still
-// (the faketime command lets the clock run on); empty when not installed.
-std::string FrozenClockLibrary();
+// Runs the probe of tests/support under the frozen clock at time with the
+// given TZ and returns its line: what time(), gettimeofday() and the two
+// wall clocks of clock_gettime() answered, in seconds since the epoch.
+std::string FrozenClockProbe(const std::string& time, const std::string& tz);
+
+// Run options whose clock stands still at when ("YYYY-MM-DD hh:mm:ss", TZ
+// UTC) for the whole run, through FrozenClockLibrary.
+RunOptions FrozenClockAt(std::string when);
 
 class E2eEnv {
  public:
@@ -90,8 +103,8 @@ class E2eEnv {
   // xp/XPOINT.CFG with the given lines, CR LF.
   void writeHostConfig(std::initializer_list<std::string_view> lines) const;
 
-  // Runs QUENLIX_BINARY with the arguments (argv[1..]); waits at most a
-  // minute, then kills it.
+  // Runs QUENLIX_BINARY with the arguments (argv[1..]); waits at most
+  // options.timeoutSeconds, then kills it.
   RunResult run(const std::vector<std::string>& args, const RunOptions& options = {}) const;
 
  private:

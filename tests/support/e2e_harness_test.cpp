@@ -1,7 +1,11 @@
-// The harness itself: exact bytes in and out, and a program run that ends.
+// The harness itself: exact bytes in and out, a program run that ends, and
+// the frozen clock.
 #include "support/e2e_harness.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
 
 namespace quenlix::test {
 namespace {
@@ -30,6 +34,50 @@ TEST(E2eHarness, RunsTheProgramAndReportsItsStatus) {
   E2eEnv env;
   RunResult result = env.run({});
   EXPECT_EQ(result.status, 0);
+}
+
+TEST(FrozenClock, EveryWallClockCallAnswersTheFrozenLocalTime) {
+  // Seconds since the epoch worked out by hand: 2001-02-03 is day 11,356
+  // (31 years with 8 leap days, then 33 days), 04:05:06 is 14,706 seconds
+  // into it; one hour less in CET, UTC+1, where 04:05:06 is 03:05:06 UTC.
+  // 1997-12-24 is day 10,219 (27 years, 7 leap days, 357 days).
+  struct Case {
+    const char* time;
+    const char* tz;
+    const char* answer;
+  } cases[] = {
+      {"2001-02-03 04:05:06", "UTC", "981173106 981173106 981173106 981173106\n"},
+      {"2001-02-03 04:05:06", "CET-1", "981169506 981169506 981169506 981169506\n"},
+      {"1997-12-24 18:30:00", "UTC", "882988200 882988200 882988200 882988200\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FrozenClockProbe(c.time, c.tz), c.answer) << c.time << " " << c.tz;
+}
+
+TEST(FrozenClock, ATextOfAnotherFormLeavesTheRealClock) {
+  for (const char* text : {"2001-02-03", "2001-02-03 04:05:06x", "yesterday", ""}) {
+    const long long before = static_cast<long long>(std::time(nullptr));
+    const std::string answer = FrozenClockProbe(text, "UTC");
+    const long long after = static_cast<long long>(std::time(nullptr));
+    long long seconds[4] = {};
+    ASSERT_EQ(std::sscanf(answer.c_str(), "%lld %lld %lld %lld", &seconds[0], &seconds[1], &seconds[2], &seconds[3]), 4)
+        << answer;
+    // The coarse clock may lag a tick behind the second it is read in.
+    for (long long s : seconds) {
+      EXPECT_GE(s, before - 1) << text;
+      EXPECT_LE(s, after) << text;
+    }
+  }
+}
+
+TEST(FrozenClock, TheProgramSeesIt) {
+  // The run log of test mode dates its header from the program's clock.
+  E2eEnv env;
+  env.writeMainConfig();
+  RunOptions options;
+  options.frozenTime = "2001-02-03 04:05:06";
+  ASSERT_EQ(env.run({"-t", "A", "B"}, options).status, 0);
+  const std::string log = env.readFile("prog/QUENLIX.TMP");
+  EXPECT_TRUE(log.starts_with("\r\n\r\n---------- Date: 03.02.2001  Time: 04:05:06\r\n")) << log;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // echomail and one netmail for a point, 2:2480/5.1, from its boss 2:2480/5.
 //
 // To regenerate the file after changing the values:
-//   QUENLIX_WRITE_EXAMPLES=1 build/tests/quenlix_tests --gtest_filter='ExamplePacket.*'
+//   QUENLIX_WRITE_EXAMPLES=1 build/tests/quenlix_e2e_tests --gtest_filter='ExamplePacket.*'
 // (the test compares the file with these values otherwise).
 #pragma once
 

@@ -163,13 +163,23 @@ class MainConfigFile : public ::testing::Test {
 };
 
 TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
-  // Settings left over from an earlier reading must not survive.
+  // Settings left over from an earlier reading must not survive: first every
+  // keyword away from its default, the collected ones included.
+  Read("PCFILE=/codes.lst\r\nIGNORE_ZFIDO_CFG=JA\r\nIGNORE-H=JA\r\nKLUDGE=NEIN\r\nVIA=HEADER\r\n"
+       "SEEN-BY=HEADER\r\nDELETE_EMPTY=JA\r\nTRANSFORMGATE=JA\r\nGATEHEADER=X-Gate: 1\r\n"
+       "TRANSFORMKLUDGE=JA\r\nTIMEZONE=S+2\r\nFORCEINTL=JA\r\nOWNPID=Pid\r\nTEARLINE=NONE\r\n"
+       "OUTPATH=NEIN\r\nOUTSEENBY=NEIN\r\nCONNECTLINES=NEIN\r\nAUTOCRASH=NEIN\r\nLATIN=JA\r\n"
+       "GATEXLAT=JA\r\nCREATEZER=JA\r\nNEWMSGID=JA\r\nOWNVIA=NEIN\r\nCARBONCOPY=JA\r\n"
+       "PGPKLUDGE=NEIN\r\nLOG=OFF\r\nMARKERROR=XXXX...X\r\nPATH=2: /FIDO/ PS\r\n");
+  ASSERT_EQ(run.settings.gateHeaderCount, 1);
+  ASSERT_TRUE(run.settings.configHasPaths);
+  run.settings.reportReceiver = "Refused Receiver";
   run.settings.logLevel = kLogOff;
   run.settings.paths.push_back(PathDefinition{});
   run.settings.kludge = {false, false};
   EXPECT_EQ(Read(""), "");
   const Settings& s = run.settings;
-  EXPECT_EQ(s.xpDir.view(), host.path());
+  EXPECT_EQ(s.xpDir, host.path());
   EXPECT_TRUE(s.pcFile.empty());
   EXPECT_FALSE(s.ignoreZfidoCfg);
   EXPECT_FALSE(s.ignoreH);
@@ -177,10 +187,11 @@ TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
   EXPECT_FALSE(s.kludge.header);
   EXPECT_TRUE(s.via.on);
   EXPECT_FALSE(s.seenBy.on);
+  EXPECT_FALSE(s.via.header || s.seenBy.header);
   EXPECT_EQ(s.gateHeaderCount, 0);
   EXPECT_EQ(s.timeZone.view(), "W+1");
-  EXPECT_EQ(s.ownPid.view(), "\x7F");
-  EXPECT_EQ(s.tearline.view(), "\x7F");
+  EXPECT_FALSE(s.ownPid.has_value());
+  EXPECT_EQ(s.tearline.form, TearlineSetting::Form::NotSet);
   EXPECT_TRUE(s.outPath && s.outSeenBy && s.connectLines && s.autoCrash && s.ownVia && s.pgpKludge);
   EXPECT_FALSE(s.latin || s.gateXlat || s.createZer || s.newMsgId || s.carbonCopy || s.forceIntl ||
                s.deleteEmpty || s.transformGate || s.transformKludge);
@@ -204,7 +215,7 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
       "DELETE_EMPTY=YES\r\n"
       "TRANSFORMGATE=JA\r\n"
       "TRANSFORMKLUDGE=JA\r\n"
-      "TIMEZONE=s+2x\r\n"
+      "TIMEZONE=w-3:30x\r\n"
       "FORCEINTL=JA\r\n"
       "OWNPID=My Pid 1.0\r\n"
       "TEARLINE=--- my text\r\n"
@@ -226,7 +237,7 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
       "path=/FIDO2/\r\n");
   EXPECT_EQ(out, "");
   const Settings& s = run.settings;
-  EXPECT_EQ(s.pcFile.view(), "/No/Such/Codes.lst");  // paths keep their case
+  EXPECT_EQ(s.pcFile, "/No/Such/Codes.lst");  // paths keep their case
   EXPECT_TRUE(s.ignoreZfidoCfg);
   EXPECT_TRUE(s.ignoreH);
   EXPECT_TRUE(s.kludge.on && s.kludge.header);
@@ -234,9 +245,11 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
   EXPECT_TRUE(s.seenBy.on);
   EXPECT_FALSE(s.seenBy.header);
   EXPECT_TRUE(s.deleteEmpty && s.transformGate && s.transformKludge && s.forceIntl);
-  EXPECT_EQ(s.timeZone.view(), "S+2");
-  EXPECT_EQ(s.ownPid.view(), "My Pid 1.0");
-  EXPECT_EQ(s.tearline.view(), "--- my text");
+  EXPECT_EQ(s.timeZone.view(), "W-3:30");  // cut to 6
+  ASSERT_TRUE(s.ownPid.has_value());
+  EXPECT_EQ(s.ownPid->view(), "My Pid 1.0");
+  EXPECT_EQ(s.tearline.form, TearlineSetting::Form::Own);
+  EXPECT_EQ(s.tearline.text.view(), "--- my text");
   EXPECT_FALSE(s.outPath || s.outSeenBy || s.connectLines || s.autoCrash || s.ownVia || s.pgpKludge);
   EXPECT_TRUE(s.latin && s.gateXlat && s.createZer && s.newMsgId && s.carbonCopy);
   EXPECT_EQ(s.logLevel, kLogAll);
@@ -259,19 +272,63 @@ TEST_F(MainConfigFile, RepeatedKeywordsTakeTheLastValueExceptCollectors) {
   const Settings& s = run.settings;
   EXPECT_EQ(s.logLevel, kLogOff);  // FULL is no level: OFF stays
   EXPECT_FALSE(s.latin);
-  EXPECT_EQ(s.tearline.view(), "~");
-  EXPECT_EQ(s.ownPid.view(), "");  // set to empty, no longer "not set"
+  EXPECT_EQ(s.tearline.form, TearlineSetting::Form::None);
+  ASSERT_TRUE(s.ownPid.has_value());  // set to empty, no longer "not set"
+  EXPECT_EQ(s.ownPid->view(), "");
   ASSERT_EQ(s.gateHeaderCount, 4);
   EXPECT_EQ(s.gateHeader[0].view(), "one");
   EXPECT_EQ(s.gateHeader[1].view(), "Two 2");
   EXPECT_EQ(s.gateHeader[3].view(), "four");
 }
 
+TEST_F(MainConfigFile, TearlineAndOwnPidStates) {
+  using Form = TearlineSetting::Form;
+  struct Case {
+    const char* lines;
+    Form form;
+    const char* text;  // of Own
+  } tearlines[] = {
+      {"TEARLINE=None", Form::None, ""},
+      {"TEARLINE=~", Form::None, ""},  // the text that has always meant NONE
+      {"TEARLINE=  ~  ", Form::None, ""},
+      {"TEARLINE=~~", Form::Own, "~~"},
+      {"TEARLINE=NONE X", Form::Own, "NONE X"},
+      {"TEARLINE=", Form::Own, ""},
+      {"TEARLINE=NONE\r\nTEARLINE=x", Form::Own, "x"},
+      // The byte 0x7F alone has always read as "not set", also after a value.
+      {"TEARLINE=\x7F", Form::NotSet, ""},
+      {"TEARLINE=Mine\r\nTEARLINE=\x7F", Form::NotSet, ""},
+      {"TEARLINE=\x7F\x7F", Form::Own, "\x7F\x7F"},
+  };
+  for (const Case& c : tearlines) {
+    Read(std::string(c.lines) + "\r\n");
+    EXPECT_EQ(run.settings.tearline.form, c.form) << c.lines;
+    EXPECT_EQ(run.settings.tearline.text.view(), c.text) << c.lines;
+  }
+
+  struct PidCase {
+    const char* lines;
+    const char* pid;  // nullptr: not set
+  } pids[] = {
+      {"OWNPID=\x7F", nullptr},
+      {"OWNPID=Mine\r\nOWNPID=\x7F", nullptr},
+      {"OWNPID=\x7F\x7F", "\x7F\x7F"},
+      {"OWNPID=\x7F\r\nOWNPID=", ""},
+  };
+  for (const PidCase& c : pids) {
+    Read(std::string(c.lines) + "\r\n");
+    EXPECT_EQ(run.settings.ownPid.has_value(), c.pid != nullptr) << c.lines;
+    if (c.pid != nullptr && run.settings.ownPid) {
+      EXPECT_EQ(run.settings.ownPid->view(), c.pid) << c.lines;
+    }
+  }
+}
+
 TEST_F(MainConfigFile, SyntaxErrorNamesTheLineCountingEmptyAndCommentLines) {
   std::string out = Read("\r\n; comment\r\nXPDIR C:\\XP\r\nKLUDGE=nein\r\nVIA\r\n");
   // XPDIR is line 1, so the bad lines are 4 and 6.
   EXPECT_EQ(out, "Syntaxfehler in Config Zeile 4\r\nSyntaxfehler in Config Zeile 6\r\n");
-  EXPECT_EQ(run.settings.xpDir.view(), host.path());
+  EXPECT_EQ(run.settings.xpDir, host.path());
   EXPECT_FALSE(run.settings.kludge.on);
   EXPECT_TRUE(run.settings.via.on);
 }
@@ -282,7 +339,8 @@ TEST_F(MainConfigFile, OverlongAndBinaryLinesNeverSpill) {
   std::string binary("\x00\x01=\xFF\xFE\r\n", 7);
   std::string out = Read(longLine + "\r\n" + binary + "KLUDGE=NEIN\x1A" "SEEN-BY=JA\r\n");
   EXPECT_EQ(out, "");
-  EXPECT_EQ(run.settings.ownPid.view(), std::string(32, 'p'));
+  ASSERT_TRUE(run.settings.ownPid.has_value());
+  EXPECT_EQ(run.settings.ownPid->view(), std::string(32, 'p'));
   EXPECT_TRUE(run.settings.via.on);
   EXPECT_FALSE(run.settings.kludge.on);
   EXPECT_FALSE(run.settings.seenBy.on);  // 0x1A ends a DOS text file
@@ -293,7 +351,7 @@ TEST_F(MainConfigFile, HostDirectoryTakesBackslashesAndGetsClosingSlash) {
   for (char& c : dos) if (c == '/') c = '\\';
   program.write("QUENLIX.CFG", "XPDIR=" + dos + "\r\n");
   ConsoleOutputOf([&] { ReadMainConfig(run); });
-  EXPECT_EQ(run.settings.xpDir.view(), host.path());
+  EXPECT_EQ(run.settings.xpDir, host.path());
 }
 
 TEST_F(MainConfigFile, HostDirectoryFallsBackToCrosspointThenXpThenCurrentDirectory) {
@@ -302,13 +360,13 @@ TEST_F(MainConfigFile, HostDirectoryFallsBackToCrosspointThenXpThenCurrentDirect
     ScopedEnv cp("CROSSPOINT", "/xp/cross");
     ScopedEnv xp("XP", "/xp/other/");
     ConsoleOutputOf([&] { ReadMainConfig(run); });
-    EXPECT_EQ(run.settings.xpDir.view(), "/xp/cross/");
+    EXPECT_EQ(run.settings.xpDir, "/xp/cross/");
   }
   {
     ScopedEnv cp("CROSSPOINT", "");
     ScopedEnv xp("XP", "/xp/other/");
     ConsoleOutputOf([&] { ReadMainConfig(run); });
-    EXPECT_EQ(run.settings.xpDir.view(), "/xp/other/");
+    EXPECT_EQ(run.settings.xpDir, "/xp/other/");
   }
   {
     ScopedEnv cp("CROSSPOINT", nullptr);
@@ -316,7 +374,7 @@ TEST_F(MainConfigFile, HostDirectoryFallsBackToCrosspointThenXpThenCurrentDirect
     ConsoleOutputOf([&] { ReadMainConfig(run); });
     std::string cwd = std::filesystem::current_path().string();
     if (!cwd.ends_with('/')) cwd += '/';
-    EXPECT_EQ(run.settings.xpDir.view(), cwd.substr(0, 160));
+    EXPECT_EQ(run.settings.xpDir, cwd);
   }
 }
 

@@ -77,6 +77,8 @@ class StdinFromNull {
 // Runs call and returns what it wrote to standard output.
 template <typename Call>
 std::string ConsoleOutputOf(Call call) {
+  // What an earlier test left in the console's buffer is not this call's.
+  platform::ConsoleFlush();
   std::fflush(stdout);
   testing::internal::CaptureStdout();
   call();

@@ -57,7 +57,7 @@ TEST(DistributionList, ListOfTwoMembersWithCopiesForTheHost) {
                                  "MID: 2:240/5.3 23456781", "LEN: 13", "X-Foo: bar"});
 
   bool listExpanded = false;
-  EXPECT_TRUE(ExpandDistributionList(run, table, listExpanded));
+  EXPECT_TRUE(ExpandDistributionList(run.settings, run.log, table, listExpanded));
   EXPECT_TRUE(listExpanded);
   EXPECT_EQ(Lines(table), (std::vector<std::string>{"ABS: Sysop@2:240/5.3", "EMP: Hans@2:240/7",
                                                     "EMP: /FIDO/GERMAN.TALK", "BET: Treffen",
@@ -67,10 +67,10 @@ TEST(DistributionList, ListOfTwoMembersWithCopiesForTheHost) {
   // arrives without its LFs, and the board copy's text is shorter.
   MarkHandled(table, 1);
   PutText(message, "Hallo\rWelt\r");
-  WriteDistributionMail(run, message, table, "2:240/5.3 12345678", 11);
+  WriteDistributionMail(run.settings, run.log, message, table, "2:240/5.3 12345678", 11);
   MarkHandled(table, 2);
   PutText(message, "Hallo");
-  WriteDistributionMail(run, message, table, "2:240/5.3 12345678", 5);
+  WriteDistributionMail(run.settings, run.log, message, table, "2:240/5.3 12345678", 5);
 
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()),
             earlier +
@@ -97,7 +97,7 @@ TEST(DistributionList, TestModeCopiesGoToTheTmpBuffer) {
   HeaderLineTable table = Table({"EMP: Hans@2:240/7", "LEN: 0"});
   MarkHandled(table, 0);
 
-  WriteDistributionMail(run, message, table, "", 0);
+  WriteDistributionMail(run.settings, run.log, message, table, "", 0);
 
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.TMP")),
             "EMP: Hans@2:240/7\r\nLEN: 0\r\nX-XP-ARC:\r\n\r\n");
@@ -130,7 +130,7 @@ TEST(DistributionList, WhatIsNotExpanded) {
     HeaderLineTable table;
     for (const std::string& line : c.header) table.add(line);
     bool listExpanded = true;
-    EXPECT_EQ(ExpandDistributionList(run, table, listExpanded), c.result) << c.name;
+    EXPECT_EQ(ExpandDistributionList(run.settings, run.log, table, listExpanded), c.result) << c.name;
     EXPECT_FALSE(listExpanded) << c.name;
     EXPECT_EQ(Lines(table), c.header) << c.name;
     EXPECT_EQ(fixture.logText(), c.log) << c.name;
@@ -162,7 +162,7 @@ TEST(DistributionList, OddListFiles) {
     table.add(c.receiver);
     table.add("LEN: 0");
     bool listExpanded = false;
-    EXPECT_TRUE(ExpandDistributionList(run, table, listExpanded)) << c.name;
+    EXPECT_TRUE(ExpandDistributionList(run.settings, run.log, table, listExpanded)) << c.name;
     EXPECT_TRUE(listExpanded) << c.name;
     std::vector<std::string> expected{"BET: x"};
     expected.insert(expected.end(), c.members.begin(), c.members.end());
@@ -181,7 +181,7 @@ TEST(DistributionList, MembersBeyondTheHeaderLimitAreNamed) {
   HeaderLineTable table = Table({"BET: x", "EMP: [L]", "LEN: 0"});
   bool listExpanded = false;
 
-  std::string console = ConsoleOutputOf([&] { ExpandDistributionList(run, table, listExpanded); });
+  std::string console = ConsoleOutputOf([&] { ExpandDistributionList(run.settings, run.log, table, listExpanded); });
 
   // 8192 lines: BET, the members M0 to M8189, LEN.
   ASSERT_EQ(table.count(), kHeaderLineLimit);
@@ -202,7 +202,7 @@ TEST(DistributionList, CopyThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   MarkHandled(table, 0);
   PutText(message, "Hallo");
 
-  std::string console = ConsoleOutputOf([&] { WriteDistributionMail(run, message, table, "", 5); });
+  std::string console = ConsoleOutputOf([&] { WriteDistributionMail(run.settings, run.log, message, table, "", 5); });
 
   const std::string lines = "Kann " + fixture.importBuffer() + " nicht schreiben\r\nFehlercode: 5\r\n";
   EXPECT_EQ(console, lines);
@@ -213,7 +213,7 @@ TEST(DistributionList, CopyThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   // The scratch file itself in the way: reported with its own name.
   rmdir(fixture.importBuffer().c_str());
   mkdir(fixture.prog("MAIL.TMP").c_str(), 0755);
-  console = ConsoleOutputOf([&] { WriteDistributionMail(run, message, table, "", 5); });
+  console = ConsoleOutputOf([&] { WriteDistributionMail(run.settings, run.log, message, table, "", 5); });
   EXPECT_EQ(console, "Kann " + fixture.prog("MAIL.TMP") + " nicht schreiben\r\nFehlercode: 5\r\n");
   EXPECT_FALSE(ReportRun::Exists(fixture.importBuffer()));
 }

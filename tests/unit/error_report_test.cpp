@@ -61,6 +61,8 @@ TEST(ZConnectTime, LocalTimeBecomesUniversalTime) {
       {{1996, 3, 1, 0, 10, 0}, "W+1", "19960229231000W+1"},
       {{1997, 5, 1, 0, 0, 0}, "W+1", "19970430230000W+1"},
       {{1997, 12, 31, 23, 0, 0}, "S-2", "19980101010000S-2"},
+      {{1997, 12, 24, 18, 30, 0}, "W+10", "19971224083000W+10"},
+      {{1997, 12, 24, 18, 30, 0}, "W-3:30", "19971224220000W-3:30"},
       {{1997, 6, 5, 4, 3, 2}, "", "19970605040302"},      // no zone text: no shift
       {{1997, 6, 5, 4, 3, 2}, "UTC", "19970605040302UTC"},  // "TC" is no number
   };
@@ -213,19 +215,19 @@ TEST(ImportBuffer, BoxListBookkeepingOverRuns) {
 
   // First run to 2:240/5: no box list yet.
   run.settings.toAdr = "2:240/5";
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.BAK")), "2:240/5\r\n");
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()), kEarlierMail);
 
   // Another box: appended, the buffer stays. Case counts in the comparison.
   run.settings.toAdr = "2:240/6";
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.BAK")), "2:240/5\r\n2:240/6\r\n");
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()), kEarlierMail);
 
   // Back to a box the list names: buffer and list start again.
   run.settings.toAdr = "2:240/6";
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.BAK")), "2:240/6\r\n");
   EXPECT_FALSE(ReportRun::Exists(fixture.importBuffer()));
   EXPECT_EQ(fixture.logText().find("Probleme"), std::string::npos);
@@ -241,13 +243,13 @@ TEST(ImportBuffer, BoxListMatchesWholeLinesOnly) {
   fixture.write(fixture.host("AUTOEXEC/quenlix.bak"),
                 longLine + "\r\n" + std::string("\0\xFF\x01", 3) + "\r\n2:240/5 \n");
   run.settings.toAdr = "2:240/5";
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()), kEarlierMail);
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/quenlix.bak")),
             longLine + "\r\n" + std::string("\0\xFF\x01", 3) + "\r\n2:240/5 \n2:240/5\r\n");
 
   run.settings.toAdr = Text<64>(longLine.substr(0, 32));
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
   EXPECT_FALSE(ReportRun::Exists(fixture.importBuffer()));
 }
 
@@ -260,7 +262,7 @@ TEST(ImportBuffer, DeletionProblemIsLoggedAndTheRunGoesOn) {
   fixture.write(fixture.host("AUTOEXEC/QUENLIX.BAK"), "2:240/5\r\n");
   run.settings.toAdr = "2:240/5";
 
-  ClearImportBuffer(run);
+  ClearImportBuffer(run.settings, run.log);
 
   EXPECT_EQ(fixture.logText(), "Probleme beim L\x94schen von AUTOEXEC\\QUENLIX.*\r\n");
   EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.BAK")), "2:240/5\r\n");

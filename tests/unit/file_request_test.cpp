@@ -110,8 +110,8 @@ TEST(FileRequest, AppendsLinesAndLogsWithoutPassword) {
   fixture.write(fixture.root() + "09b00005.REQ", "OLD\r\n");
 
   std::string console = ConsoleOutputOf([&] {
-    WriteFileRequest(run, "09b00005.REQ", "NODELIST/geheim/+24.12.97");
-    WriteFileRequest(run, "09b00005.REQ", "FILES / Kennwort / +xx");
+    WriteFileRequest(run.log, run.settings.start, "09b00005.REQ", "NODELIST/geheim/+24.12.97");
+    WriteFileRequest(run.log, run.settings.start, "09b00005.REQ", "FILES / Kennwort / +xx");
   });
 
   EXPECT_EQ(ReadWholeFile(fixture.root() + "09b00005.REQ"),
@@ -132,7 +132,8 @@ TEST(FileRequest, UnwritableRequestFileLosesTheEntryQuietly) {
   ScopedCurrentDir inRoot(fixture.root());
   mkdir((fixture.root() + "09b00005.REQ").c_str(), 0755);  // in the way
 
-  std::string console = ConsoleOutputOf([&] { WriteFileRequest(run, "09b00005.REQ", "NODELIST/geheim"); });
+  std::string console =
+      ConsoleOutputOf([&] { WriteFileRequest(run.log, run.settings.start, "09b00005.REQ", "NODELIST/geheim"); });
 
   EXPECT_EQ(console, "");
   EXPECT_EQ(fixture.logText(), "Erstelle 09b00005.REQ\r\nRequest: NODELIST\r\n");

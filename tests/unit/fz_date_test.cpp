@@ -46,6 +46,10 @@ TEST(FzDate, DateStage) {
       {"15 Foo 97  12:00:00", "W+1", "19971215110000W+1", "15 Foo 97  12:00:00", ""},
       // Longer than the standard form: used as it stands.
       {"15 Apr 97  12:05:00 CEST", "W+1", "19970415110500W+1", "15 Apr 97  12:05:00 CEST", ""},
+      // Zones of two-digit hours and with minutes are read whole.
+      {"01 Mar 97  13:05:09", "W+10", "19970301030509W+10", "01 Mar 97  13:05:09", ""},
+      {"01 Mar 97  13:05:09", "W-3:30", "19970301163509W-3:30", "01 Mar 97  13:05:09", ""},
+      {"01 Mar 97  03:05:09", "W+5:30", "19970228213509W+5:30", "01 Mar 97  03:05:09", ""},
       // No zone offset in TIMEZONE: no shift.
       {"15 Apr 97  12:05:00", "", "19970415120500", "15 Apr 97  12:05:00", ""},
       {"15 Apr 97  12:05:00", "W", "19970415120500W", "15 Apr 97  12:05:00", ""},
@@ -124,12 +128,47 @@ TEST(FzDate, ShiftDateByZone) {
       {"1997", +1, "W+1", "19970101000000W+1"},
       {"99991231233000W-1", +1, "W-1", "100000101003000W-1"},  // a year of five digits
       {"", -1, "", "19900101000000"},
+      // Two-digit hours and minutes, both directions, with their carries.
+      {"19970105123456W+10", +1, "W+10", "19970105023456W+10"},
+      {"19970105053456W+10", +1, "W+10", "19970104193456W+10"},
+      {"19970105023456W+10", -1, "W+1", "19970105123456W+1"},
+      {"19970105123456W-3:30", +1, "W-3:30", "19970105160456W-3:30"},
+      {"19970105160456W-3:30", -1, "W+1", "19970105123456W+1"},
+      {"19971231220000W-3:30", +1, "W-3:30", "19980101013000W-3:30"},
+      {"19970101001500W+5:30", +1, "W+5:30", "19961231184500W+5:30"},
+      {"19961231184500W+5:30", -1, "W+5:30", "19970101001500W+5:30"},
+      // A whole-hour zone leaves even a minute field beyond 59 as it came.
+      {"19970105127500W+1", +1, "W+1", "19970105117500W+1"},
+      // Hours beyond 23 are no zone: no shift.
+      {"19970105123456W+30", +1, "W+1", "19970105123456W+1"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShiftedDate(c.date, c.direction, c.timeZone).str(), c.result) << c.date << " " << c.direction;
     Text<160> date(c.date);
     ShiftDateByZone(date, c.direction, c.timeZone);
     EXPECT_EQ(date.str(), c.result) << c.date;
+  }
+}
+
+TEST(FzDate, ZoneOffsetMinutes) {
+  struct Case {
+    const char* zone;
+    bool offset;
+    int minutes;
+  } cases[] = {
+      {"W+1", true, 60},      {"W-2", true, -120},   {"S+2", true, 120},     {"W+0", true, 0},
+      {"W+10", true, 600},    {"W-12", true, -720},  {"W-3:30", true, -210}, {"W+5:30", true, 330},
+      {"W+05:45", true, 345}, {"W-0:30", true, -30}, {"W 1", true, 60},      {"W1", true, 60},
+      // What follows the offset is not looked at: ":3" is no minutes part.
+      {"W+1x", true, 60},     {"W+5:3", true, 300},  {"W+2 CEST", true, 120},
+      {"", false, 0},         {"W", false, 0},       {"W+", false, 0},       {"UTC", false, 0},
+      {"W$1", false, 0},      {"W++1", false, 0},    {"W +1", false, 0},     {"W+24", false, 0},
+      {"W+5:60", false, 0},
+  };
+  for (const Case& c : cases) {
+    int minutes = 12345;
+    EXPECT_EQ(ZoneOffsetMinutes(c.zone, minutes), c.offset) << c.zone;
+    EXPECT_EQ(minutes, c.minutes) << c.zone;
   }
 }
 

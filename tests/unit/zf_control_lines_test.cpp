@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "base/text_utils.h"
@@ -234,22 +235,22 @@ TEST(ProgramIdentification, FromMailerOrOwnPid) {
   struct Case {
     std::string mailer;
     bool os2;
-    std::string ownPid;  // "\x7F": not set
+    std::optional<std::string> ownPid;
     std::string expected;
   };
   const Case cases[] = {
-      {"CrossPoint v3.11 R", false, "\x7F", "XP+3.11"},
-      {"CrossPoint v3.11", false, "\x7F", "XP+"},
-      {"CrossPoint v3.11 R", true, "\x7F", "XP/2 3.11"},
-      {"CrossPoint v3.1234567890 x", false, "\x7F", "XP+3.12345"},
-      {"OpenXP 5.0", false, "\x7F", "OpenXP 5.0"},
+      {"CrossPoint v3.11 R", false, std::nullopt, "XP+3.11"},
+      {"CrossPoint v3.11", false, std::nullopt, "XP+"},
+      {"CrossPoint v3.11 R", true, std::nullopt, "XP/2 3.11"},
+      {"CrossPoint v3.1234567890 x", false, std::nullopt, "XP+3.12345"},
+      {"OpenXP 5.0", false, std::nullopt, "OpenXP 5.0"},
       {"CrossPoint v3.11 R", false, "MyPid 1", "MyPid 1"},
       {"CrossPoint v3.11 R", false, "", ""},  // set to nothing: no PID line
   };
   for (const Case& c : cases) {
     Settings settings;
     settings.os2Host = c.os2;
-    settings.ownPid = c.ownPid;
+    if (c.ownPid) settings.ownPid = Text<32>(*c.ownPid);
     EXPECT_EQ(ProgramIdentification(settings, c.mailer).str(), c.expected) << c.mailer;
   }
 }

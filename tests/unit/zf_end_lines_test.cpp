@@ -111,48 +111,61 @@ TEST(OriginDetector, SpansFindWhatTheDetectorFindsWhereverTheyAreCut) {
   }
 }
 
+std::string Describe(const TearlineSetting& tearline) {
+  switch (tearline.form) {
+    case TearlineSetting::Form::NotSet: return "not set";
+    case TearlineSetting::Form::None: return "NONE";
+    case TearlineSetting::Form::Own: break;
+  }
+  return "\"" + tearline.text.str() + "\"";
+}
+
 TEST(FinishMessage, BoardMailTearlineForms) {
   const std::string withTearline = "Hallo\r--- Prog 1.0\r * Origin: Box (2:240/5)\r";
+  const TearlineSetting notSet;
+  const TearlineSetting none = TearlineSetting::NoTearline();
+  const TearlineSetting xy = TearlineSetting::Own("XY");
+  const TearlineSetting bare = TearlineSetting::Own("");
   struct Case {
-    std::string tearline;  // "\x7F": not set, "~": NONE
+    TearlineSetting tearline;
     std::string text;
     std::string textAfter;
     std::string trailer;
   };
   const Case cases[] = {
-      {"\x7F", "Hallo\r", "Hallo\r", std::string("---\r") + kOwnOrigin + kSeenByPath},
-      {"~", "Hallo\r", "Hallo\r", std::string("\r") + kOwnOrigin + kSeenByPath},
-      {"XY", "Hallo\r", "Hallo\r", std::string("--- XY\r") + kOwnOrigin + kSeenByPath},
-      {"", "Hallo\r", "Hallo\r", std::string("---\r") + kOwnOrigin + kSeenByPath},
-      {"~", "Hallo\r\r", "Hallo\r\r", std::string(kOwnOrigin) + kSeenByPath},
-      {"XY", withTearline, "Hallo\r--- XY\r * Origin: Box (2:240/5)\r", kSeenByPath},
-      {"~", withTearline, "Hallo\r * Origin: Box (2:240/5)\r", kSeenByPath},
-      {"\x7F", withTearline, withTearline, kSeenByPath},
-      {"", withTearline, "Hallo\r---\r * Origin: Box (2:240/5)\r", kSeenByPath},
+      {notSet, "Hallo\r", "Hallo\r", std::string("---\r") + kOwnOrigin + kSeenByPath},
+      {none, "Hallo\r", "Hallo\r", std::string("\r") + kOwnOrigin + kSeenByPath},
+      {xy, "Hallo\r", "Hallo\r", std::string("--- XY\r") + kOwnOrigin + kSeenByPath},
+      {bare, "Hallo\r", "Hallo\r", std::string("---\r") + kOwnOrigin + kSeenByPath},
+      {none, "Hallo\r\r", "Hallo\r\r", std::string(kOwnOrigin) + kSeenByPath},
+      {xy, withTearline, "Hallo\r--- XY\r * Origin: Box (2:240/5)\r", kSeenByPath},
+      {none, withTearline, "Hallo\r * Origin: Box (2:240/5)\r", kSeenByPath},
+      {notSet, withTearline, withTearline, kSeenByPath},
+      {bare, withTearline, "Hallo\r---\r * Origin: Box (2:240/5)\r", kSeenByPath},
       // Any line of three hyphens or more is a tearline, also at the end of
       // a text without an origin line.
       // The origin line then follows an empty line: the text's second last
       // byte is no CR.
-      {"XY", "Hallo\r----------\r", "Hallo\r--- XY\r",
+      {xy, "Hallo\r----------\r", "Hallo\r--- XY\r",
        std::string("\r") + kOwnOrigin + kSeenByPath},
       // An origin line without a tearline: the tearline follows it.
-      {"\x7F", "Hallo\r * Origin: Box (2:240/5)\r", "Hallo\r * Origin: Box (2:240/5)\r",
+      {notSet, "Hallo\r * Origin: Box (2:240/5)\r", "Hallo\r * Origin: Box (2:240/5)\r",
        std::string("---\r") + kSeenByPath},
       // A tearline on the very first line is a tearline too.
-      {"~", "---\r * Origin: Box (2:240/5)\r", " * Origin: Box (2:240/5)\r", kSeenByPath},
+      {none, "---\r * Origin: Box (2:240/5)\r", " * Origin: Box (2:240/5)\r", kSeenByPath},
       // A text without a final line end: the end lines begin on a line of their own.
-      {"\x7F", "Hallo", "Hallo", std::string("\r---\r") + kOwnOrigin + kSeenByPath},
-      {"~", "Hallo", "Hallo", std::string("\r") + kOwnOrigin + kSeenByPath},
+      {notSet, "Hallo", "Hallo", std::string("\r---\r") + kOwnOrigin + kSeenByPath},
+      {none, "Hallo", "Hallo", std::string("\r") + kOwnOrigin + kSeenByPath},
       // Also when that last line is a single character behind a line end.
-      {"~", "Hallo\rX", "Hallo\rX", std::string("\r") + kOwnOrigin + kSeenByPath},
-      {"\x7F", "", "", std::string("---\r") + kOwnOrigin + kSeenByPath},
+      {none, "Hallo\rX", "Hallo\rX", std::string("\r") + kOwnOrigin + kSeenByPath},
+      {notSet, "", "", std::string("---\r") + kOwnOrigin + kSeenByPath},
   };
   for (const Case& c : cases) {
     Fixture fx;
     fx.settings.tearline = c.tearline;
     Ending e = fx.Finish(c.text, false);
-    EXPECT_EQ(e.text, c.textAfter) << c.tearline << " | " << c.text;
-    EXPECT_EQ(e.trailer, c.trailer) << c.tearline << " | " << c.text;
+    EXPECT_EQ(e.text, c.textAfter) << Describe(c.tearline) << " | " << c.text;
+    EXPECT_EQ(e.trailer, c.trailer) << Describe(c.tearline) << " | " << c.text;
   }
 }
 

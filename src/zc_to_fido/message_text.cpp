@@ -1,0 +1,201 @@
+#include "zc_to_fido/message_text.h"
+
+#include <cstring>
+
+#include "base/byte_scan.h"
+#include "base/date_shift.h"
+#include "formats/input_reader.h"
+#include "formats/packed_message.h"
+#include "zc_to_fido/end_lines.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr std::uint8_t kCr = 13;
+constexpr std::uint8_t kLf = 10;
+// A long text is written in pieces of this size while more than a block of
+// it is still to come; the last three bytes stay for the line joining and
+// the end-line rules, which look back that far.
+constexpr std::size_t kTextChunk = 32768;
+constexpr std::size_t kTextKeep = 3;
+// The room for the text from its place in the message buffer on.
+constexpr std::size_t kTextRoom = kMessageBufferSize - kPackedMessageHeaderSize;
+
+// Goes back to the start of the text for a later receiver: the block that
+// held it is read again when a later block has replaced it.
+void ReturnToText(InputBlock& input, const MessageState& state) {
+  if (input.refilled) {
+    int error = input.file != nullptr ? input.file->seek(input.textBlockOffset) : platform::kErrBadHandle;
+    if (error != 0) {
+      // The run sees the read error and does not pass the packet as complete.
+      input.readError = error;
+      input.count = 0;
+      input.position = 0;
+      return;
+    }
+    input.position = kInputBlockSize;
+    AdvanceInput(input, input.position);
+  }
+  input.position = state.bodyStart;
+}
+
+// The text of one receiver on its way from the block into the message
+// buffer: a NUL becomes a blank, LF bytes go, a blank in front of a CR goes
+// with the CR when lines are joined, and while more than a block of the
+// text is still to come it goes to the packet in chunks of kTextChunk
+// bytes, always at the moment the buffer holds kTextChunk + kTextKeep.
+struct TextCopy {
+  RunLog& log;
+  BufferConversion& conversion;
+  std::uint8_t* text;
+  std::uint64_t bodyLength;
+  bool connectLines;
+  bool skip;
+  std::size_t index = 0;      // bytes in text
+  std::uint64_t written = 0;  // bytes of this text already in the packet
+
+  // The bytes the rules below look at; the rest is copied as it stands. A
+  // CR is one of them only when lines are joined.
+  StopBytes stops() const { return StopBytes{0, kLf, connectLines ? kCr : kLf}; }
+
+  bool chunksDue() const { return bodyLength - written > kInputBlockSize; }
+
+  void flushIfDue() {
+    if (chunksDue() && index >= kTextChunk + kTextKeep) {
+      if (!skip) WritePacket(log, conversion, text, kTextChunk);
+      std::memmove(text, text + kTextChunk, index - kTextChunk);
+      index -= kTextChunk;
+      written += kTextChunk;
+    }
+  }
+
+  void copy(const std::uint8_t* bytes, std::size_t size) {
+    const StopBytes special = stops();
+    while (size > 0) {
+      // The plain run up to the next special byte, cut where a chunk falls
+      // due: no chunk is due inside a run.
+      std::size_t room = size;
+      if (chunksDue() && kTextChunk + kTextKeep - index < room) room = kTextChunk + kTextKeep - index;
+      std::size_t plain = FindStopByte(bytes, room, special);
+      std::memcpy(text + index, bytes, plain);
+      index += plain;
+      bytes += plain;
+      size -= plain;
+      flushIfDue();
+      if (plain < room) takeSpecial(bytes, size);
+    }
+  }
+
+  // The special byte at bytes[0].
+  void takeSpecial(const std::uint8_t*& bytes, std::size_t& size) {
+    std::uint8_t byte = *bytes;
+    ++bytes;
+    --size;
+    if (byte == kLf) return;
+    text[index++] = byte == 0 ? std::uint8_t{' '} : byte;
+    if (connectLines && index >= 2 && text[index - 1] == kCr && text[index - 2] == ' ') {
+      index -= 2;
+    }
+    flushIfDue();
+    // The LF of a CR LF goes without another look.
+    if (byte == kCr && size > 0 && *bytes == kLf) {
+      ++bytes;
+      --size;
+    }
+  }
+};
+
+// Copies the text from the input position on into text, LEN bytes of it,
+// watching for the origin line; sets state.originFound when it meets one.
+CopiedText CopyText(const Settings& settings, RunLog& log, InputBlock& input, BufferConversion& conversion,
+                    const ZConnectFields& f, std::uint8_t* text) {
+  OriginDetector detector;
+  ResetOriginDetector(detector);
+  TextCopy copy{log, conversion, text, static_cast<std::uint64_t>(f.bodyLength), settings.connectLines, f.skip};
+  if (f.bodyLength > 0) {
+    // The LF behind the header's last CR comes first; a buffer that ends its
+    // header lines with CR alone has none, and its body starts at once.
+    std::int64_t toRead = f.bodyLength;
+    if (input.position < input.count && input.buffer[input.position] == kLf) ++toRead;
+    // The text goes in spans: the rest of the block, or of the text.
+    while (toRead > 0 && input.position < input.count) {
+      std::uint32_t end = input.count;
+      if (static_cast<std::int64_t>(end - input.position) > toRead) {
+        end = input.position + static_cast<std::uint32_t>(toRead);
+      }
+      const std::uint8_t* bytes = input.buffer.data() + input.position;
+      std::size_t size = end - input.position;
+      std::size_t last = FeedOriginSpan(detector, bytes, size, conversion.message.originFound);
+      if (last < size) {
+        // The origin line begins ten bytes before the byte that completed it.
+        copy.copy(bytes, last);
+        std::uint64_t textIndex = copy.written + copy.index;
+        detector.originStart = textIndex >= 10 ? textIndex - 10 : 0;
+        copy.copy(bytes + last, size - last);
+      } else {
+        copy.copy(bytes, size);
+      }
+      toRead -= static_cast<std::int64_t>(size);
+      input.position = end;
+      AdvanceInput(input, input.position);
+    }
+  }
+  return CopiedText{copy.index, copy.written, detector.originStart};
+}
+
+}  // namespace
+
+CopiedText TakeText(const Settings& settings, RunLog& log, InputBlock& input, BufferConversion& conversion,
+                    const ZConnectFields& f, std::uint8_t* text) {
+  MessageState& state = conversion.message;
+  if (state.textKept) {
+    // An empty kept text has no bytes to copy (and no storage to copy from).
+    if (!conversion.keptText.empty()) {
+      std::memcpy(text, conversion.keptText.data(), conversion.keptText.size());
+    }
+    return CopiedText{conversion.keptText.size(), 0, state.keptOriginStart};
+  }
+  const bool firstCall = !state.seenBefore;
+  if (firstCall) {
+    state.bodyStart = input.position;
+    state.seenBefore = true;
+  } else {
+    ReturnToText(input, state);
+  }
+  CopiedText copied = CopyText(settings, log, input, conversion, f, text);
+  if (firstCall && !f.done && copied.written == 0 && input.readError == 0) {
+    conversion.keptText.assign(text, text + copied.length);
+    state.keptOriginStart = copied.originStart;
+    state.textKept = true;
+  }
+  return copied;
+}
+
+std::size_t WriteFinishedText(const Settings& settings, RunLog& log, const PacketAddresses& addresses,
+                              BufferConversion& conversion, const ZConnectFields& f, const CopiedText& copied,
+                              std::uint8_t* text) {
+  // The Via line's date is the run's start: the same for every message.
+  if (f.personal && settings.ownVia && !conversion.startDateDone) {
+    conversion.startDate = ZConnectDate(settings.start, settings.timeZone.view());
+    conversion.startDateDone = true;
+  }
+  EndLineContext endContext{settings,
+                            addresses,
+                            f.personal,
+                            f.currentPathDefinition,
+                            conversion.message.originFound,
+                            copied.originStart,
+                            copied.written,
+                            conversion.startDateDone ? &conversion.startDate : nullptr};
+  std::size_t length = copied.length;
+  text[length] = 0;
+  Text255 trailer = FinishMessage(endContext, text, length, kTextRoom);
+  WritePacket(log, conversion, text, length);
+  WritePacket(log, conversion, trailer.data(), trailer.size());
+  static constexpr std::uint8_t kZero = 0;
+  WritePacket(log, conversion, &kZero, 1);
+  return length;
+}
+
+}  // namespace quenlix

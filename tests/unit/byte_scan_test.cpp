@@ -1,0 +1,157 @@
+// The shared byte scan against its plain form: every length up to 64 (four
+// vector blocks and their tails), a stop byte at every place, bytes next to
+// the stop values that must not stop, and buffers that end where the memory
+// ends, so that a read behind the last byte faults at once. In the build
+// without SSE2 the same tests hold the plain form to the same results.
+#include "base/byte_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace quenlix {
+namespace {
+
+// A buffer of a given length whose last byte is the last readable byte
+// before a page that may not be read.
+class EdgeBuffer {
+ public:
+  EdgeBuffer() {
+    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* map = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(map, MAP_FAILED);
+    base_ = static_cast<std::uint8_t*>(map);
+    EXPECT_EQ(mprotect(base_ + page_, page_, PROT_NONE), 0);
+  }
+  ~EdgeBuffer() { munmap(base_, 2 * page_); }
+  EdgeBuffer(const EdgeBuffer&) = delete;
+  EdgeBuffer& operator=(const EdgeBuffer&) = delete;
+
+  // length bytes of filler, ending at the guard page.
+  std::uint8_t* fill(std::size_t length, std::uint8_t filler) {
+    std::uint8_t* at = base_ + page_ - length;
+    std::memset(at, filler, length);
+    return at;
+  }
+
+ private:
+  std::size_t page_ = 0;
+  std::uint8_t* base_ = nullptr;
+};
+
+struct StopCase {
+  const char* name;
+  StopBytes stops;
+  std::vector<std::uint8_t> fillers;  // bytes that must not stop the scan
+};
+
+const std::vector<StopCase>& StopCases() {
+  static const std::vector<StopCase> cases = {
+      // The ZConnect header and the text with joined lines.
+      {"NUL LF CR", {0, 10, 13}, {'a', 1, 9, 11, 12, 14, 0x20, 0x8D, 0xFF}},
+      // The text without joining: a CR is plain text there.
+      {"NUL LF LF", {0, 10, 10}, {'a', 13, 9, 11, 0x80}},
+      // Values from 0x80 up, where a signed compare would go wrong.
+      {"high bytes", {0x80, 0xFC, 0xFF}, {0, 0x7F, 0x81, 0xFB, 0xFD, 0xFE, 'a'}},
+  };
+  return cases;
+}
+
+TEST(ByteScan, StopByteAtEveryPlaceOfEveryLengthUpTo64) {
+  EdgeBuffer edge;
+  for (const StopCase& c : StopCases()) {
+    for (std::uint8_t filler : c.fillers) {
+      for (std::size_t length = 0; length <= 64; ++length) {
+        SCOPED_TRACE(testing::Message() << c.name << ", filler " << int(filler) << ", length " << length);
+        std::uint8_t* bytes = edge.fill(length, filler);
+        EXPECT_EQ(FindStopByte(bytes, length, c.stops), length);
+        EXPECT_EQ(FindStopBytePlain(bytes, length, c.stops), length);
+        for (std::size_t at = 0; at < length; ++at) {
+          for (std::uint8_t stop : {c.stops.a, c.stops.b, c.stops.c}) {
+            bytes = edge.fill(length, filler);
+            bytes[at] = stop;
+            ASSERT_EQ(FindStopByte(bytes, length, c.stops), at) << "stop " << int(stop) << " at " << at;
+            ASSERT_EQ(FindStopBytePlain(bytes, length, c.stops), at);
+            // A second stop behind the first changes nothing; the last
+            // byte is the one next to the guard page.
+            bytes[length - 1] = c.stops.a;
+            ASSERT_EQ(FindStopByte(bytes, length, c.stops), at);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ByteScan, ByteBelowTheLimitAtEveryPlaceOfEveryLengthUpTo64) {
+  EdgeBuffer edge;
+  // For each limit: bytes that are below it, and bytes that are not.
+  struct BelowCase {
+    std::uint8_t limit;
+    std::vector<std::uint8_t> below;
+    std::vector<std::uint8_t> notBelow;
+  };
+  const std::vector<BelowCase> cases = {
+      {0x20, {0, 1, 10, 13, 0x1F}, {0x20, 0x21, 0x7F, 0x80, 0xA7, 0xFF}},
+      {0x80, {0, 0x20, 0x7F}, {0x80, 0x81, 0xFF}},
+      {0xFF, {0, 0x7F, 0x80, 0xFE}, {0xFF}},
+      {1, {0}, {1, 0x80, 0xFF}},
+      {0, {}, {0, 1, 0x80, 0xFF}},  // nothing is below 0
+  };
+  for (const BelowCase& c : cases) {
+    for (std::uint8_t filler : c.notBelow) {
+      for (std::size_t length = 0; length <= 64; ++length) {
+        SCOPED_TRACE(testing::Message() << "limit " << int(c.limit) << ", filler " << int(filler) << ", length "
+                                        << length);
+        std::uint8_t* bytes = edge.fill(length, filler);
+        EXPECT_EQ(FindByteBelow(bytes, length, c.limit), length);
+        EXPECT_EQ(FindByteBelowPlain(bytes, length, c.limit), length);
+        for (std::size_t at = 0; at < length; ++at) {
+          for (std::uint8_t value : c.below) {
+            bytes = edge.fill(length, filler);
+            bytes[at] = value;
+            ASSERT_EQ(FindByteBelow(bytes, length, c.limit), at) << "value " << int(value) << " at " << at;
+            ASSERT_EQ(FindByteBelowPlain(bytes, length, c.limit), at);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Random buffers of mostly plain text with the values that matter mixed in,
+// at random alignments and lengths that cross several vector blocks.
+TEST(ByteScan, RandomBuffersGiveWhatThePlainFormGives) {
+  std::mt19937 random(20261224);
+  const std::uint8_t alphabet[] = {'a', ' ', 0, 10, 13, 9, 0x1F, 0x20, 0x7F, 0x80, 0xFC, 0xFF};
+  std::vector<std::uint8_t> storage(512 + 16);
+  for (int round = 0; round < 20000; ++round) {
+    const std::size_t offset = random() % 16;
+    const std::size_t length = random() % 512;
+    // One special byte in about every (1 << rarity) bytes, so that long
+    // plain runs and dense clusters both occur.
+    const unsigned rarity = random() % 8;
+    std::uint8_t* bytes = storage.data() + offset;
+    for (std::size_t i = 0; i < length; ++i) {
+      bytes[i] = (random() & ((1u << rarity) - 1)) == 0 ? alphabet[random() % sizeof alphabet]
+                                                        : static_cast<std::uint8_t>(0x21 + random() % 0x5E);
+    }
+    for (const StopCase& c : StopCases()) {
+      ASSERT_EQ(FindStopByte(bytes, length, c.stops), FindStopBytePlain(bytes, length, c.stops))
+          << c.name << ", round " << round;
+    }
+    for (std::uint8_t limit : {std::uint8_t{0x20}, std::uint8_t{0x80}, std::uint8_t{0xFD}}) {
+      ASSERT_EQ(FindByteBelow(bytes, length, limit), FindByteBelowPlain(bytes, length, limit))
+          << "limit " << int(limit) << ", round " << round;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quenlix
