@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_scan.h"
 #include "fido_to_zc/soft_return.h"
 
 namespace quenlix {
@@ -54,6 +55,17 @@ class WritingSink {
 
   void bytes(bool firstLine, const std::uint8_t* p, std::size_t n) {
     if (firstLine && !firstLineKept_) return;
+    written_ += n;
+    if (tables_[0] == nullptr && tables_[1] == nullptr) {
+      if (n > sizeof buffer_ - used_) {
+        flush();
+        out_.write(p, n);
+        return;
+      }
+      std::memcpy(buffer_ + used_, p, n);
+      used_ += n;
+      return;
+    }
     for (std::size_t i = 0; i < n; ++i) {
       std::uint8_t b = p[i];
       for (const XlatTable* table : tables_) {
@@ -62,7 +74,6 @@ class WritingSink {
       buffer_[used_++] = b;
       if (used_ == sizeof buffer_) flush();
     }
-    written_ += n;
   }
   void flush() {
     out_.write(buffer_, used_);
@@ -89,9 +100,28 @@ class MiddleFormatter {
   bool zeroInside() const { return zeroInside_; }
   bool controlSeen() const { return controlSeen_; }
 
+  // Inside a line the bytes that matter are those below 0x20 (and 0x8D as
+  // a soft return); the plain text between them goes on in one piece.
   template <typename Sink>
   void feed(const std::uint8_t* p, std::size_t n, Sink& sink) {
-    for (std::size_t i = 0; i < n; ++i) step(p[i], sink);
+    std::size_t i = 0;
+    while (i < n) {
+      if (!atLineStart_ && pendingZeros_ == 0 && start_ != MiddleStart::TextStart) {
+        std::size_t plain = FindByteBelow(p + i, n - i, 0x20);
+        if (softReturns_ && plain > 0) {
+          const void* soft = std::memchr(p + i, kSoftReturn, plain);
+          if (soft != nullptr) plain = static_cast<std::size_t>(static_cast<const std::uint8_t*>(soft) - (p + i));
+        }
+        if (plain > 0) {
+          if (zeroSeen_) zeroInside_ = true;
+          sink.bytes(firstLine_, p + i, plain);
+          i += plain;
+          continue;
+        }
+      }
+      step(p[i], sink);
+      ++i;
+    }
   }
 
   // The middle ran to the end of the text: a last line without its line
