@@ -283,6 +283,12 @@ bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t t
     if (text.headBytes == 0) {
       text.headEndsInLine = true;
       text.headBytes = std::min(headRoom, stored);
+      // A head of nothing but bytes a line start passes over holds no line:
+      // the text's first line begins in the middle.
+      if (std::all_of(base, base + text.headBytes, [](std::uint8_t b) { return b == 0 || b == kLF; })) {
+        text.headEndsInLine = false;
+        text.headBytes = 0;
+      }
     }
     const std::uint32_t behind = BehindFirstLineEnd(scratch, window + 1, text.softReturns);
     text.middleEnd = behind <= window ? windowStart - 1 + behind : textLength;

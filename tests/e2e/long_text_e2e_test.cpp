@@ -118,6 +118,25 @@ TEST(LongTextE2e, LinesLongerThanHeadOrTailComeWhole) {
                 body);
 }
 
+// A text that begins with more zero bytes than the head's room: they are
+// passed over as at any line start, and recorded.
+TEST(LongTextE2e, ZeroBytesBeforeTheFirstLineFillingTheHead) {
+  E2eEnv env;
+  env.writeMainConfig({"LOG=NORMAL"});
+  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
+  PackedMessageValues mail;
+  mail.text = std::string(40000, '\0') + "Hallo\r" + std::string(70000, 'c') + "\r";
+
+  RunResult result = ConvertOne(env, {mail});
+  EXPECT_EQ(result.status, 0) << result.out;
+  const std::string body = Body({"Hallo", std::string(70000, 'c')});
+  EXPECT_EQ(env.readFile("work/OUT.ZER"),
+            Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: 19970301120509W+1", "MID: ",
+                  "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "ERR: Null-Bytes, MsgId fehlt",
+                  "LEN: " + std::to_string(body.size()), ""}) +
+                body);
+}
+
 // A long file attach of kludge lines only is dropped under DELETE_EMPTY;
 // the packet is read on behind it.
 TEST(LongTextE2e, DroppedLongMessageLeavesThePacketReadOnBehindIt) {
