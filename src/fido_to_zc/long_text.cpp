@@ -235,14 +235,12 @@ std::uint32_t BehindFirstLineEnd(const std::uint8_t* bytes, std::uint32_t n, boo
   return n + 1;
 }
 
-void ReplaceSoftReturnsIn(std::uint8_t* bytes, std::uint32_t n) {
-  std::replace(bytes, bytes + n, kSoftReturn, kCR);
-}
+void ReplaceSoftReturnsIn(std::uint8_t* bytes, std::uint32_t n) { std::replace(bytes, bytes + n, kSoftReturn, kCR); }
 
 }  // namespace
 
-bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t textOffset,
-                      std::uint32_t textLength, LongText& text) {
+bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t textOffset, std::uint32_t textLength,
+                      LongText& text) {
   text = LongText{};
   text.fileStart = std::uint64_t{input.textBlockOffset} + input.textStart;
   text.textLength = textLength;
@@ -325,9 +323,8 @@ std::uint64_t MiddleBodyLength(const LongText& text, bool firstLineKept) {
   return (firstLineKept ? text.restOfFirstLine : 0) + text.middleBodyBytes;
 }
 
-void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const LongText& text,
-                         const Settings& settings, const std::array<const XlatTable*, 2>& tables,
-                         bool firstLineKept) {
+void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const LongText& text, const Settings& settings,
+                         const std::array<const XlatTable*, 2>& tables, bool firstLineKept) {
   MiddleFormatter formatter(StartOf(text), text.softReturns, settings.transformKludge);
   WritingSink sink{out, tables, firstLineKept};
   int code = input.file != nullptr ? FormatMiddle(input, text, formatter, sink) : platform::kErrBadHandle;

@@ -27,16 +27,16 @@
 namespace quenlix {
 
 struct LongText {
-  std::uint64_t fileStart = 0;    // file offset of the text's first byte
-  std::uint32_t textLength = 0;   // bytes of the whole text in the packet
-  std::uint32_t headBytes = 0;    // text bytes at the top kept in the buffer
-  std::uint32_t middleEnd = 0;    // text offset where the tail begins
-  std::uint32_t virtualBytes = 0; // head, a CR after a cut line 1, and tail
+  std::uint64_t fileStart = 0;     // file offset of the text's first byte
+  std::uint32_t textLength = 0;    // bytes of the whole text in the packet
+  std::uint32_t headBytes = 0;     // text bytes at the top kept in the buffer
+  std::uint32_t middleEnd = 0;     // text offset where the tail begins
+  std::uint32_t virtualBytes = 0;  // head, a CR after a cut line 1, and tail
   // The head holds only the start of line 1 (line 1 is longer than the
   // head's room): a CR ends it in the buffer, and the middle begins with
   // the rest of it.
   bool headEndsInLine = false;
-  bool softReturns = false;       // 0x8D ends a line: no character set declared
+  bool softReturns = false;  // 0x8D ends a line: no character set declared
   // Middle, as body bytes: the rest of a cut line 1 (without its line end)
   // and everything behind it.
   std::uint64_t restOfFirstLine = 0;
@@ -51,8 +51,8 @@ struct LongText {
 // input.file) and counts the middle. Leaves the input block's buffer used;
 // RestoreInput puts it back. False when the packet could not be read again
 // (input.readError is set, and the text is taken as far as it was stored).
-bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t textOffset,
-                      std::uint32_t textLength, LongText& text);
+bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t textOffset, std::uint32_t textLength,
+                      LongText& text);
 
 // After the split: which lines lie before the middle.
 void NoteHeadLines(LongText& text, const MessageLines& lines, std::uint32_t textOffset);
@@ -65,9 +65,8 @@ std::uint64_t MiddleBodyLength(const LongText& text, bool firstLineKept);
 // lines went through, in their order (null where none). When the packet
 // cannot be read, the body is filled with blanks up to its LEN and
 // input.readError is set.
-void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const LongText& text,
-                         const Settings& settings, const std::array<const XlatTable*, 2>& tables,
-                         bool firstLineKept);
+void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const LongText& text, const Settings& settings,
+                         const std::array<const XlatTable*, 2>& tables, bool firstLineKept);
 
 // Puts the input block back where the packet run's text scan had left it
 // (saved by SaveInput), so its loop goes on behind the text.

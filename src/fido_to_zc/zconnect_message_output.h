@@ -15,8 +15,7 @@ namespace quenlix {
 // the body: the lines kept in the body, and for a long text its middle
 // from the packet (through input) behind its head's lines.
 void WriteZConnectMessage(const Settings& settings, InputBlock& input, platform::OutputFile& zconnect,
-                          const MessageFields& fields, const MessageLines& lines,
-                          const LongText* longText = nullptr);
+                          const MessageFields& fields, const MessageLines& lines, const LongText* longText = nullptr);
 
 // The Stichwort lines: one line name + ": " + item for every non-empty
 // item of a list whose items are each introduced by a CR.

@@ -58,8 +58,8 @@ TEST(LongTextE2e, EchomailOfEightyEightKilobytesConvertsLikeAShortOne) {
   EXPECT_EQ(env.readFile("work/OUT.ZER"),
             Crlf({"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Meier@2:240/7", "BET: Test", "EDA: 19970301120509W+1",
                   "MID: 2:240/7 12345678", "ROT: 2:2480/5!240/7 2480/5", "MAILER: T", "X_C:", "X-XP-NTP: 30",
-                  "X-XP-FTO: All", "F-Kludge: MSGID: 2:240/7 12345678", "F-SeenBy: 2480/5 240/7",
-                  "F-SeenBy: 2480/6", "LEN: " + std::to_string(body.size()), ""}) +
+                  "X-XP-FTO: All", "F-Kludge: MSGID: 2:240/7 12345678", "F-SeenBy: 2480/5 240/7", "F-SeenBy: 2480/6",
+                  "LEN: " + std::to_string(body.size()), ""}) +
                 body);
 }
 
@@ -90,12 +90,12 @@ TEST(LongTextE2e, NetmailMiddleIsTranslatedAndItsViaLineIsAHeaderLine) {
   RunResult result = ConvertOne(env, {mail});
   EXPECT_EQ(result.status, 0) << result.out;
   const std::string text = Body(body);
-  EXPECT_EQ(env.readFile("work/OUT.ZER"),
-            Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/7", "BET: Test", "EDA: 19970301120509W+1",
-                  "MID: 2:2480/7 1", "ROT: 2:2480/5!2480/7", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2",
-                  "X-OrgCharSet: LATIN-1 2", "F-Via: 2:2480/7 @19970301.120509 FooMail",
-                  "LEN: " + std::to_string(text.size()), ""}) +
-                text);
+  EXPECT_EQ(
+      env.readFile("work/OUT.ZER"),
+      Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/7", "BET: Test", "EDA: 19970301120509W+1", "MID: 2:2480/7 1",
+            "ROT: 2:2480/5!2480/7", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2", "X-OrgCharSet: LATIN-1 2",
+            "F-Via: 2:2480/7 @19970301.120509 FooMail", "LEN: " + std::to_string(text.size()), ""}) +
+          text);
 }
 
 // Line 1 longer than half the buffer, a last line longer than the tail's
@@ -112,8 +112,8 @@ TEST(LongTextE2e, LinesLongerThanHeadOrTailComeWhole) {
   EXPECT_EQ(result.status, 0) << result.out;
   const std::string body = Body({std::string(40000, 'a'), "Zweite", std::string(70000, 'b')});
   EXPECT_EQ(env.readFile("work/OUT.ZER"),
-            Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: 19970301120509W+1", "MID: ",
-                  "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "ERR: MsgId fehlt",
+            Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: 19970301120509W+1",
+                  "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "ERR: MsgId fehlt",
                   "LEN: " + std::to_string(body.size()), ""}) +
                 body);
 }
@@ -131,8 +131,8 @@ TEST(LongTextE2e, ZeroBytesBeforeTheFirstLineFillingTheHead) {
   EXPECT_EQ(result.status, 0) << result.out;
   const std::string body = Body({"Hallo", std::string(70000, 'c')});
   EXPECT_EQ(env.readFile("work/OUT.ZER"),
-            Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: 19970301120509W+1", "MID: ",
-                  "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "ERR: Null-Bytes, MsgId fehlt",
+            Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: 19970301120509W+1",
+                  "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "ERR: Null-Bytes, MsgId fehlt",
                   "LEN: " + std::to_string(body.size()), ""}) +
                 body);
 }
@@ -153,9 +153,9 @@ TEST(LongTextE2e, DroppedLongMessageLeavesThePacketReadOnBehindIt) {
 
   RunResult result = ConvertOne(env, {attach, next});
   EXPECT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(env.readFile("work/OUT.ZER"),
-            Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: 19970301120509W+1", "MID: ",
-                  "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "ERR: MsgId fehlt", "LEN: 8", "", "Danach"}));
+  EXPECT_EQ(env.readFile("work/OUT.ZER"), Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test",
+                                                "EDA: 19970301120509W+1", "MID: ", "ROT: 2:2480/5!2480/5",
+                                                "X_C:", "X-XP-NTP: 30", "ERR: MsgId fehlt", "LEN: 8", "", "Danach"}));
 }
 
 }  // namespace

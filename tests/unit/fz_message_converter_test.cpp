@@ -291,8 +291,11 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
               "X_C:\r\n"
               "X-XP-NTP: 30\r\n"
               "ERR: Null-Bytes\r\n"
-              "LEN: " + std::to_string(body.size()) + "\r\n"
-              "\r\n" + body);
+              "LEN: " +
+                  std::to_string(body.size()) +
+                  "\r\n"
+                  "\r\n" +
+                  body);
 
     EXPECT_EQ(scanned.positionAfter, scanned.position);
     EXPECT_EQ(scanned.countAfter, scanned.count);
