@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "config/xlat_tables.h"
 #include "formats/input_block.h"
 
 namespace quenlix {
@@ -104,6 +105,9 @@ struct MessageFields {
   Text<32> charset;              // CHRS / CHARSET value (X-Charset)
   Text<32> orgCharset;           // value before translation (X-OrgCharSet)
   Text<80> tzutc;                // TZUTC value: the sender's offset (date stage)
+  // The tables the lines went through (the first pass, the gateway pass),
+  // for the part of a long text that is not in the buffer.
+  std::array<const XlatTable*, 2> lineTables{};
   Text<255> orgId;               // ORIGID (X-XP-ORGMID)
   Text<255> orgRef;              // ORIGREF (X-XP-ORGREF)
   Text<255> replyAddress;        // REPLYADDR
