@@ -135,12 +135,16 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   block.textBlockOffset = 0;
   block.position = 0;
   HeaderLineTable table;
+  bool cutOff = false;
 
   while (block.position < block.count) {
     table.clear();
     HeaderRead read = ReadHeaderLines(block, table);
     if (read == HeaderRead::tooLong) StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
-    if (read != HeaderRead::complete) break;
+    if (read != HeaderRead::complete) {
+      cutOff = read == HeaderRead::cutOff;
+      break;
+    }
 
     conversion.message.reset();
     ExpandDistributionList(run.settings, run.log, table, conversion.message.listExpanded);
@@ -163,6 +167,10 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   }
 
   if (block.readError != 0) StopInputNotRead(run, conversion, input, block.readError);
+  // A header the buffer's end cuts off is a mail that would be lost, and a
+  // buffer of some bytes without a single mail is no buffer the host wrote:
+  // either way status 0 would let the host delete its outgoing mail as sent.
+  if (cutOff || conversion.messagesRead == 0) StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
 
   FinishPacket(run.log, conversion);
   input.close();

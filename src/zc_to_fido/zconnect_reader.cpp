@@ -49,7 +49,7 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
     if (byte == 0) byte = 0x14;
     line->append(static_cast<char>(byte));
   }
-  return HeaderRead::endOfInput;
+  return table.count() > 0 || !line->empty() ? HeaderRead::cutOff : HeaderRead::endOfInput;
 }
 
 bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& value) {

@@ -232,12 +232,10 @@ TEST_F(BufferRun, AHeaderOfMoreLinesThanAnyMailIsAFaultyBuffer) {
   EXPECT_EQ(Packet().size(), 58u);
 }
 
-TEST_F(BufferRun, CountsEveryCompleteHeaderAndStepsOverBrokenEnds) {
-  // Two messages with empty lines between them, then a header that the
-  // buffer's end cuts off before its empty line: two messages read.
+TEST_F(BufferRun, CountsEveryCompleteHeaderAndStepsOverEmptyLines) {
+  // Two messages with empty lines between them and behind the last.
   std::string buffer = "EMP: /FIDO/TEST\r\nABS: A@2:2480/5.1\r\nLEN: 3\r\n\r\nabc";
-  buffer += "\r\n\r\nEMP: /FIDO/TEST\r\nABS: A@2:2480/5.1\r\nLEN: 2\r\n\r\nde";
-  buffer += "EMP: /FIDO/TEST\r\nLEN: 0\r\n";
+  buffer += "\r\n\r\nEMP: /FIDO/TEST\r\nABS: A@2:2480/5.1\r\nLEN: 2\r\n\r\nde\r\n\r\n";
   env.writeFile("work/IN.ZER", buffer);
   RunResult result = Run("2:2480/5.1", "2:2480/5");
   EXPECT_EQ(result.status, 0) << result.out;
@@ -355,6 +353,57 @@ TEST_F(BufferRun, AHeaderLineWithoutColonStopsTheRunAndKeepsWhatWasWritten) {
   // The first message stays, no end marker follows it.
   int late = SecondsLate(Packet(), 0);
   EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + PersonalMessage("", late));
+}
+
+// A copy of text with each CR LF replaced by lineEnd.
+std::string WithLineEnds(std::string text, const std::string& lineEnd) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + lineEnd.size())) {
+    text.replace(at, 2, lineEnd);
+  }
+  return text;
+}
+
+// The faulty-buffer stop as the host sees it: status 10, the line after an
+// empty one on the console, and the line in the run log.
+void ExpectFaultyBuffer(const RunResult& result, const std::string& log) {
+  EXPECT_EQ(result.status, 10) << result.out;
+  EXPECT_TRUE(Contains(result.out, "\r\n\r\nFehlerhafter ZConnect-Puffer\r\n")) << result.out;
+  EXPECT_TRUE(Contains(log, "Fehlerhafter ZConnect-Puffer\r\n")) << log;
+}
+
+TEST_F(BufferRun, ABufferThatEndsInsideAHeaderOrHoldsNoMailIsAFaultyBuffer) {
+  // Each of these once ended with status 0 and a packet without the mail:
+  // the host deleted its outgoing mail as sent.
+  const std::string mail = "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody;
+  struct Case {
+    const char* what;
+    std::string buffer;
+    bool mailBefore;  // the packet keeps the first mail
+  } cases[] = {
+      {"LF alone as line end", WithLineEnds(mail, "\n"), false},
+      {"the only header cut off", mail.substr(0, 30), false},
+      {"zero bytes", std::string(512, '\0'), false},
+      {"line ends alone", "\r\n\r\n", false},
+      {"the last header cut off", mail + "EMP: Otto@2:240/5.7\r\nLEN: 3\r\n", true},
+      {"a mail and the start of a line", mail + "EMP: Ot", true},
+  };
+  RunOptions clock;
+  clock.frozenTime = kStart;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.remove("prog/QUENLIX.TMP");
+    env.writeFile("work/IN.ZER", c.buffer);
+    RunResult result = Run(kFrom, kTo, {}, clock);
+    ExpectFaultyBuffer(result, Log());
+    int late = SecondsLate(Packet(), 0);
+    EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + (c.mailBefore ? PersonalMessage("", late) : ""));
+  }
+  // Line ends behind the last mail are no header: the buffer is good.
+  env.writeFile("work/IN.ZER", mail + "\r\n\r\n\n");
+  RunResult result = Run(kFrom, kTo, {}, clock);
+  EXPECT_EQ(result.status, 0) << result.out;
+  int late = SecondsLate(Packet(), 0);
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + PersonalMessage("", late) + kEndMarker);
 }
 
 TEST_F(BufferRun, BrokenMessagesDoNotCostTheWellFormedOnes) {

@@ -72,14 +72,26 @@ TEST(ReadHeaderLines, KeepsTheFirst255BytesOfALongLine) {
   EXPECT_EQ(Line(table, 1), "LEN: 0");
 }
 
-TEST(ReadHeaderLines, AHeaderWithoutClosingEmptyLineIsNotAMessage) {
-  BufferFile buffer("EMP: a@1:2/3\r\nLEN: 0\r\n");
-  HeaderLineTable table;
-  EXPECT_EQ(ReadHeaderLines(buffer.input, table), HeaderRead::endOfInput);
-  BufferFile empty("\r\n\r\n\r\n");
-  table.clear();
-  EXPECT_EQ(ReadHeaderLines(empty.input, table), HeaderRead::endOfInput);
-  EXPECT_EQ(table.count(), 0u);
+TEST(ReadHeaderLines, ABufferThatEndsInsideAHeaderIsCutOffOneOfLineEndsIsNot) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    HeaderRead read;
+  };
+  const Case cases[] = {
+      {"no empty line behind the header", "EMP: a@1:2/3\r\nLEN: 0\r\n", HeaderRead::cutOff},
+      // LF is no line end in a header: all of it is one line without a CR.
+      {"LF alone as line end", "EMP: a@1:2/3\nLEN: 0\n\nText\n", HeaderRead::cutOff},
+      {"a line without its CR", "\r\n\r\nEMP: a", HeaderRead::cutOff},
+      {"zero bytes", std::string(4, '\0'), HeaderRead::cutOff},
+      {"line ends alone", "\r\n\r\n\n\r", HeaderRead::endOfInput},
+      {"nothing", "", HeaderRead::endOfInput},
+  };
+  for (const Case& c : cases) {
+    BufferFile buffer(c.bytes);
+    HeaderLineTable table;
+    EXPECT_EQ(ReadHeaderLines(buffer.input, table), c.read) << c.what;
+  }
 }
 
 TEST(ReadHeaderLines, ALineGoesOnAcrossTheBlockBoundary) {
