@@ -7,6 +7,7 @@
 // first colon and is compared without regard to case.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "base/text.h"
@@ -39,6 +40,11 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table);
 // of the written form is skipped unseen; empty when the line ends earlier).
 // Returns false for a line without a colon: the buffer is faulty.
 bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& value);
+
+// The body length a header gives, read as the converter reads it: the
+// number of its last LEN line (a LEN line that is no number leaves the value
+// before it), 0 without one. Lines without a colon are passed over.
+std::int32_t HeaderBodyLength(const HeaderLineTable& table);
 
 // EMP, or its handled form with the marker as second character.
 bool IsReceiverName(std::string_view upperName);

@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "formats/input_reader.h"
 #include "platform/files.h"
@@ -161,6 +162,30 @@ TEST(SplitHeaderLine, NameBeforeTheFirstColonValueFromTheSecondCharacterBehindIt
   std::string_view value;
   EXPECT_FALSE(SplitHeaderLine("no colon here", name, value));
   EXPECT_FALSE(SplitHeaderLine("", name, value));
+}
+
+TEST(HeaderBodyLength, TheLastLenLineThatIsANumber) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::int32_t length;
+  };
+  const Case cases[] = {
+      {{"EMP: a@1:2/3", "BET: LEN: 9"}, 0},  // no LEN line
+      {{"EMP: a@1:2/3", "LEN: 12"}, 12},
+      {{"len: 7"}, 7},
+      {{"LEN: 5", "LEN: 9"}, 9},
+      {{"LEN: 5", "LEN: neun"}, 5},
+      // The character behind the colon is passed over unseen.
+      {{"LEN:5"}, 0},
+      {{"LEN:  5"}, 5},
+      {{"X-LEN: 5", "LENGTH: 6", "kein Doppelpunkt"}, 0},
+      {{"LEN: -3"}, -3},
+  };
+  for (const Case& c : cases) {
+    HeaderLineTable table;
+    for (const std::string& line : c.lines) table.add(line);
+    EXPECT_EQ(HeaderBodyLength(table), c.length) << c.lines.back();
+  }
 }
 
 TEST(SplitHeaderLine, TheHandledReceiverCountsAsEmp) {
