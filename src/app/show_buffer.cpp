@@ -92,7 +92,9 @@ bool ShowMessage(InputBlock& input, HeaderLineTable& table, std::size_t number) 
     return false;
   }
   ShowHeaderLines(table);
-  if (result == HeaderRead::endOfInput) {
+  // Line ends are skipped before a message, so a buffer that ends here ends
+  // inside the header either way.
+  if (result == HeaderRead::cutOff || result == HeaderRead::endOfInput) {
     ShowUnfinishedLine(table);
     ConsoleLine("Buffer cut off at offset " + DecimalText(InputOffset(input)) + " in the header" + OfMessage(number));
     return false;

@@ -70,6 +70,20 @@ void PrepareRequestFile(BufferRunAreas& areas) {
   StopWithFileError(run.log, "Fehler beim Lesen von " + conversion.inputPath, code);
 }
 
+// Whether the body of the header just read runs past the end of the buffer.
+// The body is LEN bytes behind the LF of the header's empty line, or behind
+// its CR where a buffer ends its lines with CR alone, as the text copy takes
+// it. Such a LEN would swallow whatever follows, the next mails too, into
+// this one's text, for this one's receiver; and what is not there would be
+// sent as if it were. The block's file offset must be current.
+bool BodyRunsPastEnd(const InputBlock& block, std::uint64_t inputSize, std::int32_t bodyLength) {
+  if (bodyLength <= 0) return false;
+  const std::uint64_t at = std::uint64_t{block.textBlockOffset} + block.position;
+  const std::uint64_t left = inputSize > at ? inputSize - at : 0;
+  const bool lineFeed = block.position < block.count && block.buffer[block.position] == 10;
+  return static_cast<std::uint64_t>(bodyLength) + (lineFeed ? 1 : 0) > left;
+}
+
 void ShowMessageCount(std::uint32_t count) {
   // Called per message: no count text is made for output that is no screen.
   if (!platform::StdoutIsTerminal()) return;
@@ -121,9 +135,12 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   platform::File input;
   code = input.openRead(inFile);
   if (code != 0) StopInputNotRead(run, conversion, input, code);
+  // The size tells whether a body fits into the buffer; a buffer whose size
+  // is not known cannot be checked, and is not read.
   std::uint64_t inputSize = 0;
   code = input.size(inputSize);
-  if (code == 0 && inputSize == 0) {
+  if (code != 0) StopInputNotRead(run, conversion, input, code);
+  if (inputSize == 0) {
     FinishPacket(run.log, conversion);
     input.close();
     return {};
@@ -135,22 +152,32 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   block.textBlockOffset = 0;
   block.position = 0;
   HeaderLineTable table;
+  bool cutOff = false;
 
   while (block.position < block.count) {
     table.clear();
     HeaderRead read = ReadHeaderLines(block, table);
     if (read == HeaderRead::tooLong) StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
-    if (read != HeaderRead::complete) break;
+    if (read != HeaderRead::complete) {
+      cutOff = read == HeaderRead::cutOff;
+      break;
+    }
 
-    conversion.message.reset();
-    ExpandDistributionList(run.settings, run.log, table, conversion.message.listExpanded);
     // The block in the buffer changes only with a refill: while none took
     // place since the last message, its file offset is the one known.
     const bool blockChanged = block.refilled;
     block.refilled = false;
+    if (blockChanged) block.textBlockOffset = static_cast<std::uint32_t>(BlockFileOffset(block));
+    // Before anything of the mail is done: the packet keeps the mails
+    // before it, as with every faulty buffer.
+    if (BodyRunsPastEnd(block, inputSize, HeaderBodyLength(table))) {
+      StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
+    }
+
+    conversion.message.reset();
+    ExpandDistributionList(run.settings, run.log, table, conversion.message.listExpanded);
     ++conversion.messagesRead;
     ShowMessageCount(conversion.messagesRead);
-    if (blockChanged) block.textBlockOffset = static_cast<std::uint32_t>(BlockFileOffset(block));
 
     // Each call handles one receiver; a header cannot ask for more calls
     // than it has lines, however the converter counts them.
@@ -163,6 +190,10 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   }
 
   if (block.readError != 0) StopInputNotRead(run, conversion, input, block.readError);
+  // A header the buffer's end cuts off is a mail that would be lost, and a
+  // buffer of some bytes without a single mail is no buffer the host wrote:
+  // either way status 0 would let the host delete its outgoing mail as sent.
+  if (cutOff || conversion.messagesRead == 0) StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
 
   FinishPacket(run.log, conversion);
   input.close();

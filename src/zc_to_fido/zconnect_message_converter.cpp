@@ -222,8 +222,11 @@ void TakeReceiverAddress(ZConnectFields& f) {
 }
 
 // A mail whose receiver has no zone cannot be routed: it is not sent, and
-// the error report goes back to the sender's own address.
-void RefuseFaultyMail(Settings& settings, ErrorList& errors, const ZConnectFields& f, std::string_view messageId) {
+// the error report goes back to the sender's own address. The list becomes
+// a mail in the host's message base, so the subject of a request mail is
+// shown as the run log shows it, without the password of the request.
+void RefuseFaultyMail(Settings& settings, ErrorList& errors, const ZConnectFields& f, std::string_view messageId,
+                      bool requestMail) {
   Text<64> reportReceiver(f.sender.view());
   reportReceiver.append('@');
   reportReceiver.append(f.fromAddressText.view());
@@ -234,7 +237,8 @@ void RefuseFaultyMail(Settings& settings, ErrorList& errors, const ZConnectField
   line += " @ ";
   line += f.toAddressText.view();
   ErrorListLine(errors, line);
-  ErrorListLine(errors, std::string("Betreff  : ") + f.subjectText.str());
+  const Text255 subject = requestMail ? SubjectWithoutPassword(f.subjectText.view()) : Text255(f.subjectText.view());
+  ErrorListLine(errors, std::string("Betreff  : ") + subject.str());
   ErrorListLine(errors, std::string("MsgID    : ") + std::string(messageId));
   ErrorListLine(errors, std::string("Server   : ") + settings.toAdr.str());
   ErrorListLine(errors, "");
@@ -393,15 +397,15 @@ bool ConvertZConnectMessage(Run& run, BufferRunAreas& areas, BufferConversion& c
   ZConnectFields f = FieldsOfThisCall(settings, run.log, conversion, table);
   ClassifyMail(settings, areas.addresses, state, f);
   TakeReceiverAddress(f);
+  const bool requestMail =
+      f.personal && settings.fileRequests && UpperCase(f.receiver.view()) == std::string_view("FILE REQUEST");
   if (f.toZone == 0) {
-    RefuseFaultyMail(settings, run.errors, f, state.messageId.view());
+    RefuseFaultyMail(settings, run.errors, f, state.messageId.view(), requestMail);
     f.skip = true;
   }
   DropPointParts(f);
 
   const std::uint16_t attribute = AttributeWord(f);
-  const bool requestMail =
-      f.personal && settings.fileRequests && UpperCase(f.receiver.view()) == std::string_view("FILE REQUEST");
   if (f.crash && f.personal) LogCrashMail(run.log, f, requestMail);
   WriteFixedPart(settings, f, attribute, areas.message.bytes.data());
   if (f.fileAttach) TakeAttachName(f);

@@ -2,6 +2,7 @@
 
 #include "base/byte_scan.h"
 #include "base/run_log.h"
+#include "base/text_number.h"
 #include "base/text_utils.h"
 #include "formats/input_reader.h"
 #include "zc_to_fido/buffer_conversion.h"
@@ -49,7 +50,7 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
     if (byte == 0) byte = 0x14;
     line->append(static_cast<char>(byte));
   }
-  return HeaderRead::endOfInput;
+  return table.count() > 0 || !line->empty() ? HeaderRead::cutOff : HeaderRead::endOfInput;
 }
 
 bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& value) {
@@ -59,6 +60,19 @@ bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& val
   UpperCaseInPlace(name.data(), name.size());
   value = colon + 2 <= line.size() ? line.substr(colon + 2) : std::string_view();
   return true;
+}
+
+std::int32_t HeaderBodyLength(const HeaderLineTable& table) {
+  std::int32_t length = 0;
+  Text255 name;
+  std::string_view value;
+  for (std::size_t i = 0; i < table.count(); ++i) {
+    std::string_view line = table.line(i).view();
+    // The name LEN puts its colon at index 3; no other line need be split.
+    if (line.size() < 4 || line[3] != ':') continue;
+    if (SplitHeaderLine(line, name, value) && name == "LEN") ReadTextNumber(value, length);
+  }
+  return length;
 }
 
 bool IsReceiverName(std::string_view upperName) {

@@ -7,6 +7,7 @@
 // first colon and is compared without regard to case.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "base/text.h"
@@ -19,7 +20,8 @@ struct RunLog;
 
 enum class HeaderRead {
   complete,    // an empty line ended a header of at least one line
-  endOfInput,  // the buffer ended; lines gathered since the last header are dropped
+  endOfInput,  // the buffer ended with nothing but line ends since the last body
+  cutOff,      // the buffer ended inside a header: a mail without its empty line
   tooLong,     // the header holds more than kHeaderLineLimit lines
 };
 
@@ -28,6 +30,9 @@ enum class HeaderRead {
 // taken as 0x14, LF is ignored, a line keeps its first 255 bytes (the rest
 // of it is dropped), empty lines before the first stored line are skipped.
 // On complete, position stands on the byte behind the CR of the empty line.
+// A buffer that ends after at least one byte of a header line (stored or
+// still being gathered) gives cutOff: a header written with LF alone is one
+// such line, since LF is ignored and no CR ends it.
 HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table);
 
 // Splits a header line: name = the text before the first colon, upper-cased;
@@ -35,6 +40,11 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table);
 // of the written form is skipped unseen; empty when the line ends earlier).
 // Returns false for a line without a colon: the buffer is faulty.
 bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& value);
+
+// The body length a header gives, read as the converter reads it: the
+// number of its last LEN line (a LEN line that is no number leaves the value
+// before it), 0 without one. Lines without a colon are passed over.
+std::int32_t HeaderBodyLength(const HeaderLineTable& table);
 
 // EMP, or its handled form with the marker as second character.
 bool IsReceiverName(std::string_view upperName);

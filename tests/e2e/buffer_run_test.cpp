@@ -232,24 +232,15 @@ TEST_F(BufferRun, AHeaderOfMoreLinesThanAnyMailIsAFaultyBuffer) {
   EXPECT_EQ(Packet().size(), 58u);
 }
 
-TEST_F(BufferRun, CountsEveryCompleteHeaderAndStepsOverBrokenEnds) {
-  // Two messages with empty lines between them, then a header that the
-  // buffer's end cuts off before its empty line: two messages read.
+TEST_F(BufferRun, CountsEveryCompleteHeaderAndStepsOverEmptyLines) {
+  // Two messages with empty lines between them and behind the last.
   std::string buffer = "EMP: /FIDO/TEST\r\nABS: A@2:2480/5.1\r\nLEN: 3\r\n\r\nabc";
-  buffer += "\r\n\r\nEMP: /FIDO/TEST\r\nABS: A@2:2480/5.1\r\nLEN: 2\r\n\r\nde";
-  buffer += "EMP: /FIDO/TEST\r\nLEN: 0\r\n";
+  buffer += "\r\n\r\nEMP: /FIDO/TEST\r\nABS: A@2:2480/5.1\r\nLEN: 2\r\n\r\nde\r\n\r\n";
   env.writeFile("work/IN.ZER", buffer);
   RunResult result = Run("2:2480/5.1", "2:2480/5");
   EXPECT_EQ(result.status, 0) << result.out;
   EXPECT_TRUE(Contains(Log(), "\r\n2 Nachrichten konvertiert\r\n")) << Log();
   EXPECT_EQ(Packet().substr(Packet().size() - 2), kEndMarker);
-
-  // A LEN beyond the end of the file: the last message takes what is there.
-  env.remove("prog/QUENLIX.TMP");
-  env.writeFile("work/IN.ZER", "EMP: /FIDO/TEST\r\nABS: A@2:2480/5.1\r\nLEN: 999999\r\n\r\nshort");
-  result = Run("2:2480/5.1", "2:2480/5");
-  EXPECT_EQ(result.status, 0) << result.out;
-  EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\n")) << Log();
 }
 
 // ---- whole packed messages, worked out by hand from the conversion rules ----
@@ -357,6 +348,96 @@ TEST_F(BufferRun, AHeaderLineWithoutColonStopsTheRunAndKeepsWhatWasWritten) {
   EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + PersonalMessage("", late));
 }
 
+// A copy of text with each CR LF replaced by lineEnd.
+std::string WithLineEnds(std::string text, const std::string& lineEnd) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + lineEnd.size())) {
+    text.replace(at, 2, lineEnd);
+  }
+  return text;
+}
+
+// The faulty-buffer stop as the host sees it: status 10, the line after an
+// empty one on the console, and the line in the run log.
+void ExpectFaultyBuffer(const RunResult& result, const std::string& log) {
+  EXPECT_EQ(result.status, 10) << result.out;
+  EXPECT_TRUE(Contains(result.out, "\r\n\r\nFehlerhafter ZConnect-Puffer\r\n")) << result.out;
+  EXPECT_TRUE(Contains(log, "Fehlerhafter ZConnect-Puffer\r\n")) << log;
+}
+
+TEST_F(BufferRun, ALenPastTheEndOfTheBufferIsAFaultyBuffer) {
+  // A LEN beyond the end once took every byte behind its header, the next
+  // mails included, into its text, sent them to its receiver and ended with
+  // status 0. A LEN that ends with the buffer is a good one, behind a CR LF
+  // or (as the text copy takes it) a bare CR that ends the header.
+  const std::string first = "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody;
+  auto second = [](const std::string& len, const std::string& lineEnd) {
+    return WithLineEnds("EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: " + len + "\r\n\r\n", lineEnd) + kBody;
+  };
+  const std::string next = "EMP: Otto@2:240/5.7\r\nABS: Eva@2:240/5.3\r\nLEN: 7\r\n\r\ngeheim!";
+  struct Case {
+    const char* what;
+    std::string buffer;
+    bool faulty;
+  } cases[] = {
+      {"swallows the next mail", first + second("500", "\r\n") + next, true},
+      {"one byte past the end", first + second("14", "\r\n"), true},
+      {"ends with the buffer", first + second("13", "\r\n"), false},
+      {"ends with the buffer behind bare CRs", first + second("13", "\r"), false},
+  };
+  RunOptions clock;
+  clock.frozenTime = kStart;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.remove("prog/QUENLIX.TMP");
+    env.writeFile("work/IN.ZER", c.buffer);
+    RunResult result = Run(kFrom, kTo, {}, clock);
+    int late = SecondsLate(Packet(), 0);
+    const std::string firstMessage = CreatedHeader(PointToBoss(late)) + PersonalMessage("", late);
+    if (c.faulty) {
+      ExpectFaultyBuffer(result, Log());
+      EXPECT_EQ(Packet(), firstMessage);
+    } else {
+      EXPECT_EQ(result.status, 0) << result.out;
+      EXPECT_EQ(Packet(), firstMessage + PersonalMessage("", late) + kEndMarker);
+    }
+  }
+}
+
+TEST_F(BufferRun, ABufferThatEndsInsideAHeaderOrHoldsNoMailIsAFaultyBuffer) {
+  // Each of these once ended with status 0 and a packet without the mail:
+  // the host deleted its outgoing mail as sent.
+  const std::string mail = "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody;
+  struct Case {
+    const char* what;
+    std::string buffer;
+    bool mailBefore;  // the packet keeps the first mail
+  } cases[] = {
+      {"LF alone as line end", WithLineEnds(mail, "\n"), false},
+      {"the only header cut off", mail.substr(0, 30), false},
+      {"zero bytes", std::string(512, '\0'), false},
+      {"line ends alone", "\r\n\r\n", false},
+      {"the last header cut off", mail + "EMP: Otto@2:240/5.7\r\nLEN: 3\r\n", true},
+      {"a mail and the start of a line", mail + "EMP: Ot", true},
+  };
+  RunOptions clock;
+  clock.frozenTime = kStart;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.remove("prog/QUENLIX.TMP");
+    env.writeFile("work/IN.ZER", c.buffer);
+    RunResult result = Run(kFrom, kTo, {}, clock);
+    ExpectFaultyBuffer(result, Log());
+    int late = SecondsLate(Packet(), 0);
+    EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + (c.mailBefore ? PersonalMessage("", late) : ""));
+  }
+  // Line ends behind the last mail are no header: the buffer is good.
+  env.writeFile("work/IN.ZER", mail + "\r\n\r\n\n");
+  RunResult result = Run(kFrom, kTo, {}, clock);
+  EXPECT_EQ(result.status, 0) << result.out;
+  int late = SecondsLate(Packet(), 0);
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + PersonalMessage("", late) + kEndMarker);
+}
+
 TEST_F(BufferRun, BrokenMessagesDoNotCostTheWellFormedOnes) {
   std::string big(5 * 1024 * 1024, 'b');
   for (std::size_t i = 0; i < big.size(); i += 1000) big[i] = '\r';
@@ -371,16 +452,15 @@ TEST_F(BufferRun, BrokenMessagesDoNotCostTheWellFormedOnes) {
   buffer += "EMP: long@2:240/5\r\nBET: " + std::string(10000, 'L') + "\r\nLEN: 5\r\n\r\nLONG!";
   buffer += "EMP: big@2:240/5\r\nLEN: " + std::to_string(big.size()) + "\r\n\r\n" + big;
   buffer += "EMP: three@2:240/5\r\nABS: K@2:240/5.3\r\nLEN: 6\r\n\r\nTHREE!";
-  buffer += "EMP: cut@2:240/5\r\nLEN: 999999\r\n\r\nCUT";    // LEN beyond the end of the file
   env.writeFile("work/IN.ZER", buffer);
   RunResult result = Run(kFrom, kTo);
   ASSERT_EQ(result.status, 0) << result.out;
-  EXPECT_TRUE(Contains(Log(), "\r\n10 Nachrichten konvertiert\r\n")) << Log();
+  EXPECT_TRUE(Contains(Log(), "\r\n9 Nachrichten konvertiert\r\n")) << Log();
   std::string packet = Packet();
-  for (std::string_view name : {"one", "neg", "word", "nolen", "bin", "long", "big", "three", "cut"}) {
+  for (std::string_view name : {"one", "neg", "word", "nolen", "bin", "long", "big", "three"}) {
     EXPECT_NE(packet.find(Z(std::string(name))), std::string::npos) << name;
   }
-  for (std::string_view text : {"ONE!", "TWO", "LONG!", "THREE!", "CUT"}) {
+  for (std::string_view text : {"ONE!", "TWO", "LONG!", "THREE!"}) {
     EXPECT_NE(packet.find(text), std::string::npos) << text;
   }
   // The big text arrives whole, byte for byte, in spite of its chunks.

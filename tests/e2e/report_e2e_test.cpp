@@ -108,6 +108,30 @@ TEST_F(ReportE2e, RequestMailBecomesRequestLine) {
   EXPECT_EQ(env.readFile("work/OUT.PKT").size(), 60u);  // no packed message
 }
 
+TEST_F(ReportE2e, ARefusedRequestMailIsReportedWithoutItsPassword) {
+  // The run log always left the password of a request out, but the error
+  // list carried the whole subject into the report mail in the host's
+  // message base. A mail that is no request keeps its subject as written.
+  env.writeMainConfig({"LOG=NORMAL"});
+  env.makeDir("xp/AUTOEXEC");  // the host's import directory takes the report
+  env.writeFile("work/IN.ZER",
+                Crlf({"EMP: FILE REQUEST@240/5", "ABS: Sysop", "BET: NODELIST/geheim/+24.12.97", "LEN: 0", "",
+                      "EMP: Hans@240/7", "ABS: Sysop", "BET: Bilder/Urlaub", "LEN: 0", ""}));
+
+  RunResult result = RunZf({"-r", "-t"});
+
+  ASSERT_EQ(result.status, 0) << result.out;
+  const std::string list = Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: FILE REQUEST @ 240/5",
+                                 "Betreff  : NODELIST/+24.12.97", "MsgID    : ", "Server   : 2:240/5", "",
+                                 "*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Hans @ 240/7",
+                                 "Betreff  : Bilder/Urlaub", "MsgID    : ", "Server   : 2:240/5", ""});
+  const std::string report = env.readFile("xp/AUTOEXEC/QUENLIX.ZER");
+  EXPECT_TRUE(report.ends_with("LEN: " + std::to_string(list.size()) + "\r\n\r\n" + list)) << report;
+  EXPECT_FALSE(Contains(report, "geheim"));
+  EXPECT_FALSE(Contains(env.readFile("prog/QUENLIX.TMP"), "geheim"));
+  EXPECT_FALSE(Contains(result.out, "geheim"));
+}
+
 TEST_F(ReportE2e, DistributionListOfTwoMembersWithHostCopies) {
   env.writeMainConfig({"LOG=NORMAL", "CREATEZER=JA"});
   env.writeFile("xp/VERTEIL.DAT", Crlf({"[Freunde]", "Hans@2:240/7", "/FIDO/GERMAN.TALK", "", "[Andere]", "X@1:1/1"}));

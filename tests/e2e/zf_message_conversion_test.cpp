@@ -108,8 +108,8 @@ TEST_F(MessageConversion, NetmailFromAPoint) {
 
 TEST_F(MessageConversion, EchomailWithJoinedLinesAndTheTrailer) {
   env.writeMainConfig({"LOG=ALL", "PATH=2:2480/ /FIDO/"});
-  Run(Crlf({"EMP: /FIDO/GERMAN.PROG", "ABS: Hans Muster@2:2480/5.1", "BET: Test",
-            "EDA: 19970101003000W+1", "MID: 2:2480/5.1 00000001", "LEN: 25", ""}) +
+  Run(Crlf({"EMP: /FIDO/GERMAN.PROG", "ABS: Hans Muster@2:2480/5.1", "BET: Test", "EDA: 19970101003000W+1",
+            "MID: 2:2480/5.1 00000001", "LEN: 24", ""}) +
       "Text mit \r\nLeerzeichen\r\n");
   Packed p;
   p.origNode = 5, p.destNode = 5, p.origNet = 2480, p.destNet = 2480;

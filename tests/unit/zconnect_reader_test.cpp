@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "formats/input_reader.h"
 #include "platform/files.h"
@@ -72,14 +73,26 @@ TEST(ReadHeaderLines, KeepsTheFirst255BytesOfALongLine) {
   EXPECT_EQ(Line(table, 1), "LEN: 0");
 }
 
-TEST(ReadHeaderLines, AHeaderWithoutClosingEmptyLineIsNotAMessage) {
-  BufferFile buffer("EMP: a@1:2/3\r\nLEN: 0\r\n");
-  HeaderLineTable table;
-  EXPECT_EQ(ReadHeaderLines(buffer.input, table), HeaderRead::endOfInput);
-  BufferFile empty("\r\n\r\n\r\n");
-  table.clear();
-  EXPECT_EQ(ReadHeaderLines(empty.input, table), HeaderRead::endOfInput);
-  EXPECT_EQ(table.count(), 0u);
+TEST(ReadHeaderLines, ABufferThatEndsInsideAHeaderIsCutOffOneOfLineEndsIsNot) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    HeaderRead read;
+  };
+  const Case cases[] = {
+      {"no empty line behind the header", "EMP: a@1:2/3\r\nLEN: 0\r\n", HeaderRead::cutOff},
+      // LF is no line end in a header: all of it is one line without a CR.
+      {"LF alone as line end", "EMP: a@1:2/3\nLEN: 0\n\nText\n", HeaderRead::cutOff},
+      {"a line without its CR", "\r\n\r\nEMP: a", HeaderRead::cutOff},
+      {"zero bytes", std::string(4, '\0'), HeaderRead::cutOff},
+      {"line ends alone", "\r\n\r\n\n\r", HeaderRead::endOfInput},
+      {"nothing", "", HeaderRead::endOfInput},
+  };
+  for (const Case& c : cases) {
+    BufferFile buffer(c.bytes);
+    HeaderLineTable table;
+    EXPECT_EQ(ReadHeaderLines(buffer.input, table), c.read) << c.what;
+  }
 }
 
 TEST(ReadHeaderLines, ALineGoesOnAcrossTheBlockBoundary) {
@@ -149,6 +162,30 @@ TEST(SplitHeaderLine, NameBeforeTheFirstColonValueFromTheSecondCharacterBehindIt
   std::string_view value;
   EXPECT_FALSE(SplitHeaderLine("no colon here", name, value));
   EXPECT_FALSE(SplitHeaderLine("", name, value));
+}
+
+TEST(HeaderBodyLength, TheLastLenLineThatIsANumber) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::int32_t length;
+  };
+  const Case cases[] = {
+      {{"EMP: a@1:2/3", "BET: LEN: 9"}, 0},  // no LEN line
+      {{"EMP: a@1:2/3", "LEN: 12"}, 12},
+      {{"len: 7"}, 7},
+      {{"LEN: 5", "LEN: 9"}, 9},
+      {{"LEN: 5", "LEN: neun"}, 5},
+      // The character behind the colon is passed over unseen.
+      {{"LEN:5"}, 0},
+      {{"LEN:  5"}, 5},
+      {{"X-LEN: 5", "LENGTH: 6", "kein Doppelpunkt"}, 0},
+      {{"LEN: -3"}, -3},
+  };
+  for (const Case& c : cases) {
+    HeaderLineTable table;
+    for (const std::string& line : c.lines) table.add(line);
+    EXPECT_EQ(HeaderBodyLength(table), c.length) << c.lines.back();
+  }
 }
 
 TEST(SplitHeaderLine, TheHandledReceiverCountsAsEmp) {
