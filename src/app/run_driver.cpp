@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/run_log_files.h"
+#include "app/show_file.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
 #include "base/version.h"
@@ -51,11 +52,73 @@ void FrameBoardPath(Settings& settings) {
 // Full paths of the two names. An empty name stays empty: there is no file
 // to look for or to delete, rather than the current directory.
 void ResolveFileNames(Settings& settings) {
-  settings.fullInFile = settings.inFile.empty() ? std::string() : platform::FullPath(settings.inFile.view());
-  settings.fullOutFile = settings.outFile.empty() ? std::string() : platform::FullPath(settings.outFile.view());
+  settings.fullInFile = settings.inFile.empty() ? std::string() : platform::FullPath(settings.inFile);
+  settings.fullOutFile = settings.outFile.empty() ? std::string() : platform::FullPath(settings.outFile);
   settings.inFile = settings.fullInFile;
   settings.outFile = settings.fullOutFile;
   settings.inputDir = platform::DirectoryPart(settings.fullInFile);
+}
+
+// The packets InFile names in direction -fz, searched for once before the
+// output is deleted: the search must know them before, and deleting a file
+// that is none of them changes nothing it finds.
+struct PacketSearch {
+  std::vector<platform::DirEntry> found;
+  // Nothing to convert, whether no name matches or the directory itself is
+  // missing: the host must not take either for a run that worked.
+  bool nothingFound = true;
+};
+
+PacketSearch SearchPackets(const Settings& settings) {
+  PacketSearch search;
+  if (settings.fullInFile.empty()) return search;
+  int code = platform::FindMatchingFiles(settings.inputDir, platform::NamePart(settings.fullInFile), search.found);
+  search.nothingFound = code != 0;
+  return search;
+}
+
+// The files the run reads: every packet found (-fz), or the one InFile.
+std::vector<std::string> InputPaths(const Settings& settings, const PacketSearch& packets) {
+  std::vector<std::string> paths;
+  if (settings.direction == Direction::FidoToZc) {
+    for (const platform::DirEntry& entry : packets.found) {
+      if (entry.isRegularFile) paths.push_back(settings.inputDir + entry.name);
+    }
+  } else if (!settings.fullInFile.empty()) {
+    paths.push_back(settings.fullInFile);
+  }
+  return paths;
+}
+
+// The output is made anew by deleting what stands under its name, so only a
+// plain file that is none of the inputs may stand there. A device, a FIFO,
+// a directory or a link under that name, or an input under a second name
+// (the same device and inode), is refused before anything is deleted: the
+// host would lose the device, or the mail it is about to have converted.
+void RefuseOutputThatIsNoPlainFile(Run& run, const std::vector<std::string>& inputs) {
+  const std::string& path = run.settings.fullOutFile;
+  if (path.empty()) return;
+  const platform::EntryStatus output = platform::StatusOf(path, false);
+  if (!output.exists) return;
+  bool refused = !output.regularFile;
+  for (std::size_t i = 0; i < inputs.size() && !refused; ++i) {
+    refused = platform::SameFile(output, platform::StatusOf(inputs[i], true));
+  }
+  if (refused) StopWithFileError(run.log, "Kann " + path + " nicht erstellen", platform::kErrAccessDenied);
+}
+
+// A -zf buffer is read to its end: a FIFO would wait for a writer that
+// never comes, a device gives no bytes or no end, and a packet made from
+// that would let the host drop its outgoing mail as sent. One that is not a
+// plain file (after a link is followed) is refused before anything is
+// changed; a missing one is the buffer run's to report.
+void RefuseZfInputThatIsNoPlainFile(Run& run) {
+  const Settings& settings = run.settings;
+  if (settings.direction != Direction::ZcToFido || settings.fullInFile.empty()) return;
+  const platform::EntryStatus input = platform::StatusOf(settings.fullInFile, true);
+  if (input.exists && !input.regularFile) {
+    StopWithFileError(run.log, "Fehler beim Lesen von " + settings.fullInFile, platform::kErrAccessDenied);
+  }
 }
 
 // The output is always made anew; an old one that cannot go stops the run
@@ -107,29 +170,20 @@ void WriteInfo(InfoRequest request) {
   platform::ConsoleFlush();
 }
 
-void RunFidoToZConnect(Run& run, PacketRunAreas& areas) {
+void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& packets) {
   Settings& settings = run.settings;
   LogLine(run.log, LogClass::Normal, "Fido -> ZConnect");
   LogLine(run.log, LogClass::Normal, "");
-
-  std::vector<platform::DirEntry> found;
-  int searchCode = 0;
-  if (!settings.fullInFile.empty()) {
-    searchCode = platform::FindMatchingFiles(settings.inputDir, platform::NamePart(settings.fullInFile), found);
-  }
-  // Nothing to convert, whether no name matches or the directory itself is
-  // missing: the host must not take either for a run that worked.
-  bool nothingFound = settings.fullInFile.empty() || searchCode != 0;
 
   std::uint32_t total = 0;
   run.screen.progressRow = run.screen.firstProgressRow;
   run.screen.progressColumn = 16;
 
   platform::OutputFile output(run.outputBufferSize);
-  int code = output.create(settings.fullOutFile);
+  int code = output.createNoFollow(settings.fullOutFile);
   if (code != 0) StopWithFileError(run.log, "Kann " + settings.fullOutFile + " nicht erstellen", code);
 
-  for (const platform::DirEntry& entry : found) {
+  for (const platform::DirEntry& entry : packets.found) {
     // The search finds directories and other non-files too (so a name that
     // matches only a directory is not "not found"); they are no packets.
     if (!entry.isRegularFile) continue;
@@ -140,8 +194,8 @@ void RunFidoToZConnect(Run& run, PacketRunAreas& areas) {
   }
   StopOnOutputError(run, output.close());
 
-  if (nothingFound) {
-    std::string line = settings.fullInFile + " nicht gefunden";
+  if (packets.nothingFound) {
+    std::string line = platform::ShownName(settings.fullInFile) + " nicht gefunden";
     ConsoleLine(line);
     LogText(run.log, LogClass::Normal, line);
     StopProgram(kNotFoundStatus);
@@ -159,7 +213,7 @@ void RunZConnectToFido(Run& run, BufferRunAreas& areas) {
   ClearImportBuffer(run.settings, run.log);
   LogLine(run.log, LogClass::All, "ZConnect -> Fido");
   LogLine(run.log, LogClass::All, "");
-  ConsoleLine(settings.fullInFile + " -> " + settings.fullOutFile);
+  ConsoleLine(platform::ShownName(settings.fullInFile + " -> " + settings.fullOutFile));
   ConsoleLine("");
 
   BufferRunCounts counts = ConvertBuffer(run, areas, settings.fullInFile, settings.fullOutFile);
@@ -222,6 +276,10 @@ int RunSteps(Run& run, int argc, char** argv) {
   // nothing that matters and saves most of the time the kernel spends on
   // the writes (the ZConnect output is as large as the packets).
   run.outputBufferSize = 262144;
+  PacketSearch packets;
+  if (settings.direction == Direction::FidoToZc) packets = SearchPackets(settings);
+  RefuseOutputThatIsNoPlainFile(run, InputPaths(settings, packets));
+  RefuseZfInputThatIsNoPlainFile(run);
   DeleteOutFile(run);
 
   SetUpScreen(run);
@@ -232,13 +290,15 @@ int RunSteps(Run& run, int argc, char** argv) {
   memory += " Bytes";
   LogLine(run.log, LogClass::All, memory);
 
-  if (areas.packets) RunFidoToZConnect(run, *areas.packets);
+  if (areas.packets) RunFidoToZConnect(run, *areas.packets, packets);
   else if (areas.buffer) RunZConnectToFido(run, *areas.buffer);
 
   ConsoleLine("");
   CloseErrorList(run);
   CloseRunLog(run);
-  WriteErrorReport(run, run.errors.path);
+  // What stands under the list's name when it could not be created is not
+  // ours to send to the host or to delete.
+  if (run.errors.createError == 0) WriteErrorReport(run, run.errors.path);
   // 0 only when every file was read: a packet the run could not read must
   // not be deleted by the host as if it had been imported.
   return run.survivedErrorCode;
@@ -272,7 +332,9 @@ int RunProgram(int argc, char** argv) {
   }
   HideCursor();
   int status = 0;
-  if (argc - 1 < 2) {
+  if (argc > 2 && std::string_view(argv[1]) == "--show") {
+    status = ShowFiles(argc - 2, argv + 2);
+  } else if (argc - 1 < 2) {
     WriteUsage();
   } else {
     status = RunWithOneWayOut(argc, argv);

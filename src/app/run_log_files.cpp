@@ -30,7 +30,7 @@ std::unique_ptr<platform::OutputFile> OpenLogFile(const std::string& path, bool 
 // QUENLIX.LOG. The host writes LOGDIR with its final separator; one without
 // it gives a name like LOGQUENLIX.LOG, as the host's own tools do.
 std::string NormalLogPath(const Settings& settings) {
-  std::string path = platform::NormalizeSeparators(settings.logDir.view()) + "QUENLIX.LOG";
+  std::string path = platform::NormalizeSeparators(settings.logDir) + "QUENLIX.LOG";
   return platform::FindNameIgnoringCase(platform::DirectoryPart(path), platform::NamePart(path));
 }
 
@@ -65,15 +65,25 @@ void WritePathListing(Run& run) {
 }  // namespace
 
 void CreateErrorList(Run& run) {
-  run.errors.path = platform::FindNameIgnoringCase(run.settings.programDir, "QUENLIX.ERR");
-  run.errors.file = OpenLogFile(run.errors.path, true);
+  ErrorList& errors = run.errors;
+  errors.path = platform::FindNameIgnoringCase(run.settings.programDir, "QUENLIX.ERR");
+  errors.log = &run.log;
+  errors.unlisted = false;
+  // A link in its place is refused: creating the list anew would empty the
+  // file it points to, and the report would send that file's bytes to the
+  // host as a mail.
+  auto file = std::make_unique<platform::OutputFile>(kLogBufferSize);
+  errors.createError = file->createNoFollow(errors.path);
+  if (errors.createError == 0) errors.file = std::move(file);
 }
 
 void CloseErrorList(Run& run) {
+  // A refused mail that only the console and the run log could name: the
+  // host must keep its buffer, so the run does not end with 0.
+  if (run.errors.unlisted) RememberSurvivedError(run, run.errors.createError);
   if (!run.errors.file) return;
-  // A list that could not be created costs only its entries. A list that
-  // was created but whose lines did not reach the disk is another matter:
-  // the refused mails it should name would be gone without a word, so the
+  // A list that was created but whose lines did not reach the disk: the
+  // refused mails it should name would be gone without a word, so the
   // failure is shown and the run does not end with 0.
   const int code = run.errors.file->close();
   run.errors.file.reset();

@@ -7,11 +7,15 @@
 namespace quenlix {
 struct Run;
 
-// Creates the error list anew; a failure is not reported.
+// Creates the error list anew, refusing a symbolic link in its place. A
+// failure is not reported here; its error code is kept (ErrorList::
+// createError), and a mail refused later is named on the console and in
+// the run log instead (ErrorListLine).
 void CreateErrorList(Run& run);
 // Closes the error list. When its lines could not be written, reports
 // "Kann " + path + " nicht schreiben" with the code and keeps the code for
-// the exit status (RememberSurvivedError).
+// the exit status (RememberSurvivedError); when a refused mail found no
+// list, keeps the code of the failed creation the same way.
 void CloseErrorList(Run& run);
 
 // Opens the run log as the LOG level and test mode say, writes the dated run

@@ -24,9 +24,20 @@ void ConsoleLine(std::string_view text) {
 }
 
 void ErrorListLine(ErrorList& errors, std::string_view text) {
-  if (!errors.file) return;
-  errors.file->write(text);
-  errors.file->write(kLineEnd);
+  if (errors.file) {
+    errors.file->write(text);
+    errors.file->write(kLineEnd);
+    return;
+  }
+  if (errors.createError == 0) return;
+  RunLog none;
+  RunLog& log = errors.log != nullptr ? *errors.log : none;
+  if (!errors.unlisted) {
+    ReportFileError(log, "Kann " + errors.path + " nicht erstellen", errors.createError);
+    errors.unlisted = true;
+  }
+  ConsoleLine(text);
+  LogLine(log, LogClass::Normal, text);
 }
 
 void LogLine(RunLog& log, LogClass lineClass, std::string_view text) {
@@ -43,9 +54,10 @@ void LogText(RunLog& log, LogClass lineClass, std::string_view text) {
 void ReportFileError(RunLog& log, std::string_view firstLine, int code) {
   std::string second = "Fehlercode: ";
   second += IntToText(code).view();
-  ConsoleLine(firstLine);
+  const std::string first = platform::ShownName(firstLine);
+  ConsoleLine(first);
   ConsoleLine(second);
-  LogLine(log, LogClass::Normal, firstLine);
+  LogLine(log, LogClass::Normal, first);
   LogLine(log, LogClass::Normal, second);
 }
 

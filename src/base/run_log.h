@@ -25,6 +25,12 @@ struct RunLog {
 struct ErrorList {
   std::string path;  // program directory + QUENLIX.ERR
   std::unique_ptr<platform::OutputFile> file;
+  // Why the list could not be created: 0 while it was (or before it was
+  // tried). Without a list a refused mail would vanish without a word, so
+  // its lines go to the console and to log instead, and unlisted is set.
+  int createError = 0;
+  RunLog* log = nullptr;
+  bool unlisted = false;
 };
 
 // A fatal stop on its way to the driver. Nothing below the driver ends the
@@ -39,7 +45,10 @@ struct FatalStop {
 // Writes text and CR LF to standard output. Never fails.
 void ConsoleLine(std::string_view text);
 
-// Appends text and CR LF to the error list when it is open.
+// Appends text and CR LF to the error list when it is open. When the list
+// could not be created (createError), the line is written to the console
+// and as a NORMAL line to errors.log, after, at the first such line,
+// "Kann " + path + " nicht erstellen" and its error code; unlisted is set.
 void ErrorListLine(ErrorList& errors, std::string_view text);
 
 // Appends text and CR LF when the log is open and its level admits the class.
@@ -49,6 +58,8 @@ void LogText(RunLog& log, LogClass lineClass, std::string_view text);
 
 // The two-line form of a failed file operation: firstLine, then
 // "Fehlercode: " + code, on the console and (NORMAL or ALL) in the run log.
+// firstLine is the operation and the file's name; a byte below 0x20 in it
+// is shown as "_" (platform::ShownName), so no name can forge a line.
 void ReportFileError(RunLog& log, std::string_view firstLine, int code);
 
 // Ends the run with status: throws FatalStop for the driver.

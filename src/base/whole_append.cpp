@@ -19,7 +19,7 @@ int WholeAppend::open(const std::string& path) {
   } else if (sizeCode != 0) {
     return sizeCode;
   }
-  int code = file_.openAppend(path);
+  int code = file_.openAppendNoFollow(path);
   if (code != 0) {
     file_.close();
     return code;
@@ -59,7 +59,7 @@ void WholeAppend::restore() {
 
 int CreateEmptyFile(const std::string& path) {
   platform::File file;
-  int code = file.create(path);
+  int code = file.createNoFollow(path);
   if (code != 0) return code;
   return file.close();
 }

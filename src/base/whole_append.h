@@ -5,6 +5,12 @@
 // size it had before: a full disk or a failing write in the middle of a mail
 // must never leave the host's import buffer with a cut-off mail in it, which
 // would garble every mail behind it.
+//
+// Every file appended to this way is one the program makes itself (the
+// host's import buffer and box list, the kept error list, a request file),
+// so a symbolic link in its place is refused (platform::File::
+// openAppendNoFollow): a planted link must not carry the piece into a file
+// elsewhere.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +31,8 @@ class WholeAppend {
   ~WholeAppend();
 
   // Opens path for appending, creating it when it does not exist. Returns 0
-  // or the DOS error; on an error nothing was changed.
+  // or the DOS error (kErrAccessDenied for a symbolic link); on an error
+  // nothing was changed.
   int open(const std::string& path);
   // Buffered; the first error is kept and reported by commit.
   void write(std::string_view bytes);
@@ -49,7 +56,9 @@ class WholeAppend {
   bool pending_ = false;  // opened and neither committed nor rolled back
 };
 
-// Creates path anew as an empty file; 0 or the DOS error.
+// Creates path anew as an empty file (a mark such as EDATUM.CTD, a new box
+// list); 0 or the DOS error. A symbolic link in its place is refused, as
+// above, and the file it points to is not emptied.
 int CreateEmptyFile(const std::string& path);
 
 }  // namespace quenlix

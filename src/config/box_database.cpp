@@ -136,7 +136,7 @@ int OpenBoxTable(platform::File& file, const std::string& path, BoxTableHeader& 
 void ReadBoxDatabase(Run& run) {
   Settings& s = run.settings;
   const bool mayAdd = s.paths.empty();
-  const std::string path = platform::FindNameIgnoringCase(s.xpDir.view(), "BOXEN.DB1");
+  const std::string path = platform::FindNameIgnoringCase(s.xpDir, "BOXEN.DB1");
 
   platform::File file;
   BoxTableHeader header;

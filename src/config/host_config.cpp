@@ -27,9 +27,10 @@ void ReadHostConfig(Run& run) {
   s.timeZone.clear();
 
   platform::TextReader reader;
-  if (reader.open(platform::FindNameIgnoringCase(s.xpDir.view(), "XPOINT.CFG")) != 0) return;
+  if (reader.open(platform::FindNameIgnoringCase(s.xpDir, "XPOINT.CFG")) != 0) return;
   std::string line;
-  while (reader.readLine(line, 255)) {
+  // LOGDIR names a directory and is taken whole, however long its line.
+  while (reader.readLine(line, platform::kLongestLineWithName)) {
     std::string_view key, value;
     if (!SplitHostLine(line, key, value)) continue;
     Text255 upperKey = UpperCase(key);
@@ -44,7 +45,7 @@ void ReadHostConfig(Run& run) {
 
 void ReadZfidoConfig(Run& run) {
   Settings& s = run.settings;
-  const std::string path = platform::FindNameIgnoringCase(s.xpDir.view(), "ZFIDO.CFG");
+  const std::string path = platform::FindNameIgnoringCase(s.xpDir, "ZFIDO.CFG");
   if (!platform::FileExists(path)) return;
 
   // The host's own converter configuration wins over everything read so far.

@@ -40,13 +40,29 @@ void SyntaxError(std::uint64_t lineNumber) {
 // XPDIR from the setting, CROSSPOINT, XP or the current directory, with "/"
 // as separator and a closing "/", so that file names can simply follow.
 void CompleteHostDirectory(Settings& s) {
-  std::string dir = s.xpDir.str();
+  std::string dir = s.xpDir;
   if (dir.empty()) dir = platform::GetEnvironment("CROSSPOINT");
   if (dir.empty()) dir = platform::GetEnvironment("XP");
   if (dir.empty()) dir = platform::CurrentDirectory();
   dir = platform::NormalizeSeparators(dir);
+  if (!dir.ends_with('/')) dir += '/';
   s.xpDir = dir;
-  if (!s.xpDir.ends_with("/")) s.xpDir.append('/');
+}
+
+// A line that names a directory or a file keeps its whole value, however
+// long: cut to the 255 bytes of a configuration line it would name another
+// one. Every other line is read as its first 255 bytes.
+constexpr std::size_t kConfigLine = 255;
+
+// XPDIR and PCFILE from the whole line when it is longer than a
+// configuration line: the value as written behind the first "=", without
+// blanks at either end.
+void KeepWholePathValue(Settings& s, const KeywordLine& entry, std::string_view wholeLine) {
+  if (wholeLine.size() <= kConfigLine) return;
+  const std::string_view key = entry.keyword.view();
+  if (key != "XPDIR" && key != "PCFILE") return;
+  std::string_view value = TrimBlanksView(wholeLine.substr(wholeLine.find('=') + 1));
+  (key == "XPDIR" ? s.xpDir : s.pcFile) = value;
 }
 
 void ReadProductNames(Run& run) {
@@ -56,7 +72,7 @@ void ReadProductNames(Run& run) {
   const Settings& s = run.settings;
   if (s.pcFile.empty()) return;
   platform::TextReader reader;
-  if (reader.open(platform::NormalizeSeparators(s.pcFile.view())) != 0) return;
+  if (reader.open(platform::NormalizeSeparators(s.pcFile)) != 0) return;
   std::string line;
   while (reader.readLine(line)) {
     std::uint32_t code = 0;
@@ -80,13 +96,14 @@ void ReadMainConfig(Run& run) {
 
   std::string line;
   std::uint64_t lineNumber = 0;
-  while (reader.readLine(line, 255)) {
+  while (reader.readLine(line, platform::kLongestLineWithName)) {
     ++lineNumber;
-    KeywordLine entry = SplitKeywordLine(line);
+    KeywordLine entry = SplitKeywordLine(std::string_view(line).substr(0, kConfigLine));
     if (entry.kind == KeywordLineKind::NoEquals) {
       SyntaxError(lineNumber);
     } else if (entry.kind == KeywordLineKind::Entry) {
       ApplyKeyword(s, entry);
+      KeepWholePathValue(s, entry, line);
     }
   }
   CompleteHostDirectory(s);

@@ -55,8 +55,11 @@ struct PathDefinition {
 
 struct Settings {
   // ---- QUENLIX.CFG ----
-  Text<160> xpDir;   // host directory, ends in "/" after reading
-  Text<160> pcFile;
+  // File and directory names are kept whole: a name cut to a DOS field
+  // size would name another file, which the run would then read, replace
+  // or delete.
+  std::string xpDir;   // host directory, ends in "/" after reading
+  std::string pcFile;
   bool ignoreZfidoCfg = false;
   bool ignoreH = false;
   ThreeState kludge{true, false};
@@ -98,8 +101,8 @@ struct Settings {
 
   // ---- command line ----
   Direction direction = Direction::None;
-  Text<160> inFile;   // as given; the driver replaces it by its full path
-  Text<160> outFile;
+  std::string inFile;   // as given; the driver replaces it by its full path
+  std::string outFile;
   Text<64> fromAdr;
   Text<64> toAdr;
   Text<160> boardPath;
@@ -111,7 +114,7 @@ struct Settings {
   bool testMode = false;
 
   // ---- XPOINT.CFG ----
-  Text<160> logDir;
+  std::string logDir;
 
   // ---- run values (driver) ----
   // Full paths may be longer than any DOS path, so they are kept whole.

@@ -49,7 +49,7 @@ void ReadXlatTables(Run& run) {
   XlatTables& tables = run.xlat;
   tables = XlatTables{};
   platform::TextReader reader;
-  if (reader.open(platform::FindNameIgnoringCase(run.settings.xpDir.view(), "QUENLIX.XLT")) != 0) return;
+  if (reader.open(platform::FindNameIgnoringCase(run.settings.xpDir, "QUENLIX.XLT")) != 0) return;
   std::string line;
   while (reader.readLine(line, 255)) {
     if (!ApplyXlatLine(tables, ParseXlatLine(line))) break;

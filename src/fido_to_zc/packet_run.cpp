@@ -11,7 +11,7 @@
 #include "fido_to_zc/soft_return.h"
 #include "formats/fido_address.h"
 #include "formats/input_reader.h"
-#include "formats/packed_message.h"
+#include "formats/packed_message_reader.h"
 #include "formats/packet_header.h"
 #include "formats/packet_header_lines.h"
 #include "platform/console.h"
@@ -112,7 +112,7 @@ int CopyFile(PacketRunAreas& areas, const std::string& source, const std::string
   platform::File out;
   copied = 0;
   if (int code = in.openRead(source); code != 0) return code;
-  if (int code = out.create(target); code != 0) return code;
+  if (int code = out.createNoFollow(target); code != 0) return code;
   int code = 0;
   for (;;) {
     std::size_t got = 0;
@@ -158,7 +158,7 @@ int CompareCopy(PacketRunAreas& areas, const std::string& source, const std::str
 // packet where it is (kErrAccessDenied when every free name is taken, as
 // DOS refuses a file in a full directory); nothing is then left in BAD.
 int MoveToBad(const Settings& settings, RunLog& log, PacketRunAreas& areas, const std::string& path) {
-  const std::string hostDir = platform::NormalizeSeparators(settings.xpDir.view());
+  const std::string hostDir = platform::NormalizeSeparators(settings.xpDir);
   const std::string badDir = platform::FindNameIgnoringCase(hostDir, "BAD") + "/";
   const std::string copy = platform::FindNameIgnoringCase(badDir, kBadCopyName);
   if (platform::FileExists(copy)) platform::DeleteFile(copy);
@@ -181,9 +181,9 @@ int MoveToBad(const Settings& settings, RunLog& log, PacketRunAreas& areas, cons
     platform::DeleteFile(target);
     return code;
   }
-  std::string line = name;
+  std::string line = platform::ShownName(name);
   line += " nach ";
-  line += settings.xpDir.view();
+  line += settings.xpDir;
   line += "BAD verschoben";
   LogLine(log, LogClass::Normal, line);
   return 0;
@@ -201,7 +201,7 @@ void HandleFaultyPacket(Run& run, PacketRunAreas& areas, const std::string& path
   std::string line = "Kann ";
   line += path;
   line += " nicht nach ";
-  line += run.settings.xpDir.view();
+  line += run.settings.xpDir;
   line += "BAD verschieben";
   ReportFileError(run.log, line, code);
   RememberSurvivedError(run, code);
@@ -264,159 +264,6 @@ void ChooseBoardPath(Settings& settings, const PacketAddresses& addresses) {
 
 // ---- the message loop ----
 
-constexpr std::uint8_t kSoftReturn = 0x8D;
-
-// The end of a text is told by its last bytes as a soft return counts there
-// (a CR), whatever the text declares: 0x8D is neither 0 nor 2.
-std::uint8_t WithoutSoftReturn(std::uint8_t byte) { return byte == kSoftReturn ? 0x0D : byte; }
-
-// The two bytes before the zero byte at block[at], the older in the high
-// byte. Those before from are not in block[from, ...) any more: they are the
-// low bytes of recent.
-std::uint32_t TwoBytesBefore(const std::uint8_t* block, std::uint32_t from, std::uint32_t at,
-                             std::uint32_t recent) {
-  if (at >= from + 2) return (std::uint32_t{block[at - 2]} << 8) | block[at - 1];
-  if (at == from + 1) return ((recent & 0xFF) << 8) | block[at - 1];
-  return recent & 0xFFFF;
-}
-
-// The end of a text in block[from, count): the index behind the first zero
-// byte that is the last byte of the text's zero byte and the next message's
-// type word 2, 0, or 0 when the block holds no such end. The two bytes
-// before from are the low bytes of recent (the last three bytes of the text
-// read so far); scanned counts the text's bytes before from.
-//
-// The zero byte of the text must be seen too: the bytes 2, 0 alone also
-// stand at the end of a text whose last byte is 2, and taking them for the
-// type word would cut that text and read the next message two bytes off.
-// As the bytes 0, 2, 0 end in a zero byte, only zero bytes are candidates.
-std::uint32_t FindTextEnd(const std::uint8_t* block, std::uint32_t from, std::uint32_t count,
-                          std::uint32_t recent, std::int64_t scanned) {
-  std::uint32_t search = from;
-  while (search < count) {
-    const void* found = std::memchr(block + search, 0, count - search);
-    if (found == nullptr) return 0;
-    const auto at = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(found) - block);
-    const bool threeBytesSeen = scanned + (at + 1 - from) >= 3;
-    if (threeBytesSeen && TwoBytesBefore(block, from, at, recent) == 0x0002) return at + 1;
-    search = at + 1;
-  }
-  return 0;
-}
-
-// The fixed part of a message. present bytes of it are in place already
-// (the type word that ended the text before). It is taken without looking
-// at count: behind the end of a packet there are only zeros or bytes of an
-// earlier block, and the header texts stop at count.
-void ReadFixedPart(InputBlock& input, MessageBuffer& message, std::uint32_t present) {
-  for (std::uint32_t i = present; i < kPackedMessageFixedSize; ++i) {
-    message.bytes[i] = input.buffer[input.position];
-    if (++input.position >= kInputBlockSize) AdvanceInput(input, input.position);
-  }
-  message.writeIndex = static_cast<std::uint32_t>(kPackedMessageFixedSize);
-}
-
-// The four header texts; false when the packet ended inside them.
-bool ReadHeaderTexts(InputBlock& input, MessageBuffer& message) {
-  bool complete = true;
-  for (int text = 0; text < 4; ++text) {
-    if (!CopyInputCString(input, message)) complete = false;
-  }
-  return complete;
-}
-
-// Keeps where the text begins in the packet, for a converter that reads an
-// overflowed text again. The file offset of the block is asked of the file
-// only when a new block came in: a packet holds many messages per block.
-void NoteTextStart(InputBlock& input, std::uint64_t& blockOffset) {
-  if (input.refilled) {
-    blockOffset = BlockFileOffset(input);
-    input.refilled = false;
-  }
-  input.textBlockOffset = static_cast<std::uint32_t>(blockOffset);
-  input.textStart = input.position;
-}
-
-// What the scan of one text found.
-struct TextScan {
-  std::int64_t scanned = 0;      // bytes read, the zero byte and type word included
-  std::uint32_t recent = 0;      // the last three bytes read, the most recent in the low byte
-  bool endedByTypeWord = false;  // false: the packet ended first
-  bool overflowed = false;       // the text did not fit into the message buffer
-
-  // The type word of the next message, the last two bytes read.
-  std::uint16_t nextType() const {
-    return static_cast<std::uint16_t>(((recent >> 8) & 0xFF) | ((recent & 0xFF) << 8));
-  }
-};
-
-// Stores what fits of the n bytes behind the message's write index; the
-// rest is only counted by the scan.
-void StoreTextPart(MessageBuffer& message, const std::uint8_t* bytes, std::uint32_t n, bool& overflowed) {
-  std::uint32_t write = message.writeIndex;
-  const std::uint32_t room = kInputBlockSize - write;
-  const std::uint32_t take = n < room ? n : room;
-  std::uint8_t* target = message.bytes.data() + write;
-  std::memcpy(target, bytes, take);
-  write += take;
-  if (write >= kInputBlockSize) overflowed = true;
-  message.writeIndex = write;
-}
-
-// Reads the text up to and with the next type word, or to the end of the
-// packet. Block by block: AdvanceInput is only due when a block is used up;
-// within a block the end is looked for at the zero bytes only, and the
-// bytes before it are copied in one piece.
-TextScan ScanText(InputBlock& input, MessageBuffer& message) {
-  TextScan scan;
-  scan.overflowed = message.writeIndex >= kInputBlockSize;
-  while (input.position < input.count && !scan.endedByTypeWord) {
-    const std::uint8_t* block = input.buffer.data();
-    const std::uint32_t from = input.position;
-    const std::uint32_t end = FindTextEnd(block, from, input.count, scan.recent, scan.scanned);
-    scan.endedByTypeWord = end != 0;
-    const std::uint32_t stop = scan.endedByTypeWord ? end : input.count;
-    const std::uint32_t n = stop - from;
-    if (!scan.overflowed) StoreTextPart(message, block + from, n, scan.overflowed);
-    for (std::uint32_t i = n > 3 ? stop - 3 : from; i < stop; ++i) {
-      scan.recent = ((scan.recent << 8) | WithoutSoftReturn(block[i])) & 0xFFFFFF;
-    }
-    scan.scanned += n;
-    input.position = stop;
-    AdvanceInput(input, input.position);
-  }
-  return scan;
-}
-
-// The text's own bytes. Behind a text that ends normally stand its zero
-// byte and the next type word. At the end of the packet only the zero bytes
-// that are there belong to the end: a packet without its end marker, or cut
-// inside the text, loses no text byte. Negative when the packet ended inside
-// the header texts.
-std::int32_t TextLength(const TextScan& scan, bool headerComplete) {
-  std::int64_t terminator = 3;
-  if (!scan.endedByTypeWord && headerComplete) {
-    terminator = 0;
-    while (terminator < 3 && terminator < scan.scanned && ((scan.recent >> (8 * terminator)) & 0xFF) == 0) {
-      ++terminator;
-    }
-  }
-  std::int64_t length = scan.scanned - terminator;
-  if (length > INT32_MAX) length = INT32_MAX;
-  return static_cast<std::int32_t>(length);
-}
-
-// A text the packet's end cut off is stored as if ended as usual: text, zero
-// byte, end marker. The buffer has room: the write index stays below
-// 64,512 + 3.
-void EndStoredText(MessageBuffer& message, std::uint32_t textOffset, std::int32_t textLength) {
-  const std::uint32_t end = textOffset + static_cast<std::uint32_t>(textLength);
-  message.bytes[end] = 0;
-  message.bytes[end + 1] = 0;
-  message.bytes[end + 2] = 0;
-  message.writeIndex = end + 3;
-}
-
 // The packet ends inside the header texts of a message: that message is
 // lost, and the run must not end with 0, or the host deletes the packet as
 // imported. It counts as a packet that could not be read whole.
@@ -425,56 +272,30 @@ void ReportCutMessage(Run& run, const std::string& path) {
   RememberSurvivedError(run, platform::kErrRead);
 }
 
-// Walks the packed messages behind the header, which has just been read.
-// Each message is copied once into the message buffer; a text longer than
-// the buffer is counted on but not stored (the converter reads it again
-// from the file). Returns the number of messages handed on.
+// Walks the packed messages behind the header, which has just been read,
+// and hands each message of type 2 to convert. Each message is copied once
+// into the message buffer; a text longer than the buffer is counted on but
+// not stored (the converter reads it again from the file). Returns the
+// number of messages handed on that were read to their text.
 std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
                               const std::string& path, MessageConverter convert) {
-  InputBlock& input = areas.input;
-  MessageBuffer& message = areas.message;
+  PackedMessageWalk walk;
+  PackedMessageRead read;
+  StartPackedMessages(walk, areas.input, areas.message);
   std::uint32_t count = 0;
-
-  input.buffer.fill(0);
-  message.writeIndex = 0;
-  input.position = kInputBlockSize;
-  AdvanceInput(input, input.position);  // the first block, from offset 58
-  std::uint32_t present = 0;
-  std::uint64_t blockOffset = 0;
-
-  do {
-    ReadFixedPart(input, message, present);
-    const bool headerComplete = ReadHeaderTexts(input, message);
-    NoteTextStart(input, blockOffset);
-    const std::uint32_t textOffset = message.writeIndex;
-    const TextScan scan = ScanText(input, message);
-    const std::int32_t textLength = TextLength(scan, headerComplete);
-    // Soft returns are known only once the whole stored text is there: a
-    // character set declared anywhere in it makes 0x8D a character.
-    if (textLength > 0) {
-      const std::uint32_t stored = message.writeIndex - textOffset;
-      const auto length = static_cast<std::uint32_t>(textLength);
-      ReplaceSoftReturns(message.bytes.data() + textOffset, length < stored ? length : stored);
+  while (ReadPackedMessage(walk, areas.input, areas.message, read)) {
+    ReplaceStoredSoftReturns(areas.message, read);
+    if (GetWord(areas.message.bytes.data()) != kMessageType) continue;
+    // A message cut off inside its header texts is handed on (the
+    // converter drops it) but is not counted as converted.
+    if (read.textLength >= 0) {
+      ++count;
+      ShowMessageCount(run.screen, count);
+    } else {
+      ReportCutMessage(run, path);
     }
-    if (!scan.endedByTypeWord && headerComplete && !scan.overflowed) EndStoredText(message, textOffset, textLength);
-
-    if (GetWord(message.bytes.data()) == kMessageType) {
-      // A message cut off inside its header texts is handed on (the
-      // converter drops it) but is not counted as converted.
-      if (textLength >= 0) {
-        ++count;
-        ShowMessageCount(run.screen, count);
-      } else {
-        ReportCutMessage(run, path);
-      }
-      if (!convert(run, areas, zconnect, lines, message.writeIndex - 2, textLength, scan.overflowed)) break;
-    }
-
-    // The type word that ended this text is the start of the next message.
-    PutWord(message.bytes.data(), scan.nextType());
-    message.writeIndex = 2;
-    present = 2;
-  } while (input.position < input.count);
+    if (!convert(run, areas, zconnect, lines, read.bufferBytes, read.textLength, read.overflowed)) break;
+  }
   return count;
 }
 

@@ -80,4 +80,11 @@ void ReplaceSoftReturns(std::uint8_t* text, std::uint32_t n) {
   }
 }
 
+void ReplaceStoredSoftReturns(MessageBuffer& message, const PackedMessageRead& read) {
+  if (read.textLength <= 0) return;
+  const std::uint32_t stored = message.writeIndex - read.textOffset;
+  const auto length = static_cast<std::uint32_t>(read.textLength);
+  ReplaceSoftReturns(message.bytes.data() + read.textOffset, length < stored ? length : stored);
+}
+
 }  // namespace quenlix

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "formats/input_block.h"
+#include "formats/packed_message_reader.h"
+
 namespace quenlix {
 
 // True when the n text bytes declare a character set the way the line scan
@@ -17,5 +20,11 @@ bool DeclaresCharacterSet(const std::uint8_t* text, std::uint32_t n);
 // Cyrillic letter in 866, a continuation byte in UTF-8), and a CR in its
 // place would split a word or break a character.
 void ReplaceSoftReturns(std::uint8_t* text, std::uint32_t n);
+
+// The same for the text of the message read last into message: the bytes of
+// it the buffer holds, without its zero byte and what follows. Due once the
+// whole stored text is there, as a character set declared anywhere in it
+// makes 0x8D a character.
+void ReplaceStoredSoftReturns(MessageBuffer& message, const PackedMessageRead& read);
 
 }  // namespace quenlix

@@ -57,7 +57,7 @@ std::string Type22Text(const PacketHeader& header, const ProductNames& productNa
 std::string PacketNameField(std::string_view name) {
   std::string field;
   if (name.size() < 12) field.assign(12 - name.size(), ' ');
-  field += name;
+  field += platform::ShownName(name);
   return field;
 }
 

@@ -14,7 +14,9 @@
 namespace quenlix {
 struct Run;
 
-// The name right-aligned in 12 characters; a longer name stays whole.
+// The name right-aligned in 12 characters; a longer name stays whole. A
+// packet's name is chosen by the remote side: a byte below 0x20 in it is
+// shown as "_".
 std::string PacketNameField(std::string_view name);
 
 // "From " sender " to " receiver, with the points of the kind's view: for
@@ -39,7 +41,7 @@ std::size_t PacketHeaderLogLines(const PacketHeader& header, std::string_view na
                                  std::array<std::string, 4>& lines);
 
 // Writes the header lines to the run log (class NORMAL), with the run's
-// board path and product names. name is written as given.
+// board path and product names. name is written as PacketNameField shows it.
 void LogPacketHeader(Run& run, const PacketHeader& header, std::string_view name);
 
 // Shows the header block on rows 6 to 9 of the text screen (nothing when the

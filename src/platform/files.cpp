@@ -13,7 +13,13 @@
 #include <limits>
 #include <utility>
 
+#include "platform/console.h"
+
 namespace quenlix::platform {
+
+// A configuration line cut at this length still names nothing that could be
+// opened: the name left is longer than the system takes.
+static_assert(kLongestLineWithName > 2 * PATH_MAX);
 
 namespace {
 
@@ -279,6 +285,29 @@ int FindMatchingFiles(std::string_view directory, std::string_view pattern,
   return found.empty() ? kErrNoMoreFiles : 0;
 }
 
+std::string ShownName(std::string_view path) {
+  std::string shown(path);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '_';
+  }
+  return shown;
+}
+
+EntryStatus StatusOf(const std::string& path, bool followLink) {
+  EntryStatus status;
+  struct stat st {};
+  if ((followLink ? stat(path.c_str(), &st) : lstat(path.c_str(), &st)) != 0) return status;
+  status.exists = true;
+  status.regularFile = S_ISREG(st.st_mode);
+  status.device = static_cast<std::uint64_t>(st.st_dev);
+  status.inode = static_cast<std::uint64_t>(st.st_ino);
+  return status;
+}
+
+bool SameFile(const EntryStatus& a, const EntryStatus& b) {
+  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
@@ -371,24 +400,36 @@ int File::openRead(const std::string& path) {
   return 0;
 }
 
-int File::create(const std::string& path) {
-  if (fd_ >= 0) close();
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return DosErrorFromErrno(errno, true, path);
-  fd_ = fd;
-  path_ = path;
-  writing_ = true;
-  offset_ = 0;
-  return 0;
-}
+int File::create(const std::string& path) { return openForWriting(path, O_CREAT | O_TRUNC, false); }
 
-int File::openAppend(const std::string& path) {
+int File::openAppend(const std::string& path) { return openForWriting(path, 0, false); }
+
+int File::createNoFollow(const std::string& path) { return openForWriting(path, O_CREAT | O_TRUNC, true); }
+
+int File::openAppendNoFollow(const std::string& path) { return openForWriting(path, 0, true); }
+
+int File::openForWriting(const std::string& path, int flags, bool refuseLink) {
   if (fd_ >= 0) close();
-  // Not O_APPEND: DOS opens and seeks to the end, and a later seek must
-  // still move the write position.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno, true, path);
-  off_t end = ::lseek(fd, 0, SEEK_END);
+  // Not O_APPEND for appending: DOS opens and seeks to the end, and a later
+  // seek must still move the write position.
+  const bool append = (flags & O_TRUNC) == 0;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | flags | (refuseLink ? O_NOFOLLOW : 0), 0666);
+  if (fd < 0) {
+    const int err = errno;
+    // O_NOFOLLOW fails with ELOOP when the last part of the name is a
+    // link; a loop of links on the way fails the same, and is no refusal
+    // of ours.
+    struct stat st {};
+    if (refuseLink && err == ELOOP && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      std::string line = "Symbolischer Link abgewiesen: ";
+      line += ShownName(path);
+      line += "\r\n";
+      ConsoleWrite(line);
+      return kErrAccessDenied;
+    }
+    return DosErrorFromErrno(err, true, path);
+  }
+  off_t end = append ? ::lseek(fd, 0, SEEK_END) : 0;
   if (end < 0) {
     int err = DosErrorFromErrno(errno, true, path);
     ::close(fd);
@@ -476,22 +517,24 @@ OutputFile::~OutputFile() {
   if (file_.isOpen()) close();
 }
 
-int OutputFile::create(const std::string& path) {
-  if (file_.isOpen()) close();
-  used_ = 0;
-  written_ = 0;
-  path_ = path;
-  error_ = file_.create(path);
-  return error_;
-}
+int OutputFile::create(const std::string& path) { return open(path, false, false); }
 
-int OutputFile::openAppend(const std::string& path) {
+int OutputFile::openAppend(const std::string& path) { return open(path, true, false); }
+
+int OutputFile::createNoFollow(const std::string& path) { return open(path, false, true); }
+
+int OutputFile::openAppendNoFollow(const std::string& path) { return open(path, true, true); }
+
+int OutputFile::open(const std::string& path, bool append, bool refuseLink) {
   if (file_.isOpen()) close();
   used_ = 0;
   written_ = 0;
   path_ = path;
-  error_ = file_.openAppend(path);
-  if (error_ == kErrFileNotFound) error_ = file_.create(path);
+  if (append) {
+    error_ = refuseLink ? file_.openAppendNoFollow(path) : file_.openAppend(path);
+    if (error_ != kErrFileNotFound) return error_;
+  }
+  error_ = refuseLink ? file_.createNoFollow(path) : file_.create(path);
   return error_;
 }
 

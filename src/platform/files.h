@@ -26,6 +26,11 @@ inline constexpr int kErrNoMoreFiles = 18;
 inline constexpr int kErrRead = 100;
 inline constexpr int kErrWrite = 101;
 
+// How long a line of a configuration file may be when it names a file or a
+// directory: far beyond the longest name the system can open (PATH_MAX), so
+// a line cut at this length never names another file that exists.
+inline constexpr std::size_t kLongestLineWithName = 65536;
+
 // Maps an errno value to the DOS number: ENOENT 2 (3 when a directory on the
 // way to path is missing; pass path to decide), ENOTDIR 3, EMFILE/ENFILE 4,
 // EACCES/EPERM/EROFS/EISDIR/ETXTBSY/EBUSY 5, EBADF 6, ENOMEM 8, EIO 100 when
@@ -69,6 +74,26 @@ struct DirEntry {
 int FindMatchingFiles(std::string_view directory, std::string_view pattern,
                       std::vector<DirEntry>& found);
 
+// A name as it may stand in a console or run-log line: every byte below
+// 0x20 becomes "_". A packet's name is chosen by the remote side, and a CR
+// or LF in it must not start a line of its own.
+std::string ShownName(std::string_view path);
+
+// What a name stands for on disk.
+struct EntryStatus {
+  bool exists = false;
+  bool regularFile = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+// With followLink, a symbolic link as the last part of path is followed
+// and the file it points to is described (a dangling one does not exist);
+// without, the link itself is described, and it is no regular file.
+EntryStatus StatusOf(const std::string& path, bool followLink);
+// Whether two entries that exist are one file: the same device and inode,
+// as for a second name of it (a hard link, or a symbolic link followed).
+bool SameFile(const EntryStatus& a, const EntryStatus& b);
+
 bool FileExists(const std::string& path);     // any kind of entry
 bool IsDirectory(const std::string& path);
 // 0 or DOS error. A file without any write permission bit is read-only as on
@@ -98,6 +123,14 @@ class File {
   int openRead(const std::string& path);
   int create(const std::string& path);      // created anew, empty
   int openAppend(const std::string& path);  // must exist
+  // The same for a name the program makes itself (its output, its lists,
+  // the host's import buffer and marks, a request file, a BAD copy), which
+  // must never lead elsewhere: a symbolic link in its place, even one that
+  // points nowhere, is not followed. The open is refused with
+  // kErrAccessDenied and the console line
+  // "Symbolischer Link abgewiesen: " + path is written; nothing is changed.
+  int createNoFollow(const std::string& path);
+  int openAppendNoFollow(const std::string& path);
   int read(void* buffer, std::size_t size, std::size_t& got);  // got < size only at the end
   int write(const void* buffer, std::size_t size);  // all or an error
   int seek(std::uint64_t offset);
@@ -107,6 +140,8 @@ class File {
   bool isOpen() const { return fd_ >= 0; }
 
  private:
+  int openForWriting(const std::string& path, int flags, bool refuseLink);
+
   int fd_ = -1;
   std::string path_;
   bool writing_ = false;  // decides the DOS number of an EIO
@@ -126,6 +161,9 @@ class OutputFile {
 
   int create(const std::string& path);
   int openAppend(const std::string& path);  // creates when missing
+  // A symbolic link in place of path is refused as by File::createNoFollow.
+  int createNoFollow(const std::string& path);
+  int openAppendNoFollow(const std::string& path);  // creates when missing
   // The common case, bytes that fit into the buffer, is inline: the
   // converters write every header line and body line in a few pieces.
   void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
@@ -164,6 +202,7 @@ class OutputFile {
   const std::string& path() const { return path_; }
 
  private:
+  int open(const std::string& path, bool append, bool refuseLink);
   void writeThrough(const void* bytes, std::size_t size);  // what does not fit
 
   File file_;

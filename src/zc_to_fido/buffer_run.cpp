@@ -114,7 +114,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   BufferConversion conversion;
   conversion.packetPath = outFile;
   conversion.inputPath = inFile;
-  int code = conversion.packet.create(outFile);
+  int code = conversion.packet.createNoFollow(outFile);
   if (code != 0) StopWithFileError(run.log, "Kann " + outFile + " nicht schreiben", code);
   WritePacket(run.log, conversion, header.bytes.data(), header.bytes.size());
 

@@ -91,7 +91,7 @@ bool ExpandDistributionList(const Settings& settings, RunLog& log, HeaderLineTab
   key = UpperCase(key);
 
   platform::TextReader reader;
-  if (reader.open(platform::FindNameIgnoringCase(settings.xpDir.view(), "VERTEIL.DAT")) != 0) {
+  if (reader.open(platform::FindNameIgnoringCase(settings.xpDir, "VERTEIL.DAT")) != 0) {
     LogLine(log, LogClass::Normal, "VERTEIL.DAT nicht gefunden");
     return false;
   }
@@ -152,7 +152,7 @@ int AppendDistributionMail(const Settings& settings, const MessageBuffer& messag
   failedPath = scratchPath;
   {
     platform::File scratch;
-    if (int code = scratch.create(scratchPath); code != 0) return code;
+    if (int code = scratch.createNoFollow(scratchPath); code != 0) return code;
     if (int code = scratch.write(message.bytes.data() + kTextOffset, textLength); code != 0) return code;
     if (int code = scratch.close(); code != 0) return code;
   }

@@ -14,7 +14,7 @@ constexpr std::size_t kBoxListLine = 32;
 std::string InHostAutoexec(const Settings& settings, std::string_view name) {
   std::string relative = "AUTOEXEC/";
   relative += name;
-  return platform::FindNameIgnoringCase(settings.xpDir.view(), relative);
+  return platform::FindNameIgnoringCase(settings.xpDir, relative);
 }
 
 // A file that is not there is no problem when it was to go anyway.

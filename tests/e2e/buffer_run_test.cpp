@@ -176,29 +176,21 @@ TEST_F(BufferRun, UnclearAddressesStopWithStatusTenAndNoPacket) {
 
 TEST_F(BufferRun, ABufferThatCannotBeOpenedLeavesNoPacketAndEndsWithItsErrorCode) {
   // With status 0 the host would take its outgoing mail for packed and sent.
-  struct Case {
-    const char* what;
-    bool directory;  // IN.ZER is a directory: the open itself is refused
-    int code;
-  };
-  const Case cases[] = {{"missing", false, 2}, {"directory", true, 5}};
+  // (A buffer that is there but no plain file, a directory say, is refused
+  // before the run begins: see HostileFiles.)
   const std::string in = env.workDir() + "IN.ZER";
-  for (const Case& c : cases) {
-    env.remove("prog/QUENLIX.TMP");
-    if (c.directory) env.makeDir("work/IN.ZER");
-    env.writeFile("work/OUT.PKT", "old packet");
-    RunResult result = Run("2:2480/5.1", "2:2480/5");
-    EXPECT_EQ(result.status, c.code) << c.what;
-    const std::string lines = "Fehler beim Lesen von " + in + "\r\nFehlercode: " + std::to_string(c.code) + "\r\n";
-    // The two lines end the run, as every stop with an exit status does: no
-    // totals after them, and no closing empty line.
-    EXPECT_TRUE(result.out.ends_with(in + " -> " + OutPath() + "\r\n\r\n" + lines)) << result.out;
-    // In the log they follow the header lines of the packet and their
-    // empty line.
-    EXPECT_TRUE(Log().ends_with("Type 2+  00e9 Version 4.0\r\n\r\n" + lines)) << Log();
-    EXPECT_FALSE(env.exists("work/OUT.PKT")) << c.what;
-    EXPECT_EQ(env.exists("work/IN.ZER"), c.directory) << c.what;
-  }
+  env.writeFile("work/OUT.PKT", "old packet");
+  RunResult result = Run("2:2480/5.1", "2:2480/5");
+  EXPECT_EQ(result.status, 2);
+  const std::string lines = "Fehler beim Lesen von " + in + "\r\nFehlercode: 2\r\n";
+  // The two lines end the run, as every stop with an exit status does: no
+  // totals after them, and no closing empty line.
+  EXPECT_TRUE(result.out.ends_with(in + " -> " + OutPath() + "\r\n\r\n" + lines)) << result.out;
+  // In the log they follow the header lines of the packet and their
+  // empty line.
+  EXPECT_TRUE(Log().ends_with("Type 2+  00e9 Version 4.0\r\n\r\n" + lines)) << Log();
+  EXPECT_FALSE(env.exists("work/OUT.PKT"));
+  EXPECT_FALSE(env.exists("work/IN.ZER"));
 }
 
 TEST_F(BufferRun, APacketThatCannotBeCreatedStopsWithTheSystemErrorCode) {

@@ -205,23 +205,21 @@ void ExpectCursorShownAtEnd(const std::string& terminal) {
 }
 
 TEST_F(FailureTest, SignalWhileWaitingForInputShowsCursorAndFails) {
-  // A named pipe as the buffer: the run blocks when it opens its input, so
-  // the signal surely comes in the middle of the run.
-  const std::string fifo = env.path("work/in/PIPE.ZER");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Without a box table the run waits for Enter on a terminal, so the
+  // signal surely comes in the middle of the run.
+  env.remove("xp/BOXEN.DB1");
   const std::string out = env.path("work/out/ZF.PKT");
   ProcessOptions options;
   options.terminal = true;
   options.signal = SIGTERM;
-  options.signalWhen = [](const std::string& output) { return output.find(" -> ") != std::string::npos; };
+  options.signalWhen = [](const std::string& output) { return output.find("BOXEN.DB1") != std::string::npos; };
 
-  ProcessResult r = RunProcess(env, {"-zf", "-h/FIDO/", fifo, out, kFrom, kTo}, options);
+  ProcessResult r = RunProcess(env, ZcToFido(out), options);
 
   ASSERT_TRUE(r.signalSent) << r.out;
   EXPECT_TRUE(r.signalled);
   EXPECT_EQ(r.status, 128 + SIGTERM);
   ExpectCursorShownAtEnd(r.out);
-  env.remove("work/in/PIPE.ZER");
   ExpectInputUntouched();
 }
 

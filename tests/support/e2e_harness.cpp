@@ -76,7 +76,8 @@ namespace {
 // output; waits at most a minute, then kills it.
 RunResult RunWithEnvironment(const std::vector<std::string>& arguments, const std::string& workDir,
                              const std::vector<std::pair<std::string, std::string>>& extra,
-                             const std::string& stdinBytes, unsigned long fileSizeLimit);
+                             const std::string& stdinBytes, unsigned long fileSizeLimit,
+                             int timeoutSeconds = 60);
 
 }  // namespace
 
@@ -225,14 +226,16 @@ RunResult E2eEnv::run(const std::vector<std::string>& args, const RunOptions& op
     for (auto& entry : FrozenClockEnvironment(options.frozenTime)) extra.push_back(std::move(entry));
   }
   std::string workDir = options.workDir.empty() ? this->workDir() : options.workDir;
-  return RunWithEnvironment(argvText, workDir, extra, options.stdinBytes, options.fileSizeLimit);
+  return RunWithEnvironment(argvText, workDir, extra, options.stdinBytes, options.fileSizeLimit,
+                            options.timeoutSeconds);
 }
 
 namespace {
 
 RunResult RunWithEnvironment(const std::vector<std::string>& arguments, const std::string& workDir,
                              const std::vector<std::pair<std::string, std::string>>& given,
-                             const std::string& stdinBytes, unsigned long fileSizeLimit) {
+                             const std::string& stdinBytes, unsigned long fileSizeLimit,
+                             int timeoutSeconds) {
   std::vector<std::string> argvText = arguments;
   std::vector<std::pair<std::string, std::string>> extra = given;
   if (std::none_of(extra.begin(), extra.end(), [](const auto& e) { return e.first == "TZ"; })) {
@@ -300,7 +303,7 @@ RunResult RunWithEnvironment(const std::vector<std::string>& arguments, const st
 
   RunResult result;
   bool outOpen = true, errOpen = true;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   while (outOpen || errOpen) {
     pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
     int ready = poll(fds, 2, 1000);

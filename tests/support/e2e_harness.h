@@ -48,6 +48,8 @@ struct RunOptions {
   // When not 0, the largest file the program may write (RLIMIT_FSIZE), with
   // SIGXFSZ ignored: writes beyond it fail as on a full disk.
   unsigned long fileSizeLimit = 0;
+  // The run is killed after this many seconds (status 128 + SIGKILL).
+  int timeoutSeconds = 60;
 };
 
 struct RunResult {
@@ -101,8 +103,8 @@ class E2eEnv {
   // xp/XPOINT.CFG with the given lines, CR LF.
   void writeHostConfig(std::initializer_list<std::string_view> lines) const;
 
-  // Runs QUENLIX_BINARY with the arguments (argv[1..]); waits at most a
-  // minute, then kills it.
+  // Runs QUENLIX_BINARY with the arguments (argv[1..]); waits at most
+  // options.timeoutSeconds, then kills it.
   RunResult run(const std::vector<std::string>& args, const RunOptions& options = {}) const;
 
  private:

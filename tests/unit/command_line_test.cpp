@@ -73,8 +73,8 @@ TEST_F(CommandLine, EveryRuleInItsOrder) {
     const Settings& s = run.settings;
     std::string label = *c.args.begin();
     EXPECT_EQ(s.direction, c.direction) << label;
-    EXPECT_EQ(s.inFile.view(), c.inFile) << label;
-    EXPECT_EQ(s.outFile.view(), c.outFile) << label;
+    EXPECT_EQ(s.inFile, c.inFile) << label;
+    EXPECT_EQ(s.outFile, c.outFile) << label;
     EXPECT_EQ(s.fromAdr.view(), c.fromAdr) << label;
     EXPECT_EQ(s.toAdr.view(), c.toAdr) << label;
     EXPECT_EQ(s.boardPath.view(), c.boardPath) << label;
@@ -102,13 +102,15 @@ TEST_F(CommandLine, OptionValuesAndSwitches) {
   EXPECT_FALSE(run.settings.testMode);
 }
 
-TEST_F(CommandLine, PositionalNamesAreCutToTheirFields) {
-  std::string longName(200, 'n');
+TEST_F(CommandLine, FileNamesStayWholeAddressesAreCutToTheirFields) {
+  // A file name cut to a DOS field would name another file; the addresses
+  // go into fixed fields of the packet.
+  std::string longName(300, 'n');
   std::string longAddress(100, '1');
-  Arguments a({"-zf", longName.c_str(), longName.c_str(), longAddress.c_str(), longAddress.c_str()});
+  Arguments a({"-zf", longName.c_str(), (longName + "o").c_str(), longAddress.c_str(), longAddress.c_str()});
   ParseCommandLine(run, a.argc(), a.argv());
-  EXPECT_EQ(run.settings.inFile.view(), std::string(160, 'n'));
-  EXPECT_EQ(run.settings.outFile.view(), std::string(160, 'n'));
+  EXPECT_EQ(run.settings.inFile, std::string(300, 'n'));
+  EXPECT_EQ(run.settings.outFile, std::string(300, 'n') + "o");
   EXPECT_EQ(run.settings.fromAdr.view(), std::string(64, '1'));
   EXPECT_EQ(run.settings.toAdr.view(), std::string(64, '1'));
 }

@@ -6,6 +6,7 @@
 #include "config/host_config.h"
 #include "config/host_config_rules.h"
 #include "config/run.h"
+#include "platform/files.h"
 #include "unit/config_test_files.h"
 
 namespace quenlix {
@@ -78,7 +79,7 @@ TEST_F(HostFiles, XpointLogDirAndTimeZone) {
   EXPECT_EQ(ConsoleOutputOf([&] { ReadHostConfig(run); }), "");
   // The last LOGDIR wins, taken as written with no separator added; the
   // spaced one is no LOGDIR at all.
-  EXPECT_EQ(run.settings.logDir.view(), "C:\\XP\\LOG");
+  EXPECT_EQ(run.settings.logDir, "C:\\XP\\LOG");
   EXPECT_EQ(run.settings.timeZone.view(), "s-3:30");  // cut to 6, case kept
 }
 
@@ -147,14 +148,14 @@ TEST_F(HostFiles, MissingZfidoChangesNothing) {
 }
 
 TEST_F(HostFiles, BadHostFilesNeverSpillOrStop) {
-  // Enormous line: cut to 255, its tail is no line of its own; noise
-  // without "=" is ignored; 0x1A ends the file.
+  // Enormous line: cut far beyond any name that could be opened, its tail
+  // is no line of its own; noise without "=" is ignored; 0x1A ends the file.
   std::string noise;
   for (int i = 0; i < 20000; ++i) noise += static_cast<char>(0x80 + i % 0x7F);
   host.write("XPOINT.CFG", "LOGDIR=" + std::string(1000000, 'd') + "TIMEZONE=X\r\n" + noise +
                                "\r\nTIMEZONE=S+2\x1ALOGDIR=after\r\n");
   EXPECT_EQ(ConsoleOutputOf([&] { ReadHostConfig(run); }), "");
-  EXPECT_EQ(run.settings.logDir.view(), std::string(160, 'd'));
+  EXPECT_EQ(run.settings.logDir, std::string(platform::kLongestLineWithName - 7, 'd'));
   EXPECT_EQ(run.settings.timeZone.view(), "S+2");
 
   host.write("XPOINT.CFG", "");

@@ -179,7 +179,7 @@ TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
   run.settings.kludge = {false, false};
   EXPECT_EQ(Read(""), "");
   const Settings& s = run.settings;
-  EXPECT_EQ(s.xpDir.view(), host.path());
+  EXPECT_EQ(s.xpDir, host.path());
   EXPECT_TRUE(s.pcFile.empty());
   EXPECT_FALSE(s.ignoreZfidoCfg);
   EXPECT_FALSE(s.ignoreH);
@@ -237,7 +237,7 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
       "path=/FIDO2/\r\n");
   EXPECT_EQ(out, "");
   const Settings& s = run.settings;
-  EXPECT_EQ(s.pcFile.view(), "/No/Such/Codes.lst");  // paths keep their case
+  EXPECT_EQ(s.pcFile, "/No/Such/Codes.lst");  // paths keep their case
   EXPECT_TRUE(s.ignoreZfidoCfg);
   EXPECT_TRUE(s.ignoreH);
   EXPECT_TRUE(s.kludge.on && s.kludge.header);
@@ -328,7 +328,7 @@ TEST_F(MainConfigFile, SyntaxErrorNamesTheLineCountingEmptyAndCommentLines) {
   std::string out = Read("\r\n; comment\r\nXPDIR C:\\XP\r\nKLUDGE=nein\r\nVIA\r\n");
   // XPDIR is line 1, so the bad lines are 4 and 6.
   EXPECT_EQ(out, "Syntaxfehler in Config Zeile 4\r\nSyntaxfehler in Config Zeile 6\r\n");
-  EXPECT_EQ(run.settings.xpDir.view(), host.path());
+  EXPECT_EQ(run.settings.xpDir, host.path());
   EXPECT_FALSE(run.settings.kludge.on);
   EXPECT_TRUE(run.settings.via.on);
 }
@@ -351,7 +351,7 @@ TEST_F(MainConfigFile, HostDirectoryTakesBackslashesAndGetsClosingSlash) {
   for (char& c : dos) if (c == '/') c = '\\';
   program.write("QUENLIX.CFG", "XPDIR=" + dos + "\r\n");
   ConsoleOutputOf([&] { ReadMainConfig(run); });
-  EXPECT_EQ(run.settings.xpDir.view(), host.path());
+  EXPECT_EQ(run.settings.xpDir, host.path());
 }
 
 TEST_F(MainConfigFile, HostDirectoryFallsBackToCrosspointThenXpThenCurrentDirectory) {
@@ -360,13 +360,13 @@ TEST_F(MainConfigFile, HostDirectoryFallsBackToCrosspointThenXpThenCurrentDirect
     ScopedEnv cp("CROSSPOINT", "/xp/cross");
     ScopedEnv xp("XP", "/xp/other/");
     ConsoleOutputOf([&] { ReadMainConfig(run); });
-    EXPECT_EQ(run.settings.xpDir.view(), "/xp/cross/");
+    EXPECT_EQ(run.settings.xpDir, "/xp/cross/");
   }
   {
     ScopedEnv cp("CROSSPOINT", "");
     ScopedEnv xp("XP", "/xp/other/");
     ConsoleOutputOf([&] { ReadMainConfig(run); });
-    EXPECT_EQ(run.settings.xpDir.view(), "/xp/other/");
+    EXPECT_EQ(run.settings.xpDir, "/xp/other/");
   }
   {
     ScopedEnv cp("CROSSPOINT", nullptr);
@@ -374,7 +374,7 @@ TEST_F(MainConfigFile, HostDirectoryFallsBackToCrosspointThenXpThenCurrentDirect
     ConsoleOutputOf([&] { ReadMainConfig(run); });
     std::string cwd = std::filesystem::current_path().string();
     if (!cwd.ends_with('/')) cwd += '/';
-    EXPECT_EQ(run.settings.xpDir.view(), cwd.substr(0, 160));
+    EXPECT_EQ(run.settings.xpDir, cwd);
   }
 }
 

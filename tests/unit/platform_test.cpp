@@ -221,6 +221,57 @@ TEST(Files, FailedWritesAreStickyAndReportedAtClose) {
   EXPECT_NE(fine.create(dir.path() + "nodir/f"), 0);
 }
 
+TEST(Files, OwnNamesNeverFollowALink) {
+  // A link planted where the program makes a file of its own would carry
+  // the truncation or the appended bytes into the file it points to.
+  TempDir dir;
+  const std::string victim = dir.write("victim", "keep");
+  const std::string link = dir.path() + "QUENLIX.ERR";
+  const std::string dangling = dir.path() + "EDATUM.CTD";
+  ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+  ASSERT_EQ(symlink((dir.path() + "made").c_str(), dangling.c_str()), 0);
+  using Open = int (*)(const std::string&);
+  struct Case {
+    const char* what;
+    Open open;
+  } cases[] = {
+      {"File::createNoFollow", [](const std::string& p) { File f; return f.createNoFollow(p); }},
+      {"File::openAppendNoFollow", [](const std::string& p) { File f; return f.openAppendNoFollow(p); }},
+      {"OutputFile::createNoFollow", [](const std::string& p) { OutputFile f; return f.createNoFollow(p); }},
+      {"OutputFile::openAppendNoFollow",
+       [](const std::string& p) { OutputFile f; return f.openAppendNoFollow(p); }},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : {link, dangling}) {
+      int code = -1;
+      std::string out = test::ConsoleOutputOf([&] { code = c.open(name); });
+      EXPECT_EQ(code, kErrAccessDenied) << c.what << " " << name;
+      EXPECT_EQ(out, "Symbolischer Link abgewiesen: " + name + "\r\n") << c.what;
+    }
+  }
+  EXPECT_EQ(ReadWholeFile(victim), "keep");
+  EXPECT_FALSE(FileExists(dir.path() + "made"));
+
+  // A plain name is made and appended to as ever, without a word.
+  const std::string own = dir.path() + "QUENLIX.BAK";
+  std::string out = test::ConsoleOutputOf([&] {
+    OutputFile first;
+    ASSERT_EQ(first.openAppendNoFollow(own), 0);  // created when missing
+    first.write("2:240/5\r\n");
+    ASSERT_EQ(first.close(), 0);
+    OutputFile second;
+    ASSERT_EQ(second.openAppendNoFollow(own), 0);
+    second.write("2:240/6\r\n");
+    ASSERT_EQ(second.close(), 0);
+  });
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(ReadWholeFile(own), "2:240/5\r\n2:240/6\r\n");
+  // A loop of links on the way is a failure of its own, not a refusal.
+  ASSERT_EQ(symlink("loop", (dir.path() + "loop").c_str()), 0);
+  File looped;
+  EXPECT_EQ(test::ConsoleOutputOf([&] { EXPECT_EQ(looped.createNoFollow(dir.path() + "loop/x"), 5); }), "");
+}
+
 TEST(Files, BytesBuiltInTheBufferGoOutInOrderWithTheWrittenOnes) {
   TempDir dir;
   OutputFile out(8);

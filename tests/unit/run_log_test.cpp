@@ -146,9 +146,10 @@ TEST_F(RunLogFile, ErrorListThatCannotBeWrittenIsReportedAndEndsTheRunWithItsCod
   // The list is the only trace of a refused mail: when its lines do not
   // reach the disk, the host must not take the run for one that worked.
   const std::string list = program.path() + "QUENLIX.ERR";
-  ASSERT_EQ(symlink("/dev/full", list.c_str()), 0);
   Open(kLogNormal);
   CreateErrorList(run);
+  // The disk is full under the list: its lines go where none fits.
+  ASSERT_EQ(run.errors.file->create("/dev/full"), 0);
   ErrorListLine(run.errors, "refused");
   std::string out = ConsoleOutputOf([&] { CloseErrorList(run); });
   CloseRunLog(run);

@@ -1,0 +1,38 @@
+#include "app/show_listing.h"
+
+#include "base/run_log.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr std::size_t kLabelColumn = 12;
+
+}  // namespace
+
+std::string VisibleText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+void ShowField(std::string_view label, std::string_view value) {
+  std::string line = "  ";
+  line += label;
+  if (label.size() < kLabelColumn) line.append(kLabelColumn - label.size(), ' ');
+  line += VisibleText(value);
+  ConsoleLine(line);
+}
+
+std::string DecimalText(std::uint64_t value) { return std::to_string(value); }
+
+}  // namespace quenlix

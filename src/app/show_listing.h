@@ -1,0 +1,25 @@
+// The lines of the --show listing. They are console lines like any other:
+// code page 437 bytes, shown in UTF-8 where the console layer is asked to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quenlix {
+
+// text with each control byte (below 0x20, and 0x7F) in caret notation
+// ("^A" for 0x01, "^[" for ESC, "^?" for 0x7F), as cat -v shows them: a
+// kludge keeps its 0x01, a damaged or hostile file holds anything, and
+// none of it may drive the terminal the listing is read on. Bytes from
+// 0x80 on are text of code page 437 and stay.
+std::string VisibleText(std::string_view text);
+
+// One listing line "  label value", the label padded to a column of 12 so
+// that the values line up; value is shown with VisibleText.
+void ShowField(std::string_view label, std::string_view value);
+
+// The decimal digits of a count or an offset.
+std::string DecimalText(std::uint64_t value);
+
+}  // namespace quenlix

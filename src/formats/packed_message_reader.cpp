@@ -1,0 +1,208 @@
+#include "formats/packed_message_reader.h"
+
+#include <cstring>
+
+#include "base/little_endian.h"
+#include "formats/input_reader.h"
+#include "formats/packed_message.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr std::uint8_t kSoftReturn = 0x8D;
+
+// The end of a text is told by its last bytes as a soft return counts there
+// (a CR), whatever the text declares: 0x8D is neither 0 nor 2.
+std::uint8_t WithoutSoftReturn(std::uint8_t byte) { return byte == kSoftReturn ? 0x0D : byte; }
+
+// The two bytes before the zero byte at block[at], the older in the high
+// byte. Those before from are not in block[from, ...) any more: they are the
+// low bytes of recent.
+std::uint32_t TwoBytesBefore(const std::uint8_t* block, std::uint32_t from, std::uint32_t at, std::uint32_t recent) {
+  if (at >= from + 2) return (std::uint32_t{block[at - 2]} << 8) | block[at - 1];
+  if (at == from + 1) return ((recent & 0xFF) << 8) | block[at - 1];
+  return recent & 0xFFFF;
+}
+
+// The end of a text in block[from, count): the index behind the first zero
+// byte that is the last byte of the text's zero byte and the next message's
+// type word 2, 0, or 0 when the block holds no such end. The two bytes
+// before from are the low bytes of recent (the last three bytes of the text
+// read so far); scanned counts the text's bytes before from.
+//
+// The zero byte of the text must be seen too: the bytes 2, 0 alone also
+// stand at the end of a text whose last byte is 2, and taking them for the
+// type word would cut that text and read the next message two bytes off.
+// As the bytes 0, 2, 0 end in a zero byte, only zero bytes are candidates.
+std::uint32_t FindTextEnd(const std::uint8_t* block, std::uint32_t from, std::uint32_t count, std::uint32_t recent,
+                          std::int64_t scanned) {
+  std::uint32_t search = from;
+  while (search < count) {
+    const void* found = std::memchr(block + search, 0, count - search);
+    if (found == nullptr) return 0;
+    const auto at = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(found) - block);
+    const bool threeBytesSeen = scanned + (at + 1 - from) >= 3;
+    if (threeBytesSeen && TwoBytesBefore(block, from, at, recent) == 0x0002) return at + 1;
+    search = at + 1;
+  }
+  return 0;
+}
+
+// The fixed part of a message. present bytes of it are in place already
+// (the type word that ended the text before). It is taken without looking
+// at count: behind the end of a packet there are only zeros or bytes of an
+// earlier block, and the header texts stop at count.
+void ReadFixedPart(InputBlock& input, MessageBuffer& message, std::uint32_t present) {
+  for (std::uint32_t i = present; i < kPackedMessageFixedSize; ++i) {
+    message.bytes[i] = input.buffer[input.position];
+    if (++input.position >= kInputBlockSize) AdvanceInput(input, input.position);
+  }
+  message.writeIndex = static_cast<std::uint32_t>(kPackedMessageFixedSize);
+}
+
+// The four header texts; false when the packet ended inside them.
+bool ReadHeaderTexts(InputBlock& input, MessageBuffer& message) {
+  bool complete = true;
+  for (int text = 0; text < 4; ++text) {
+    if (!CopyInputCString(input, message)) complete = false;
+  }
+  return complete;
+}
+
+// Keeps where the text begins in the packet, for a converter that reads an
+// overflowed text again. The file offset of the block is asked of the file
+// only when a new block came in: a packet holds many messages per block.
+void NoteTextStart(InputBlock& input, std::uint64_t& blockOffset) {
+  if (input.refilled) {
+    blockOffset = BlockFileOffset(input);
+    input.refilled = false;
+  }
+  input.textBlockOffset = static_cast<std::uint32_t>(blockOffset);
+  input.textStart = input.position;
+}
+
+// What the scan of one text found.
+struct TextScan {
+  std::int64_t scanned = 0;      // bytes read, the zero byte and type word included
+  std::uint32_t recent = 0;      // the last three bytes read, the most recent in the low byte
+  bool endedByTypeWord = false;  // false: the packet ended first
+  bool overflowed = false;       // the text did not fit into the message buffer
+
+  // The type word of the next message, the last two bytes read.
+  std::uint16_t nextType() const { return static_cast<std::uint16_t>(((recent >> 8) & 0xFF) | ((recent & 0xFF) << 8)); }
+};
+
+// Stores what fits of the n bytes behind the message's write index; the
+// rest is only counted by the scan.
+void StoreTextPart(MessageBuffer& message, const std::uint8_t* bytes, std::uint32_t n, bool& overflowed) {
+  std::uint32_t write = message.writeIndex;
+  const std::uint32_t room = kInputBlockSize - write;
+  const std::uint32_t take = n < room ? n : room;
+  std::uint8_t* target = message.bytes.data() + write;
+  std::memcpy(target, bytes, take);
+  write += take;
+  if (write >= kInputBlockSize) overflowed = true;
+  message.writeIndex = write;
+}
+
+// Reads the text up to and with the next type word, or to the end of the
+// packet. Block by block: AdvanceInput is only due when a block is used up;
+// within a block the end is looked for at the zero bytes only, and the
+// bytes before it are copied in one piece.
+TextScan ScanText(InputBlock& input, MessageBuffer& message) {
+  TextScan scan;
+  scan.overflowed = message.writeIndex >= kInputBlockSize;
+  while (input.position < input.count && !scan.endedByTypeWord) {
+    const std::uint8_t* block = input.buffer.data();
+    const std::uint32_t from = input.position;
+    const std::uint32_t end = FindTextEnd(block, from, input.count, scan.recent, scan.scanned);
+    scan.endedByTypeWord = end != 0;
+    const std::uint32_t stop = scan.endedByTypeWord ? end : input.count;
+    const std::uint32_t n = stop - from;
+    if (!scan.overflowed) StoreTextPart(message, block + from, n, scan.overflowed);
+    for (std::uint32_t i = n > 3 ? stop - 3 : from; i < stop; ++i) {
+      scan.recent = ((scan.recent << 8) | WithoutSoftReturn(block[i])) & 0xFFFFFF;
+    }
+    scan.scanned += n;
+    input.position = stop;
+    AdvanceInput(input, input.position);
+  }
+  return scan;
+}
+
+// How many of the last bytes read are the end behind the text. Behind a
+// text that ends normally stand its zero byte and the next type word. At
+// the end of the packet only the zero bytes that are there belong to the
+// end: a packet without its end marker, or cut inside the text, loses no
+// text byte.
+std::int64_t TerminatorBytes(const TextScan& scan, bool headerComplete) {
+  if (scan.endedByTypeWord || !headerComplete) return 3;
+  std::int64_t terminator = 0;
+  while (terminator < 3 && terminator < scan.scanned && ((scan.recent >> (8 * terminator)) & 0xFF) == 0) {
+    ++terminator;
+  }
+  return terminator;
+}
+
+// The text's own bytes; negative when the packet ended inside the header
+// texts.
+std::int32_t TextLength(const TextScan& scan, std::int64_t terminator) {
+  std::int64_t length = scan.scanned - terminator;
+  if (length > INT32_MAX) length = INT32_MAX;
+  return static_cast<std::int32_t>(length);
+}
+
+// A text the packet's end cut off is stored as if ended as usual: text, zero
+// byte, end marker. The buffer has room: the write index stays below
+// 64,512 + 3.
+void EndStoredText(MessageBuffer& message, std::uint32_t textOffset, std::int32_t textLength) {
+  const std::uint32_t end = textOffset + static_cast<std::uint32_t>(textLength);
+  message.bytes[end] = 0;
+  message.bytes[end + 1] = 0;
+  message.bytes[end + 2] = 0;
+  message.writeIndex = end + 3;
+}
+
+}  // namespace
+
+void StartPackedMessages(PackedMessageWalk& walk, InputBlock& input, MessageBuffer& message) {
+  walk = PackedMessageWalk{};
+  input.buffer.fill(0);
+  message.writeIndex = 0;
+  input.position = kInputBlockSize;
+  AdvanceInput(input, input.position);  // the first block, from offset 58
+}
+
+bool ReadPackedMessage(PackedMessageWalk& walk, InputBlock& input, MessageBuffer& message, PackedMessageRead& read) {
+  if (walk.started) {
+    // The type word that ended the text before is the start of this message.
+    PutWord(message.bytes.data(), walk.nextType);
+    message.writeIndex = 2;
+    walk.present = 2;
+    if (input.position >= input.count) return false;
+  }
+  walk.started = true;
+
+  ReadFixedPart(input, message, walk.present);
+  const bool headerComplete = ReadHeaderTexts(input, message);
+  NoteTextStart(input, walk.blockOffset);
+  const std::uint32_t textOffset = message.writeIndex;
+  const TextScan scan = ScanText(input, message);
+  const std::int64_t terminator = TerminatorBytes(scan, headerComplete);
+  const std::int32_t textLength = TextLength(scan, terminator);
+  if (!scan.endedByTypeWord && headerComplete && !scan.overflowed) EndStoredText(message, textOffset, textLength);
+  walk.nextType = scan.nextType();
+
+  read = PackedMessageRead{};
+  read.bufferBytes = message.writeIndex - 2;
+  read.textOffset = textOffset;
+  read.textLength = textLength;
+  read.overflowed = scan.overflowed;
+  read.headerComplete = headerComplete;
+  read.endedByTypeWord = scan.endedByTypeWord;
+  read.trailingZeros = scan.endedByTypeWord || !headerComplete ? 0 : static_cast<std::uint8_t>(terminator);
+  return true;
+}
+
+}  // namespace quenlix

@@ -1,0 +1,59 @@
+// Walking the packed messages of a packet, one at a time, through the one
+// InputBlock: the -fz packet run converts what it reads, --show lists it.
+//
+// Behind the 58-byte header each message is its fixed part (14 bytes up to
+// cost), four zero-terminated header texts and a zero-terminated text. A
+// text ends where its zero byte is followed by the next message's type word
+// 2, or at the end of the file; the end marker (type word 0) is no message.
+#pragma once
+
+#include <cstdint>
+
+#include "formats/input_block.h"
+
+namespace quenlix {
+
+// What the walk keeps from one message to the next.
+struct PackedMessageWalk {
+  std::uint32_t present = 0;      // bytes of the fixed part already in place
+  std::uint16_t nextType = 0;     // the type word read behind the last text
+  std::uint64_t blockOffset = 0;  // file offset of the block in the buffer
+  bool started = false;
+};
+
+// How one message was read.
+struct PackedMessageRead {
+  std::uint32_t bufferBytes = 0;  // the message buffer's write index minus 2
+  std::uint32_t textOffset = 0;   // where the text begins in the message buffer
+  // Bytes of the text without its zero byte, counted in full also beyond
+  // what the buffer holds; negative when the file ended inside the header
+  // texts.
+  std::int32_t textLength = 0;
+  bool overflowed = false;       // the text did not fit into the buffer
+  bool headerComplete = false;   // all four header texts ended in their zero byte
+  bool endedByTypeWord = false;  // the next message's type word 2 follows the text
+  // When the text ran to the end of the file: how many zero bytes stand
+  // behind its last byte, at most 3 (its zero byte and the end marker);
+  // 3 is a packet that ends as it should.
+  std::uint8_t trailingZeros = 0;
+};
+
+// Starts the walk over the file of input, whose position stands just behind
+// the packet header: the block is filled with zeros and the first block read.
+void StartPackedMessages(PackedMessageWalk& walk, InputBlock& input, MessageBuffer& message);
+
+// Reads the next message into message (layout of MessageBuffer) and
+// describes it in read. A text that ran to the end of the file with its
+// header complete and stored whole is given its zero byte and an end
+// marker in the buffer, as if the packet had ended properly. The text is
+// stored as the packet holds it: whether a 0x8D in it is a soft return
+// depends on what the whole text declares, which is the reader's user's to
+// judge (only the end of the text is found with 0x8D taken as a CR). Sets
+// input.textBlockOffset and input.textStart to where the text began, for a
+// converter that reads an overflowed text again; input stands behind the
+// next message's type word afterwards, and the caller must leave it there.
+// The message's type word is the caller's to judge. Returns false when the
+// packet holds no further message.
+bool ReadPackedMessage(PackedMessageWalk& walk, InputBlock& input, MessageBuffer& message, PackedMessageRead& read);
+
+}  // namespace quenlix
