@@ -266,6 +266,7 @@ constexpr KeywordRule kKeywordRules[] = {
     Flag<&Settings::latin>("LATIN"),
     Flag<&Settings::latin>("XLAT"),  // the same setting under its second name
     Flag<&Settings::gateXlat>("GATEXLAT"),
+    Flag<&Settings::utf8>("UTF8"),
     Flag<&Settings::createZer>("CREATEZER"),
     Flag<&Settings::newMsgId>("NEWMSGID"),
     Flag<&Settings::ownVia>("OWNVIA"),

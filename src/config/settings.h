@@ -80,7 +80,8 @@ struct Settings {
   bool outSeenBy = true;
   bool connectLines = true;
   bool autoCrash = true;
-  bool latin = false;  // also XLAT
+  bool latin = false;  // also XLAT; also the built-in decoding of single-byte sets
+  bool utf8 = true;    // the built-in decoding of UTF-8
   bool gateXlat = false;
   bool createZer = false;
   bool newMsgId = false;

@@ -1,5 +1,6 @@
 #include "fido_to_zc/charset_translation.h"
 
+#include <array>
 #include <cstdint>
 
 namespace quenlix {
@@ -50,6 +51,87 @@ void TranslateMessageCharset(const XlatTables& tables, MessageFields& fields, Me
   TranslateText(fields.senderText, *table);
   TranslateText(fields.receiverText, *table);
   TranslateText(fields.subjectText, *table);
+}
+
+void TranslateFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoding& decoding,
+                        MessageFields& fields, MessageLines& lines, const PackedMessageTexts& texts) {
+  const std::string_view charset = fields.charset.view();
+  if (charset.empty() || IsIbmLikeCharset(charset)) return;
+  if (settings.latin && FindXlatTable(tables, charset) != nullptr) {
+    TranslateMessageCharset(tables, fields, lines, fields.lineCount, TranslationPass::First);
+    return;
+  }
+  const BuiltInCharset set = BuiltInCharsetOf(charset);
+  if (set == BuiltInCharset::None) return;
+  if (set == BuiltInCharset::Utf8 ? !settings.utf8 : !settings.latin) return;
+  DecodeMessageCharset(decoding, set, fields, lines, texts);
+}
+
+namespace {
+
+// Decodes a header text; its first N bytes go into field, the length of the
+// whole decoded text is returned.
+template <std::size_t N>
+std::uint32_t DecodeField(CharsetDecoder& decoder, BuiltInCharset set, std::string_view raw, Text<N>& field) {
+  std::array<std::uint8_t, N> bytes;
+  const std::size_t length = decoder.Decode(set, raw, bytes.data(), bytes.size());
+  field = std::string_view(reinterpret_cast<const char*>(bytes.data()), length < N ? length : N);
+  return static_cast<std::uint32_t>(length);
+}
+
+}  // namespace
+
+void DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, MessageFields& fields, MessageLines& lines,
+                          const PackedMessageTexts& texts) {
+  CharsetDecoder& decoder = decoding.decoder;
+  if (!decoder.Available(set)) return;
+  if (decoding.text.empty()) decoding.text.resize(CharsetDecoding::kTextSize);
+
+  // Where the last "(" of the origin line stands in it, to find the same
+  // "(" in the decoded line: a plain form may bring brackets of its own.
+  std::int64_t parenthesis = -1;
+  if (fields.originParenthesis != kNoPosition && fields.originLine >= 1 && fields.originLine <= lines.count) {
+    parenthesis = static_cast<std::int64_t>(fields.originParenthesis) - lines.start[fields.originLine];
+    if (parenthesis >= static_cast<std::int64_t>(lines.length[fields.originLine])) parenthesis = -1;
+  }
+
+  // Each line is read from the buffer before its slot refers to the decoded
+  // text. The area holds the worst case, so no line is ever cut.
+  const std::uint8_t* raw = lines.text;
+  std::uint8_t* out = decoding.text.data();
+  const std::size_t size = decoding.text.size();
+  std::size_t at = 0;
+  std::uint32_t bodyLength = 0;
+  for (std::uint32_t k = 1; k <= lines.count; ++k) {
+    const std::string_view line(reinterpret_cast<const char*>(raw) + lines.start[k], lines.length[k]);
+    const std::size_t room = size - at - 1;
+    std::size_t length = decoder.Decode(set, line, out + at, room);
+    if (length > room) length = room;
+    if (k == fields.originLine && parenthesis >= 0) {
+      const std::size_t before = decoder.Decode(set, line.substr(0, static_cast<std::size_t>(parenthesis)), nullptr, 0);
+      fields.originParenthesis = static_cast<std::int32_t>(at + before);
+    }
+    lines.start[k] = static_cast<std::uint32_t>(at);
+    lines.length[k] = static_cast<std::uint32_t>(length);
+    if (lines.keepInBody[k]) bodyLength += static_cast<std::uint32_t>(length) + 2;
+    at += length;
+    out[at++] = 0;
+  }
+  lines.text = out;
+  fields.bodyLength = bodyLength;
+
+  Text<160> toName;
+  Text<160> fromName;
+  Text<160> subject;
+  fields.toUserNameLength = DecodeField(decoder, set, texts.toUserName, toName);
+  fields.fromUserNameLength = DecodeField(decoder, set, texts.fromUserName, fromName);
+  fields.subjectLength = DecodeField(decoder, set, texts.subject, subject);
+  SetNameTexts(fields, toName.view(), fromName.view(), subject.view());
+  Text<255> fromText = fields.fromText;
+  DecodeField(decoder, set, fromText.view(), fields.fromText);
+
+  fields.orgCharset = fields.charset;
+  fields.charset = kTranslatedCharset;
 }
 
 }  // namespace quenlix

@@ -5,14 +5,21 @@
 // goes through the table and the message is declared "IBMPC 2" from then on,
 // the declared value kept for X-OrgCharSet. Gateway mail gets a pass of its
 // own, because gateways often declare a set their text is not in.
+//
+// Mail of today declares sets no user has a table for (UTF-8 above all);
+// those the converter knows it decodes itself (charset_decoding.h), with the
+// same result: the text in code page 437, declared "IBMPC 2".
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "base/text.h"
+#include "config/settings.h"
 #include "config/xlat_tables.h"
+#include "fido_to_zc/charset_decoding.h"
 #include "fido_to_zc/message_fields.h"
+#include "fido_to_zc/message_start.h"
 
 namespace quenlix {
 
@@ -51,5 +58,26 @@ void TranslateText(Text<N>& text, const XlatTable& table) {
 // change, so bodyLength stays valid.
 void TranslateMessageCharset(const XlatTables& tables, MessageFields& fields, MessageLines& lines,
                              std::uint32_t lineCount, TranslationPass pass);
+
+// The first pass. A message that declares a set other than the PC
+// set goes through the QUENLIX.XLT table for it when LATIN is on and there
+// is one (TranslateMessageCharset); otherwise, when the converter knows the
+// set (BuiltInCharsetOf), DecodeMessageCharset decodes it: UTF-8 when UTF8
+// is on, the single-byte sets when LATIN is on. Anything else stays as it
+// came. texts are the message's header texts in the buffer.
+void TranslateFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoding& decoding,
+                        MessageFields& fields, MessageLines& lines, const PackedMessageTexts& texts);
+
+// The built-in decoding of a whole message in set. Every line is decoded
+// into decoding.text, and the line table refers there from then on, with
+// the decoded lengths; bodyLength follows them, and originParenthesis still
+// marks the same "(" of the origin line. The to-name, sender, receiver and
+// subject are made anew, as SetFirstValues makes them, from the decoded
+// header texts of the buffer, whose decoded lengths the length checks take;
+// the gateway text is decoded too. Then the message declares "IBMPC 2", the
+// declared value kept in orgCharset. Does nothing at all when this system
+// cannot decode set.
+void DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, MessageFields& fields, MessageLines& lines,
+                          const PackedMessageTexts& texts);
 
 }  // namespace quenlix

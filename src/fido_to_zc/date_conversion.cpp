@@ -100,6 +100,43 @@ std::uint32_t NotNegative(std::int32_t value) {
 
 }  // namespace
 
+bool TzutcOffsetMinutes(std::string_view value, int& minutes) {
+  minutes = 0;
+  const std::string_view text = TrimBlanksView(value);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (text.size() - i != 4) return false;
+  for (std::size_t k = i; k < text.size(); ++k) {
+    if (!IsDigit(text[k])) return false;
+  }
+  const int hours = (text[i] - '0') * 10 + (text[i + 1] - '0');
+  const int extra = (text[i + 2] - '0') * 10 + (text[i + 3] - '0');
+  if (hours > 23 || extra > 59) return false;
+  minutes = negative ? -(hours * 60 + extra) : hours * 60 + extra;
+  return true;
+}
+
+Text<8> SenderZoneText(std::string_view hostZone, int minutes) {
+  int hostMinutes = 0;
+  if (ZoneOffsetMinutes(hostZone, hostMinutes) && hostMinutes == minutes) return Text<8>(hostZone);
+  const char letter = hostZone.empty() ? 'W' : hostZone.front();
+  const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+  Text<8> zone;
+  zone += isLetter ? letter : 'W';
+  zone += minutes < 0 ? '-' : '+';
+  const int magnitude = minutes < 0 ? -minutes : minutes;
+  zone += IntToText(magnitude / 60);
+  if (magnitude % 60 != 0) {
+    zone += ':';
+    zone += ZeroPadded(static_cast<std::uint32_t>(magnitude % 60), 2);
+  }
+  return zone;
+}
+
 int YearOfTwoDigits(int yy, int startYear) {
   int year = startYear / 100 * 100 + yy;
   if (year > startYear + 20) year -= 100;
@@ -155,11 +192,18 @@ void ConvertMessageDate(const Settings& settings, MessageFields& fields) {
   for (std::size_t position : {1u, 2u, 12u, 13u, 15u, 16u, 18u, 19u}) {
     eda += DigitAt(date, position);
   }
+  // The date of a message with a TZUTC kludge is the sender's local time,
+  // which need not be the host's: mail of today comes from every zone.
   // A TIMEZONE shorter than three characters leaves the zone digits out,
   // which shifts by 0 hours.
-  eda += settings.timeZone;
+  Text<8> zone(settings.timeZone.view());
+  int senderMinutes = 0;
+  if (!fields.tzutc.empty() && TzutcOffsetMinutes(fields.tzutc.view(), senderMinutes)) {
+    zone = SenderZoneText(settings.timeZone.view(), senderMinutes);
+  }
+  eda += zone;
 
-  ShiftDateByZone(eda, +1, settings.timeZone.view());
+  ShiftDateByZone(eda, +1, zone.view());
 }
 
 }  // namespace quenlix

@@ -4,16 +4,35 @@
 #include "fido_to_zc/charset_translation.h"
 #include "fido_to_zc/date_conversion.h"
 #include "fido_to_zc/line_scan.h"
+#include "fido_to_zc/long_text.h"
 #include "fido_to_zc/message_checks.h"
 #include "fido_to_zc/message_fields.h"
 #include "fido_to_zc/message_split.h"
 #include "fido_to_zc/message_start.h"
 #include "fido_to_zc/sender_route.h"
+#include "fido_to_zc/soft_return.h"
 #include "fido_to_zc/via_line.h"
 #include "fido_to_zc/zconnect_message_output.h"
 #include "formats/packet_header.h"
 
 namespace quenlix {
+
+namespace {
+
+// The middle of a long text is not split: its zero and control bytes are
+// recorded here as the split records those of the lines, once.
+void RecordMiddleFaults(MessageFields& fields, const LongText& text, std::uint8_t markMask) {
+  constexpr std::string_view kZeroBytes = "Null-Bytes, ";
+  constexpr std::string_view kControlBytes = "Ascii-Codes unter 32";
+  if (text.middleZeroInside && fields.errorText.view().find(kZeroBytes) == std::string_view::npos) {
+    RecordError(fields, kZeroBytes, MarkRule::Always, markMask);
+  }
+  if (text.middleControl && fields.keywordText.view().find(kControlBytes) == std::string_view::npos) {
+    RecordKeyword(fields, kControlBytes, MarkRule::ControlChars, markMask);
+  }
+}
+
+}  // namespace
 
 bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
                         std::uint32_t bufferBytes, std::int32_t textLength, bool overflowed) {
@@ -31,9 +50,32 @@ bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& z
   SetFirstValues(fields, areas.message, texts, areas.packetHeader.word(packet_offset::origZone),
                  areas.packetHeader.word(packet_offset::destZone));
 
+  // A text longer than the buffer is laid out as its head and its tail;
+  // the middle stays in the packet until the body is written.
+  std::uint32_t textBytes = texts.textBytes;
+  LongText longText;
+  bool isLong = false;
+  SavedInput scanEnd;
+  if (overflowed) {
+    scanEnd = SaveInput(areas.input);
+    isLong = AssembleLongText(areas.input, areas.message, texts.textOffset, static_cast<std::uint32_t>(textLength),
+                              longText);
+    if (isLong) {
+      textBytes = longText.virtualBytes;
+    } else {
+      // The packet could not be read again (the run reports it): the text
+      // as far as it was stored.
+      ReplaceSoftReturns(areas.message.bytes.data() + texts.textOffset, textBytes);
+    }
+  }
+
   // The text becomes lines in place: no line is ever copied.
   lines.text = areas.message.bytes.data();
-  SplitMessageLines(fields, lines, texts.textOffset, texts.textBytes, markMask);
+  SplitMessageLines(fields, lines, texts.textOffset, textBytes, markMask);
+  if (isLong) {
+    NoteHeadLines(longText, lines, texts.textOffset);
+    RecordMiddleFaults(fields, longText, markMask);
+  }
 
   // Echomail or netmail decides how the scan treats Via lines and text.
   FindArea(fields, lines);
@@ -44,10 +86,13 @@ bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& z
   FindMsgIdAddress(fields);
 
   // The first character set pass needs the set the scan found (CHRS or
-  // CHARSET); it translates the lines in place and the names as they stand.
-  if (settings.latin) {
-    TranslateMessageCharset(run.xlat, fields, lines, fields.lineCount, TranslationPass::First);
-  }
+  // CHARSET): a table of QUENLIX.XLT when LATIN is on and one serves it,
+  // else the built-in decoding of the sets of today. Either way the names
+  // change before the sender and route steps use them.
+  // The part of a long text beyond the buffer goes through the same table
+  // (asked before the pass, which names the text's set anew).
+  if (settings.latin) fields.lineTables[0] = ChooseXlatTable(run.xlat, fields.charset, TranslationPass::First);
+  TranslateFirstPass(settings, run.xlat, areas.decoding, fields, lines, texts);
 
   MakeFidoFlags(fields);
   SetRouteAndAddresses(areas.addresses, fields, lines);
@@ -57,11 +102,12 @@ bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& z
 
   // A message dropped on request leaves nothing behind, neither in the
   // output nor in the run log.
-  if (fields.discard) return zconnect.error() == 0;
-
-  // The checks come last: they judge the message as it will be written.
-  CheckMessage(settings, run.log, fields, lines);
-  WriteZConnectMessage(settings, areas.input, zconnect, fields, lines, textLength, overflowed);
+  if (!fields.discard) {
+    // The checks come last: they judge the message as it will be written.
+    CheckMessage(settings, run.log, fields, lines);
+    WriteZConnectMessage(settings, areas.input, zconnect, fields, lines, isLong ? &longText : nullptr);
+  }
+  if (overflowed) RestoreInput(areas.input, scanEnd);
   return zconnect.error() == 0;
 }
 

@@ -74,6 +74,8 @@ void CaptureKludge(std::string_view keyword, std::string_view value, MessageFiel
     fields.orgRef = value;
   } else if (keyword == "\x01" "REPLYADDR") {
     fields.replyAddress = value;
+  } else if (keyword == "\x01TZUTC") {
+    fields.tzutc = value;
   }
 }
 

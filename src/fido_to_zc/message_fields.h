@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "config/xlat_tables.h"
 #include "formats/input_block.h"
 
 namespace quenlix {
@@ -31,13 +32,17 @@ namespace quenlix {
 struct MessageLines {
   static constexpr std::size_t kMaxLines = kInputBlockSize + 1;
 
-  // Offsets into MessageBuffer.bytes of the first byte of each line, and the
-  // line's length in bytes (without the zero byte that ends it).
-  std::array<std::uint16_t, kMaxLines + 2> start{};
-  std::array<std::uint16_t, kMaxLines + 2> length{};
+  // Offsets into text of the first byte of each line, and the line's length
+  // in bytes (without the zero byte that ends it). A decoded message's lines
+  // may be longer than the message buffer (transliteration makes one byte
+  // several), hence 32 bits.
+  std::array<std::uint32_t, kMaxLines + 2> start{};
+  std::array<std::uint32_t, kMaxLines + 2> length{};
   // keepInBody per line: the line is written into the ZConnect body.
   std::array<bool, kMaxLines + 2> keepInBody{};
-  std::uint8_t* text = nullptr;  // MessageBuffer.bytes of the message
+  // MessageBuffer.bytes of the message; the decoded text once the character
+  // set stage has decoded it (CharsetDecoding).
+  std::uint8_t* text = nullptr;
   std::uint32_t count = 0;       // lineCount
 
   std::string_view line(std::uint32_t k) const {
@@ -99,6 +104,10 @@ struct MessageFields {
   Text<160> fidoFlags;           // FLAGS value and attribute names (X-Fido-Flags)
   Text<32> charset;              // CHRS / CHARSET value (X-Charset)
   Text<32> orgCharset;           // value before translation (X-OrgCharSet)
+  Text<80> tzutc;                // TZUTC value: the sender's offset (date stage)
+  // The tables the lines went through (the first pass, the gateway pass),
+  // for the part of a long text that is not in the buffer.
+  std::array<const XlatTable*, 2> lineTables{};
   Text<255> orgId;               // ORIGID (X-XP-ORGMID)
   Text<255> orgRef;              // ORIGREF (X-XP-ORGREF)
   Text<255> replyAddress;        // REPLYADDR

@@ -64,6 +64,23 @@ PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer,
   return texts;
 }
 
+void SetNameTexts(MessageFields& fields, std::string_view toUserName, std::string_view fromUserName,
+                  std::string_view subject) {
+  fields.toName = toUserName;
+  fields.receiverText = fields.toName;
+  fields.receiverText += '@';
+  fields.receiverText += fields.receiverAddress;
+  RemoveLeadingBlanks(fields.receiverText);
+
+  fields.senderText = fromUserName;
+  fields.senderText += '@';
+  fields.senderText += fields.senderAddress;
+  RemoveLeadingBlanks(fields.senderText);
+  fields.savedSenderText = fields.senderText;
+
+  fields.subjectText = subject;
+}
+
 void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer,
                     const PackedMessageTexts& texts, std::uint16_t origZone,
                     std::uint16_t destZone) {
@@ -77,24 +94,12 @@ void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer,
 
   fields.receiverAddress =
       AddressText(destZone, GetWord(b + message_offset::destNet), GetWord(b + message_offset::destNode));
-  fields.toName = texts.toUserName;
-  fields.receiverText = fields.toName;
-  fields.receiverText += '@';
-  fields.receiverText += fields.receiverAddress;
-  RemoveLeadingBlanks(fields.receiverText);
-
-  fields.fromNameHasAt = texts.fromUserName.find('@') != std::string_view::npos;
-
   fields.senderAddress =
       AddressText(origZone, GetWord(b + message_offset::origNet), GetWord(b + message_offset::origNode));
-  fields.senderText = texts.fromUserName;
-  fields.senderText += '@';
-  fields.senderText += fields.senderAddress;
-  RemoveLeadingBlanks(fields.senderText);
-  fields.savedSenderText = fields.senderText;
+  fields.fromNameHasAt = texts.fromUserName.find('@') != std::string_view::npos;
+  SetNameTexts(fields, texts.toUserName, texts.fromUserName, texts.subject);
   fields.savedSenderAddress = fields.senderAddress;
 
-  fields.subjectText = texts.subject;
   fields.dateText = texts.dateTime;
 }
 

@@ -27,6 +27,13 @@ struct PackedMessageTexts {
 PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer,
                                             std::uint32_t bufferBytes);
 
+// The name texts SetFirstValues makes from the packet's to-name, from-name
+// and subject (receiverAddress and senderAddress already set): toName,
+// receiverText (to-name "@" address), senderText and savedSenderText
+// (from-name "@" address), each without leading blanks, and subjectText.
+void SetNameTexts(MessageFields& fields, std::string_view toUserName, std::string_view fromUserName,
+                  std::string_view subject);
+
 // Resets fields and sets the receiver, sender, names, subject and
 // date from the buffer; origZone and destZone come from the packet header.
 void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer,

@@ -209,8 +209,9 @@ void HandleFaultyPacket(Run& run, PacketRunAreas& areas, const std::string& path
 
 // ---- header values ----
 
-// A StoneAge header carries no zone and no point: zone 2 (or the zone of
-// the FromAdr parameter) for both sides, the points of FromAdr and ToAdr.
+// A StoneAge header carries no point and mostly no zone: a zone word that
+// is 0 becomes zone 2 (or the zone of the FromAdr parameter), the points
+// those of FromAdr and ToAdr. A zone the tosser did write is the packet's.
 void CompleteStoneAgeHeader(const Settings& settings, PacketHeader& header) {
   const std::string_view from = settings.fromAdr.view();
   const std::string_view to = settings.toAdr.view();
@@ -218,8 +219,8 @@ void CompleteStoneAgeHeader(const Settings& settings, PacketHeader& header) {
   if (std::size_t colon = from.find(':'); colon != std::string_view::npos) {
     zone = ParameterNumber(from.substr(0, colon));
   }
-  header.setWord(packet_offset::origZone, zone);
-  header.setWord(packet_offset::destZone, zone);
+  if (OrigZone(header) == 0) header.setWord(packet_offset::origZone, zone);
+  if (DestZone(header) == 0) header.setWord(packet_offset::destZone, zone);
   if (std::size_t dot = from.find('.'); dot != std::string_view::npos) {
     header.setWord(packet_offset::origPoint, ParameterNumber(from.substr(dot + 1)));
   }
@@ -231,6 +232,7 @@ void CompleteStoneAgeHeader(const Settings& settings, PacketHeader& header) {
 void MakePacketAddresses(const Settings& settings, PacketRunAreas& areas, PacketKind kind) {
   PacketHeader& header = areas.packetHeader;
   if (kind == PacketKind::StoneAge) CompleteStoneAgeHeader(settings, header);
+  if (kind == PacketKind::Type2Plus) CompleteTwoPlusZones(header);
   const bool is22 = kind == PacketKind::Type22;
   FidoAddress sender{OrigZone(header), OrigNet(header), OrigNode(header),
                      is22 ? OrigPoint22(header) : OrigPoint(header)};

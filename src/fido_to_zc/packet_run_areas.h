@@ -2,6 +2,7 @@
 // the driver and handed to the packet run and the message converter.
 #pragma once
 
+#include "fido_to_zc/charset_decoding.h"
 #include "fido_to_zc/message_fields.h"
 #include "formats/input_block.h"
 #include "formats/packet_addresses.h"
@@ -15,6 +16,7 @@ struct PacketRunAreas {
   MessageBuffer message;       // the packed message being converted
   InputBlock input;            // the packet's block reader
   MessageLines lines;          // the line table of the message in MessageBuffer
+  CharsetDecoding decoding;    // the built-in character set decoding and its text
 };
 
 }  // namespace quenlix

@@ -240,6 +240,7 @@ void FinishSenderAndReceiver(const Settings& settings, const XlatTables& xlat, M
   }
   if (!fields.fromText.empty()) {
     if (settings.gateXlat) {
+      fields.lineTables[1] = ChooseXlatTable(xlat, fields.charset, TranslationPass::Gateway);
       TranslateMessageCharset(xlat, fields, lines, fields.lineCount, TranslationPass::Gateway);
     }
     fields.fullName = GatewayFullName(fields.fromText, fields.senderText);

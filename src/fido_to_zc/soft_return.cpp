@@ -39,11 +39,16 @@ bool HasValue(std::string_view head) {
 }  // namespace
 
 bool DeclaresCharacterSet(const std::uint8_t* text, std::uint32_t n) {
-  if (n == 0) return false;
-  bool declared = false;
+  return LastCharsetDeclaration(text, n) == CharsetDeclaration::Value;
+}
+
+CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_t n, bool afterLineEnd) {
+  CharsetDeclaration declared = CharsetDeclaration::None;
+  if (n == 0) return declared;
   std::uint32_t i = 0;
-  // Line 1 begins at the first byte unless that is a CR or a zero byte.
-  bool atLineStart = text[0] == kCR || text[0] == 0;
+  // Line 1 of a text begins at its first byte unless that is a CR or a
+  // zero byte.
+  bool atLineStart = afterLineEnd || text[0] == kCR || text[0] == 0;
   while (i < n) {
     if (atLineStart) {
       const std::uint8_t b = text[i];
@@ -65,7 +70,7 @@ bool DeclaresCharacterSet(const std::uint8_t* text, std::uint32_t n) {
     const std::string_view head =
         std::string_view(reinterpret_cast<const char*>(text + start), end - start).substr(0, kKludgeLineLimit);
     const std::string_view keyword = head.substr(0, head.find(' ')).substr(0, kKludgePartLimit);
-    if (IsCharsetKeyword(keyword)) declared = HasValue(head);
+    if (IsCharsetKeyword(keyword)) declared = HasValue(head) ? CharsetDeclaration::Value : CharsetDeclaration::Empty;
   }
   return declared;
 }
@@ -81,7 +86,9 @@ void ReplaceSoftReturns(std::uint8_t* text, std::uint32_t n) {
 }
 
 void ReplaceStoredSoftReturns(MessageBuffer& message, const PackedMessageRead& read) {
-  if (read.textLength <= 0) return;
+  // The converter decides for a text longer than the buffer, whose end it
+  // reads again.
+  if (read.textLength <= 0 || read.overflowed) return;
   const std::uint32_t stored = message.writeIndex - read.textOffset;
   const auto length = static_cast<std::uint32_t>(read.textLength);
   ReplaceSoftReturns(message.bytes.data() + read.textOffset, length < stored ? length : stored);

@@ -15,6 +15,13 @@ namespace quenlix {
 // byte of the text.
 bool DeclaresCharacterSet(const std::uint8_t* text, std::uint32_t n);
 
+// What the last CHRS or CHARSET kludge line of the n bytes says: there is
+// none, it has no value, or it declares a set. afterLineEnd: the bytes
+// begin behind a line end (a part of a text), so a leading LF is passed
+// over as at any line start.
+enum class CharsetDeclaration { None, Empty, Value };
+CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_t n, bool afterLineEnd = false);
+
 // Makes every 0x8D of the n text bytes a CR, unless the text declares a
 // character set: there 0x8D is a character ("ì" in code pages 437 and 850, a
 // Cyrillic letter in 866, a continuation byte in UTF-8), and a CR in its
@@ -24,7 +31,8 @@ void ReplaceSoftReturns(std::uint8_t* text, std::uint32_t n);
 // The same for the text of the message read last into message: the bytes of
 // it the buffer holds, without its zero byte and what follows. Due once the
 // whole stored text is there, as a character set declared anywhere in it
-// makes 0x8D a character.
+// makes 0x8D a character. A text longer than the buffer is left alone: the
+// converter decides for it, as it reads its end again.
 void ReplaceStoredSoftReturns(MessageBuffer& message, const PackedMessageRead& read);
 
 }  // namespace quenlix

@@ -1,6 +1,7 @@
 #include "fido_to_zc/zconnect_message_output.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/text_utils.h"
 #include "config/settings.h"
@@ -12,8 +13,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kKludgeMark = '\x01';
-// A zero byte inside a text reaches the host as the section sign.
-constexpr char kZeroStandIn = '\xA7';
 
 // A header value never carries a line end or another control byte from the
 // packet: a host reader that takes a bare LF for a line end would see a
@@ -50,73 +49,28 @@ bool Contains(std::string_view text, std::string_view part) {
 
 bool IsKludgeLine(std::string_view line) { return !line.empty() && line[0] == kKludgeMark; }
 
-// Writes n bytes with every zero byte as its stand-in, in runs between the
-// zero bytes.
-void WriteWithZeroStandIns(platform::OutputFile& out, const std::uint8_t* bytes, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n) {
-    const void* zero = std::memchr(bytes + i, 0, n - i);
-    const std::size_t end =
-        zero != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes) : n;
-    out.write(bytes + i, end - i);
-    if (zero == nullptr) break;
-    out.put(kZeroStandIn);
-    i = end + 1;
+// The lines kept in the body; a long text's middle goes in behind its
+// head's last line (which it ends, when the head holds only the start of
+// line 1).
+void WriteBody(const Settings& settings, InputBlock& input, platform::OutputFile& out, const MessageFields& fields,
+               const MessageLines& lines, const LongText* longText) {
+  const bool firstLineKept = lines.count >= 1 && lines.keepInBody[1];
+  if (longText != nullptr && longText->headLines == 0) {
+    WriteLongTextMiddle(input, out, *longText, settings, fields.lineTables, firstLineKept);
   }
-}
-
-// The body of a message longer than the message buffer, streamed a second
-// time from the packet: the text as it stands (CR stays CR, zero bytes as
-// their stand-in), then one LF. Afterwards the input stands behind the
-// text's zero byte and the next message's type word, where the packet run's
-// own text scan had left it.
-void CopyOverflowedText(InputBlock& input, platform::OutputFile& out, std::uint32_t textLength) {
-  std::uint32_t& position = input.position;
-  const int seekError = input.file != nullptr ? input.file->seek(input.textBlockOffset)
-                                              : platform::kErrBadHandle;
-  if (seekError == 0) {
-    position = kInputBlockSize;  // read the block where the text began
-    AdvanceInput(input, position);
-    position = input.textStart;
-  } else {
-    input.readError = seekError;
-    input.count = 0;
-    position = 0;
-  }
-
-  std::uint32_t remaining = textLength;
-  while (remaining > 0 && position < input.count) {
-    std::uint32_t chunk = input.count - position;
-    if (chunk > remaining) chunk = remaining;
-    WriteWithZeroStandIns(out, input.buffer.data() + position, chunk);
-    remaining -= chunk;
-    position += chunk;
-    AdvanceInput(input, position);
-  }
-  // The packet could not be read again as far as the first time (a read
-  // error, or the file changed under us). LEN is already written, so the
-  // body is filled up to it: a buffer whose LEN and body disagree would make
-  // the host lose every message behind this one.
-  for (; remaining > 0; --remaining) out.put(' ');
-  out.put('\n');
-
-  for (int i = 0; i < 3 && position < input.count; ++i) {
-    ++position;
-    AdvanceInput(input, position);
-  }
-}
-
-void WriteBody(const Settings& settings, platform::OutputFile& out, const MessageLines& lines) {
   for (std::uint32_t k = 1; k <= lines.count; ++k) {
-    if (!lines.keepInBody[k]) continue;
-    std::string_view line = lines.line(k);
-    if (settings.transformKludge && IsKludgeLine(line)) {
-      // Hosts that hide 0x01 lines show kludges written as "@" lines.
-      out.put('@');
-      line.remove_prefix(1);
+    const bool middleBehind = longText != nullptr && k == longText->headLines;
+    if (lines.keepInBody[k]) {
+      std::string_view line = lines.line(k);
+      if (settings.transformKludge && IsKludgeLine(line)) {
+        // Hosts that hide 0x01 lines show kludges written as "@" lines.
+        out.put('@');
+        line.remove_prefix(1);
+      }
+      out.write(line);
+      if (!(middleBehind && longText->headEndsInLine)) out.write(kLineEnd);
     }
-    out.write(line);
-    out.write(kLineEnd);
+    if (middleBehind) WriteLongTextMiddle(input, out, *longText, settings, fields.lineTables, firstLineKept);
   }
 }
 
@@ -174,7 +128,7 @@ void WriteViaHeaderLines(platform::OutputFile& zconnect, const MessageFields& fi
 }
 
 void WriteZConnectMessage(const Settings& settings, InputBlock& input, platform::OutputFile& zconnect,
-                          const MessageFields& fields, const MessageLines& lines, std::int32_t textLength, bool overflowed) {
+                          const MessageFields& fields, const MessageLines& lines, const LongText* longText) {
   platform::OutputFile& out = zconnect;
   const std::string_view flags = fields.fidoFlags.view();
 
@@ -207,16 +161,11 @@ void WriteZConnectMessage(const Settings& settings, InputBlock& input, platform:
   if (!fields.keywordText.empty()) WriteListHeaderLines(out, "Stichwort", fields.keywordText);
   if (!fields.errorText.empty()) HeaderLine(out, "ERR: ", fields.errorText);
 
-  const std::uint32_t textBytes = textLength > 0 ? static_cast<std::uint32_t>(textLength) : 0;
-  const std::uint32_t length = overflowed ? textBytes + 1 : fields.bodyLength;
-  HeaderLine(out, "LEN: ", ZeroPadded(length, 1));
+  std::uint64_t length = fields.bodyLength;
+  if (longText != nullptr) length += MiddleBodyLength(*longText, lines.count >= 1 && lines.keepInBody[1]);
+  HeaderLine(out, "LEN: ", std::to_string(length));
   out.write(kLineEnd);
-
-  if (overflowed) {
-    CopyOverflowedText(input, out, textBytes);
-  } else {
-    WriteBody(settings, out, lines);
-  }
+  WriteBody(settings, input, out, fields, lines, longText);
 }
 
 }  // namespace quenlix

@@ -4,19 +4,18 @@
 #include <cstdint>
 
 #include "config/settings.h"
+#include "fido_to_zc/long_text.h"
 #include "fido_to_zc/message_fields.h"
 #include "formats/input_block.h"
 #include "platform/files.h"
 
 namespace quenlix {
 
-// The header lines in their order and conditions, LEN, the empty
-// line and the body. The body of a message that fit comes from the lines
-// kept in the body; the body of an overflowed message is copied from the
-// packet file through input (textLength bytes, zero bytes as 0xA7, then
-// one LF), which is left where the packet run's text scan had left it.
+// The header lines in their order and conditions, LEN, the empty line and
+// the body: the lines kept in the body, and for a long text its middle
+// from the packet (through input) behind its head's lines.
 void WriteZConnectMessage(const Settings& settings, InputBlock& input, platform::OutputFile& zconnect,
-                          const MessageFields& fields, const MessageLines& lines, std::int32_t textLength, bool overflowed);
+                          const MessageFields& fields, const MessageLines& lines, const LongText* longText = nullptr);
 
 // The Stichwort lines: one line name + ": " + item for every non-empty
 // item of a list whose items are each introduced by a CR.

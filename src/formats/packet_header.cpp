@@ -13,6 +13,11 @@ PacketKind ClassifyPacketHeader(const PacketHeader& header) {
   return PacketKind::StoneAge;
 }
 
+void CompleteTwoPlusZones(PacketHeader& header) {
+  if (OrigZone(header) == 0) header.setWord(packet_offset::origZone, OrigZoneCopy(header));
+  if (DestZone(header) == 0) header.setWord(packet_offset::destZone, DestZoneCopy(header));
+}
+
 std::uint16_t ProductCode(const PacketHeader& header, PacketKind kind) {
   const std::uint16_t low = header.bytes[packet_offset::productCodeLow];
   if (kind == PacketKind::Type22) return low;

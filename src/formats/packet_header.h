@@ -111,6 +111,8 @@ inline std::uint16_t OrigNet(const PacketHeader& h) { return h.word(packet_offse
 inline std::uint16_t DestNet(const PacketHeader& h) { return h.word(packet_offset::destNet); }
 inline std::uint16_t OrigZone(const PacketHeader& h) { return h.word(packet_offset::origZone); }
 inline std::uint16_t DestZone(const PacketHeader& h) { return h.word(packet_offset::destZone); }
+inline std::uint16_t OrigZoneCopy(const PacketHeader& h) { return h.word(packet_offset::origZoneCopy); }
+inline std::uint16_t DestZoneCopy(const PacketHeader& h) { return h.word(packet_offset::destZoneCopy); }
 inline std::uint16_t AuxNet(const PacketHeader& h) { return h.word(packet_offset::auxNet); }
 inline std::uint16_t CapabilityWord(const PacketHeader& h) { return h.word(packet_offset::capabilityWord); }
 inline std::uint16_t CapabilityCopy(const PacketHeader& h) { return h.word(packet_offset::capabilityCopy); }
@@ -122,6 +124,12 @@ inline std::uint8_t RevisionMinor(const PacketHeader& h) { return h.bytes[packet
 inline std::uint16_t SubVersion(const PacketHeader& h) { return h.word(packet_offset::subVersion); }
 inline std::uint16_t OrigPoint22(const PacketHeader& h) { return h.word(packet_offset::origPoint22); }
 inline std::uint16_t DestPoint22(const PacketHeader& h) { return h.word(packet_offset::destPoint22); }
+
+// Completes the zones of a 2+ header: origZone and destZone, each where it
+// is 0, take the value of their copy (origZoneCopy, destZoneCopy), since
+// some tossers fill only the copies. A zone that is not 0 stays; nothing
+// else changes.
+void CompleteTwoPlusZones(PacketHeader& header);
 
 // The product code as the kind reads it: productCodeHigh * 256 +
 // productCodeLow for 2+ and StoneAge, productCodeLow alone for 2.2.

@@ -62,13 +62,14 @@ TEST_F(PacketConversionE2e, TextLongerThanTheBufferComesWholeFromThePacket) {
   for (int line = 0; line < 875; ++line) text += std::string(79, 'y') + "\r";
   ASSERT_EQ(text.size(), 70000u);
   text[100] = '\0';  // a zero byte inside: written as 0xA7, and recorded
-  std::string body = text;
-  body[100] = '\xA7';
+  std::string body;
+  for (int line = 0; line < 875; ++line) body += std::string(79, 'y') + "\r\n";
+  body[81 + 20] = '\xA7';  // text byte 100: line 2, column 20
   const std::string zer = Convert(BuildPacket({}, {Netmail("Sysop", "Lang", text),
                                                     Netmail("All", "Kurz", "Kurz\r")}));
-  // The long body is the text as it stands in the packet and one LF; LEN
+  // The long body is made of the text's lines as a short one's is; LEN
   // counts it. The message behind it is read on from where the text ended.
-  EXPECT_EQ(zer, NetmailHeader("Sysop", "Lang", 70001, "Null-Bytes, MsgId fehlt") + body + "\n" +
+  EXPECT_EQ(zer, NetmailHeader("Sysop", "Lang", 875 * 81, "Null-Bytes, MsgId fehlt") + body +
                      NetmailHeader("All", "Kurz", 6) + "Kurz\r\n");
   EXPECT_EQ(CountLine(), "2");
 }

@@ -124,9 +124,10 @@ bool ContainsRun(const std::vector<std::string>& lines, const std::vector<std::s
 // texts stay far below.
 bool Overflows(const GeneratedMessage& m) { return m.textBytes() > 60000; }
 
-// The lines -fz keeps in the body with the default settings.
+// The lines -fz keeps in the body with the default settings, for a long
+// text as for a short one.
 std::vector<std::string> KeptLines(const GeneratedMessage& m) {
-  if (Overflows(m) || !m.echomail) return m.lines;
+  if (!m.echomail) return m.lines;
   std::vector<std::string> kept;
   for (std::size_t i = 0; i < m.lines.size(); ++i) {
     if (i >= m.firstSeenBy && i < m.firstSeenBy + m.seenByCount) continue;
@@ -179,12 +180,7 @@ TEST_P(RoundTripTest, CountsAndTextLinesSurviveBothDirections) {
   for (std::size_t i = 0; i < sent.size(); ++i) {
     SCOPED_TRACE("message " + std::to_string(i + 1) + ", subject " + sent[i].subject);
     std::string expected;
-    if (Overflows(sent[i])) {
-      for (const std::string& line : sent[i].lines) expected += line + "\r";
-      expected += "\n";
-    } else {
-      for (const std::string& line : KeptLines(sent[i])) expected += line + "\r\n";
-    }
+    for (const std::string& line : KeptLines(sent[i])) expected += line + "\r\n";
     EXPECT_EQ(zc[i].body, expected);
     EXPECT_EQ(HeaderValue(zc[i], "BET"), sent[i].subject);
   }

@@ -177,6 +177,7 @@ TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
   run.settings.logLevel = kLogOff;
   run.settings.paths.push_back(PathDefinition{});
   run.settings.kludge = {false, false};
+  run.settings.utf8 = false;
   EXPECT_EQ(Read(""), "");
   const Settings& s = run.settings;
   EXPECT_EQ(s.xpDir, host.path());
@@ -192,7 +193,7 @@ TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
   EXPECT_EQ(s.timeZone.view(), "W+1");
   EXPECT_FALSE(s.ownPid.has_value());
   EXPECT_EQ(s.tearline.form, TearlineSetting::Form::NotSet);
-  EXPECT_TRUE(s.outPath && s.outSeenBy && s.connectLines && s.autoCrash && s.ownVia && s.pgpKludge);
+  EXPECT_TRUE(s.outPath && s.outSeenBy && s.connectLines && s.autoCrash && s.ownVia && s.pgpKludge && s.utf8);
   EXPECT_FALSE(s.latin || s.gateXlat || s.createZer || s.newMsgId || s.carbonCopy || s.forceIntl ||
                s.deleteEmpty || s.transformGate || s.transformKludge);
   EXPECT_EQ(s.logLevel, kLogNormal);
@@ -230,6 +231,7 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
       "OWNVIA=NEIN\r\n"
       "CARBONCOPY=JA\r\n"
       "PGPKLUDGE=NEIN\r\n"
+      "UTF8=nein\r\n"
       "LOG=all\r\n"
       "MARKERROR=XXXX...X\r\n"
       "UNKNOWN=JA\r\n"
@@ -250,7 +252,7 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
   EXPECT_EQ(s.ownPid->view(), "My Pid 1.0");
   EXPECT_EQ(s.tearline.form, TearlineSetting::Form::Own);
   EXPECT_EQ(s.tearline.text.view(), "--- my text");
-  EXPECT_FALSE(s.outPath || s.outSeenBy || s.connectLines || s.autoCrash || s.ownVia || s.pgpKludge);
+  EXPECT_FALSE(s.outPath || s.outSeenBy || s.connectLines || s.autoCrash || s.ownVia || s.pgpKludge || s.utf8);
   EXPECT_TRUE(s.latin && s.gateXlat && s.createZer && s.newMsgId && s.carbonCopy);
   EXPECT_EQ(s.logLevel, kLogAll);
   EXPECT_EQ(s.markError, 0x8F);

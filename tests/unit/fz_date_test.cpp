@@ -150,6 +150,50 @@ TEST(FzDate, ShiftDateByZone) {
   }
 }
 
+TEST(FzDate, TzutcGivesTheSendersZone) {
+  struct Case {
+    const char* hostZone;
+    const char* tzutc;
+    const char* eda;
+  } cases[] = {
+      // 13:05:09 at the sender's offset.
+      {"W+1", "-0800", "19970301210509W-8"},
+      {"W+1", "0000", "19970301130509W+0"},
+      {"W+1", "1000", "19970301030509W+10"},
+      {"W+1", "0530", "19970301073509W+5:30"},
+      {"W+1", "-0330", "19970301163509W-3:30"},
+      {"W+1", "+0200", "19970301110509W+2"},
+      {"W+1", " 0100 ", "19970301120509W+1"},  // the host's own offset: its own text
+      {"S+2", "0200", "19970301110509S+2"},
+      {"S+2", "0100", "19970301120509S+1"},  // the host's letter
+      {"", "0100", "19970301120509W+1"},     // no host zone: W
+      {"W-3:30", "-0330", "19970301163509W-3:30"},
+      // Malformed: the host's zone, as without the kludge.
+      {"W+1", "100", "19970301120509W+1"},
+      {"W+1", "01:00", "19970301120509W+1"},
+      {"W+1", "+-0100", "19970301120509W+1"},
+      {"W+1", "2400", "19970301120509W+1"},
+      {"W+1", "0160", "19970301120509W+1"},
+      {"W+1", "01000", "19970301120509W+1"},
+      {"W+1", "-", "19970301120509W+1"},
+      {"W+1", "", "19970301120509W+1"},
+  };
+  for (const Case& c : cases) {
+    Settings s = SettingsIn(2026, c.hostZone);
+    MessageFields f;
+    f.dateText = "01 Mar 97  13:05:09";
+    f.tzutc = c.tzutc;
+    ConvertMessageDate(s, f);
+    EXPECT_EQ(f.edaText.str(), c.eda) << c.hostZone << " " << c.tzutc;
+  }
+  // The zone text reads back as the offset it was made from.
+  for (int minutes : {-720, -570, -210, -60, 0, 45, 330, 345, 600, 765, 840}) {
+    int back = 1;
+    EXPECT_TRUE(ZoneOffsetMinutes(SenderZoneText("W+1", minutes).view(), back)) << minutes;
+    EXPECT_EQ(back, minutes);
+  }
+}
+
 TEST(FzDate, ZoneOffsetMinutes) {
   struct Case {
     const char* zone;

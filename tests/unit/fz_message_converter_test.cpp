@@ -268,8 +268,19 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
     ASSERT_EQ(scanned.bufferBytes, kInputBlockSize - 2);
     EXPECT_TRUE(scanned.converted);
 
-    std::string body = text;
-    body[66000] = '\xA7';
+    // The body is the text's lines as a short text gives them: each with
+    // CR LF, the last one without its CR too, the zero byte as 0xA7, the
+    // soft return a line end (no character set is declared). The zero byte
+    // far behind the stored part is recorded all the same.
+    std::string body;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' || text[i] == '\x8D') {
+        body += "\r\n";
+      } else {
+        body += text[i] == '\0' ? '\xA7' : text[i];
+      }
+    }
+    if (text.back() != '\r') body += "\r\n";
     EXPECT_EQ(capture.bytes(),
               "EMP: Eva Muster@2:241/6\r\n"
               "ABS: Hans Muster@2:240/5\r\n"
@@ -279,8 +290,12 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
               "ROT: 2:241/6!240/5\r\n"
               "X_C:\r\n"
               "X-XP-NTP: 30\r\n"
-              "LEN: " + std::to_string(length + 1) + "\r\n"
-              "\r\n" + body + "\n");
+              "ERR: Null-Bytes\r\n"
+              "LEN: " +
+                  std::to_string(body.size()) +
+                  "\r\n"
+                  "\r\n" +
+                  body);
 
     EXPECT_EQ(scanned.positionAfter, scanned.position);
     EXPECT_EQ(scanned.countAfter, scanned.count);
@@ -296,9 +311,11 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
 namespace quenlix {
 namespace {
 
-// When the packet cannot be read a second time, the body is still as long
-// as its LEN line says, so the host can read the messages behind it.
-TEST(FzMessageConverter, OverflowedTextThatCannotBeReadAgainKeepsItsLength) {
+// When the packet cannot be read a second time, the text is converted as
+// far as it was stored, its LEN agreeing with its body so the host can read
+// the messages behind it; the read error is kept for the packet run, which
+// reports it and ends the run with it.
+TEST(FzMessageConverter, OverflowedTextThatCannotBeReadAgainIsConvertedAsFarAsStored) {
   ConverterBench bench;
   OutputCapture capture;
   TestFidoMessage m;
@@ -306,7 +323,7 @@ TEST(FzMessageConverter, OverflowedTextThatCannotBeReadAgainKeepsItsLength) {
   const std::uint32_t bufferBytes = bench.load(m);
   bench.areas->input.file = nullptr;
   EXPECT_TRUE(ConvertFidoMessage(*bench.run, *bench.areas, capture.out, *bench.lines, bufferBytes, 100, true));
-  EXPECT_EQ(capture.bytes(), HeaderWithoutMsgId("101") + std::string(100, ' ') + "\n");
+  EXPECT_EQ(capture.bytes(), HeaderWithoutMsgId("7") + "Hallo\r\n");
   EXPECT_NE(bench.areas->input.readError, 0);
 }
 

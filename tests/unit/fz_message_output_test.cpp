@@ -27,7 +27,7 @@ MessageFields Scan(ConverterBench& bench, const std::string& text) {
 
 std::string Write(ConverterBench& bench, const MessageFields& fields) {
   OutputCapture capture;
-  WriteZConnectMessage(bench.run->settings, bench.areas->input, capture.out, fields, *bench.lines, 0, false);
+  WriteZConnectMessage(bench.run->settings, bench.areas->input, capture.out, fields, *bench.lines);
   return capture.bytes();
 }
 

@@ -464,6 +464,44 @@ TEST_F(PacketRun, StoneAgeHeaderIsCompletedFromTheParameters) {
   EXPECT_EQ(areas->addresses.receiver4D.view(), "0:2480/1");
 }
 
+// Some tossers fill only the zone copies of a 2+ header; a StoneAge tosser
+// that writes zones at 34/36 has them kept.
+TEST_F(PacketRun, ZonesFromTheCopiesAndZonesAStoneAgeHeaderWrites) {
+  struct Case {
+    HeaderKind kind;
+    std::uint16_t origZone, destZone, origCopy, destCopy;
+    const char* fromAdr;
+    const char* sender;
+    const char* receiver;
+  } cases[] = {
+      {HeaderKind::TwoPlus, 0, 0, 2, 3, "", "2:2480/5.1", "3:2480/1"},
+      {HeaderKind::TwoPlus, 4, 0, 2, 3, "", "4:2480/5.1", "3:2480/1"},
+      {HeaderKind::TwoPlus, 0, 5, 2, 3, "", "2:2480/5.1", "5:2480/1"},
+      {HeaderKind::TwoPlus, 4, 5, 2, 3, "", "4:2480/5.1", "5:2480/1"},        // the words win over the copies
+      {HeaderKind::TwoPlus, 0, 0, 0, 0, "21:1/2", "0:2480/5.1", "0:2480/1"},  // no zone anywhere
+      {HeaderKind::StoneAge, 3, 4, 0, 0, "21:1/2", "3:2480/5", "4:2480/1"},
+      {HeaderKind::StoneAge, 3, 0, 0, 0, "21:1/2", "3:2480/5", "21:2480/1"},
+      {HeaderKind::StoneAge, 0, 0, 7, 7, "", "2:2480/5", "2:2480/1"},  // no copies in a StoneAge header
+  };
+  for (const Case& c : cases) {
+    PacketHeaderValues h;
+    h.kind = c.kind;
+    h.orig = {1, 2480, 5, 1};
+    h.dest = {1, 2480, 1, 0};
+    h.stoneAgeWithZones = true;
+    std::string bytes = BuildPacket(h, {});
+    test::PutWordAt(bytes, 34, c.origZone);
+    test::PutWordAt(bytes, 36, c.destZone);
+    test::PutWordAt(bytes, 46, c.origCopy);
+    test::PutWordAt(bytes, 48, c.destCopy);
+    if (c.kind == HeaderKind::StoneAge) test::PutWordAt(bytes, 50, 0);  // no point either
+    run->settings.fromAdr = c.fromAdr;
+    Convert(bytes);
+    EXPECT_EQ(areas->addresses.sender4D.view(), c.sender) << c.sender << " " << c.receiver;
+    EXPECT_EQ(areas->addresses.receiver4D.view(), c.receiver) << c.sender << " " << c.receiver;
+  }
+}
+
 TEST_F(PacketRun, TwoTwoHeaderTakesItsOwnPoints) {
   PacketHeaderValues h;
   h.kind = HeaderKind::TwoTwo;

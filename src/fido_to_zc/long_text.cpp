@@ -1,0 +1,365 @@
+#include "fido_to_zc/long_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/byte_scan.h"
+#include "fido_to_zc/soft_return.h"
+
+namespace quenlix {
+
+namespace {
+
+constexpr std::uint8_t kCR = 0x0D;
+constexpr std::uint8_t kLF = 0x0A;
+constexpr std::uint8_t kSoftReturn = 0x8D;
+constexpr std::uint8_t kKludgeMark = 0x01;
+// A zero byte inside a text is shown as the section sign of code page 437.
+constexpr std::uint8_t kZeroStandIn = 0xA7;
+// Below this room for the text (header texts of nearly 64 KB, which only a
+// broken or hostile packet has) the whole text is middle.
+constexpr std::uint32_t kLeastRoom = 64;
+
+bool IsControlByte(std::uint8_t b) {
+  return (b >= 0x02 && b <= 0x08) || b == 0x0B || b == 0x0C || (b >= 0x0E && b <= 0x1F);
+}
+
+int ReadAt(platform::File& file, std::uint64_t offset, std::uint8_t* into, std::uint32_t n) {
+  if (int code = file.seek(offset); code != 0) return code;
+  std::size_t got = 0;
+  if (int code = file.read(into, n, got); code != 0) return code;
+  // The packet was whole a moment ago: less of it now is a fault too.
+  return got == n ? 0 : platform::kErrRead;
+}
+
+// The middle as body lines, byte by byte as the split and the body writer
+// treat a short text. Where the middle begins: at the text's first byte, at
+// a line start, or inside line 1 (its start is the head).
+enum class MiddleStart { TextStart, LineStart, InsideFirstLine };
+
+// Sink that counts: the rest of a cut line 1, and the body bytes behind it.
+struct CountingSink {
+  std::uint64_t rest = 0;
+  std::uint64_t body = 0;
+  void bytes(bool firstLine, const std::uint8_t*, std::size_t n) { (firstLine ? rest : body) += n; }
+};
+
+// Sink that writes, through a small buffer; the rest of line 1 only when
+// line 1 is in the body.
+class WritingSink {
+ public:
+  WritingSink(platform::OutputFile& out, const std::array<const XlatTable*, 2>& tables, bool firstLineKept)
+      : out_(out), tables_(tables), firstLineKept_(firstLineKept) {}
+
+  std::uint64_t written() const { return written_; }
+
+  void bytes(bool firstLine, const std::uint8_t* p, std::size_t n) {
+    if (firstLine && !firstLineKept_) return;
+    written_ += n;
+    if (tables_[0] == nullptr && tables_[1] == nullptr) {
+      if (n > sizeof buffer_ - used_) {
+        flush();
+        out_.write(p, n);
+        return;
+      }
+      std::memcpy(buffer_ + used_, p, n);
+      used_ += n;
+      return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint8_t b = p[i];
+      for (const XlatTable* table : tables_) {
+        if (table != nullptr && b >= 0x80) b = table->map[b - 0x80u];
+      }
+      buffer_[used_++] = b;
+      if (used_ == sizeof buffer_) flush();
+    }
+  }
+  void flush() {
+    out_.write(buffer_, used_);
+    used_ = 0;
+  }
+
+ private:
+  platform::OutputFile& out_;
+  const std::array<const XlatTable*, 2>& tables_;
+  bool firstLineKept_;
+  std::uint64_t written_ = 0;
+  std::uint8_t buffer_[4096]{};
+  std::size_t used_ = 0;
+};
+
+class MiddleFormatter {
+ public:
+  MiddleFormatter(MiddleStart start, bool softReturns, bool transformKludge)
+      : start_(start), softReturns_(softReturns), transformKludge_(transformKludge) {
+    firstLine_ = start == MiddleStart::InsideFirstLine;
+    atLineStart_ = start == MiddleStart::LineStart;
+  }
+
+  bool zeroInside() const { return zeroInside_; }
+  bool controlSeen() const { return controlSeen_; }
+
+  // Inside a line the bytes that matter are those below 0x20 (and 0x8D as
+  // a soft return); the plain text between them goes on in one piece.
+  template <typename Sink>
+  void feed(const std::uint8_t* p, std::size_t n, Sink& sink) {
+    std::size_t i = 0;
+    while (i < n) {
+      if (!atLineStart_ && pendingZeros_ == 0 && start_ != MiddleStart::TextStart) {
+        std::size_t plain = FindByteBelow(p + i, n - i, 0x20);
+        if (softReturns_ && plain > 0) {
+          const void* soft = std::memchr(p + i, kSoftReturn, plain);
+          if (soft != nullptr) plain = static_cast<std::size_t>(static_cast<const std::uint8_t*>(soft) - (p + i));
+        }
+        if (plain > 0) {
+          if (zeroSeen_) zeroInside_ = true;
+          sink.bytes(firstLine_, p + i, plain);
+          i += plain;
+          continue;
+        }
+      }
+      step(p[i], sink);
+      ++i;
+    }
+  }
+
+  // The middle ran to the end of the text: a last line without its line
+  // end still counts, without the zero bytes that pad the text.
+  template <typename Sink>
+  void finishAtTextEnd(Sink& sink) {
+    if (atLineStart_ || start_ == MiddleStart::TextStart) return;
+    pendingZeros_ = 0;
+    sink.bytes(firstLine_, kLineEnd, 2);
+  }
+
+ private:
+  static constexpr std::uint8_t kLineEnd[2] = {'\r', '\n'};
+
+  template <typename Sink>
+  void step(std::uint8_t b, Sink& sink) {
+    const bool lineEnd = b == kCR || (softReturns_ && b == kSoftReturn);
+    if (b == 0) {
+      zeroSeen_ = true;
+    } else {
+      if (zeroSeen_) zeroInside_ = true;
+      if (IsControlByte(b)) controlSeen_ = true;
+    }
+    if (start_ == MiddleStart::TextStart) {
+      // Line 1 begins at the first byte unless that is a line end or zero.
+      start_ = MiddleStart::LineStart;
+      atLineStart_ = lineEnd || b == 0;
+    }
+    if (atLineStart_) {
+      if (b == 0 || b == kLF) return;
+      if (lineEnd) {
+        sink.bytes(false, kLineEnd, 2);  // an empty line
+        return;
+      }
+      atLineStart_ = false;
+      if (b == kKludgeMark && transformKludge_) b = '@';
+      sink.bytes(false, &b, 1);
+      return;
+    }
+    if (lineEnd) {
+      flushZeros(sink);
+      sink.bytes(firstLine_, kLineEnd, 2);
+      firstLine_ = false;
+      atLineStart_ = true;
+      return;
+    }
+    if (b == 0) {
+      ++pendingZeros_;
+      return;
+    }
+    flushZeros(sink);
+    sink.bytes(firstLine_, &b, 1);
+  }
+
+  template <typename Sink>
+  void flushZeros(Sink& sink) {
+    for (; pendingZeros_ > 0; --pendingZeros_) sink.bytes(firstLine_, &kZeroStandIn, 1);
+  }
+
+  MiddleStart start_;
+  bool softReturns_;
+  bool transformKludge_;
+  bool firstLine_ = false;
+  bool atLineStart_ = false;
+  bool zeroSeen_ = false;
+  bool zeroInside_ = false;
+  bool controlSeen_ = false;
+  std::uint64_t pendingZeros_ = 0;
+};
+
+MiddleStart StartOf(const LongText& text) {
+  if (text.headEndsInLine) return MiddleStart::InsideFirstLine;
+  return text.headBytes == 0 ? MiddleStart::TextStart : MiddleStart::LineStart;
+}
+
+// Runs the formatter over the middle read from the packet in blocks of the
+// input block. 0 or the DOS error of the read.
+template <typename Sink>
+int FormatMiddle(InputBlock& input, const LongText& text, MiddleFormatter& formatter, Sink& sink) {
+  std::uint64_t at = text.fileStart + text.headBytes;
+  std::uint64_t left = text.middleEnd - text.headBytes;
+  if (left > 0) {
+    if (int code = input.file->seek(at); code != 0) return code;
+  }
+  while (left > 0) {
+    const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, kInputBlockSize));
+    std::size_t got = 0;
+    if (int code = input.file->read(input.buffer.data(), n, got); code != 0) return code;
+    if (got != n) return platform::kErrRead;
+    formatter.feed(input.buffer.data(), n, sink);
+    left -= n;
+  }
+  if (text.middleEnd == text.textLength) formatter.finishAtTextEnd(sink);
+  return 0;
+}
+
+// The index behind the last line end in bytes[0, n), or 0.
+std::uint32_t BehindLastLineEnd(const std::uint8_t* bytes, std::uint32_t n, bool softReturns) {
+  for (std::uint32_t i = n; i > 0; --i) {
+    if (bytes[i - 1] == kCR || (softReturns && bytes[i - 1] == kSoftReturn)) return i;
+  }
+  return 0;
+}
+
+// The index behind the first line end in bytes[0, n), or n + 1 when there
+// is none.
+std::uint32_t BehindFirstLineEnd(const std::uint8_t* bytes, std::uint32_t n, bool softReturns) {
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (bytes[i] == kCR || (softReturns && bytes[i] == kSoftReturn)) return i + 1;
+  }
+  return n + 1;
+}
+
+void ReplaceSoftReturnsIn(std::uint8_t* bytes, std::uint32_t n) { std::replace(bytes, bytes + n, kSoftReturn, kCR); }
+
+}  // namespace
+
+bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t textOffset, std::uint32_t textLength,
+                      LongText& text) {
+  text = LongText{};
+  text.fileStart = std::uint64_t{input.textBlockOffset} + input.textStart;
+  text.textLength = textLength;
+  if (input.file == nullptr) {
+    input.readError = platform::kErrBadHandle;
+    return false;
+  }
+  std::uint8_t* const base = message.bytes.data() + textOffset;
+  const std::uint32_t room = textOffset < kInputBlockSize ? kInputBlockSize - textOffset : 0;
+  const std::uint32_t stored = std::min(room, textLength);
+
+  if (room < kLeastRoom || textLength < room) {
+    // Nothing but the middle: the text is read whole from the packet.
+    text.softReturns = !DeclaresCharacterSet(base, stored);
+    text.middleEnd = textLength;
+  } else {
+    // The tail window: the last bytes of the text, with the byte before
+    // them, which tells whether the window begins at a line start.
+    const std::uint32_t headRoom = room / 2;
+    const std::uint32_t window = room - headRoom - 1;
+    const std::uint32_t windowStart = textLength - window;
+    std::uint8_t* scratch = input.buffer.data();
+    if (int code = ReadAt(*input.file, text.fileStart + windowStart - 1, scratch, window + 1); code != 0) {
+      input.readError = code;
+      return false;
+    }
+    // A character set declared anywhere in what the scan will see makes
+    // 0x8D a character; the last declaration counts, as in the scan.
+    const std::uint32_t lineInWindow = BehindFirstLineEnd(scratch, window + 1, false);
+    const CharsetDeclaration inTail =
+        lineInWindow <= window ? LastCharsetDeclaration(scratch + lineInWindow, window + 1 - lineInWindow, true)
+                               : CharsetDeclaration::None;
+    const CharsetDeclaration declared =
+        inTail != CharsetDeclaration::None ? inTail : LastCharsetDeclaration(base, std::min(stored, windowStart));
+    text.softReturns = declared != CharsetDeclaration::Value;
+
+    text.headBytes = BehindLastLineEnd(base, std::min(headRoom, stored), text.softReturns);
+    if (text.headBytes == 0) {
+      text.headEndsInLine = true;
+      text.headBytes = std::min(headRoom, stored);
+      // A head of nothing but bytes a line start passes over holds no line:
+      // the text's first line begins in the middle.
+      if (std::all_of(base, base + text.headBytes, [](std::uint8_t b) { return b == 0 || b == kLF; })) {
+        text.headEndsInLine = false;
+        text.headBytes = 0;
+      }
+    }
+    const std::uint32_t behind = BehindFirstLineEnd(scratch, window + 1, text.softReturns);
+    text.middleEnd = behind <= window ? windowStart - 1 + behind : textLength;
+    const std::uint32_t tailBytes = textLength - text.middleEnd;
+    std::uint32_t at = text.headBytes;
+    if (text.headEndsInLine) base[at++] = kCR;  // ends the cut line 1 in the buffer
+    std::memcpy(base + at, scratch + 1 + (text.middleEnd - windowStart), tailBytes);
+    text.virtualBytes = at + tailBytes;
+    if (text.softReturns) ReplaceSoftReturnsIn(base, text.virtualBytes);
+  }
+
+  MiddleFormatter formatter(StartOf(text), text.softReturns, false);
+  CountingSink count;
+  if (int code = FormatMiddle(input, text, formatter, count); code != 0) {
+    input.readError = code;
+    text = LongText{};
+    return false;
+  }
+  // The line end of a cut line 1 is counted with the head's line already.
+  text.restOfFirstLine = text.headEndsInLine ? count.rest - 2 : 0;
+  text.middleBodyBytes = count.body;
+  text.middleZeroInside = formatter.zeroInside();
+  text.middleControl = formatter.controlSeen();
+  return true;
+}
+
+void NoteHeadLines(LongText& text, const MessageLines& lines, std::uint32_t textOffset) {
+  std::uint32_t k = 0;
+  while (k < lines.count && lines.start[k + 1] < textOffset + text.headBytes) ++k;
+  text.headLines = k;
+}
+
+std::uint64_t MiddleBodyLength(const LongText& text, bool firstLineKept) {
+  return (firstLineKept ? text.restOfFirstLine : 0) + text.middleBodyBytes;
+}
+
+void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const LongText& text, const Settings& settings,
+                         const std::array<const XlatTable*, 2>& tables, bool firstLineKept) {
+  MiddleFormatter formatter(StartOf(text), text.softReturns, settings.transformKludge);
+  WritingSink sink{out, tables, firstLineKept};
+  int code = input.file != nullptr ? FormatMiddle(input, text, formatter, sink) : platform::kErrBadHandle;
+  sink.flush();
+  if (code == 0) return;
+  // LEN is written already: a body shorter than it would make the host lose
+  // every message behind this one.
+  input.readError = code;
+  for (std::uint64_t n = sink.written(); n < MiddleBodyLength(text, firstLineKept); ++n) out.put(' ');
+}
+
+SavedInput SaveInput(const InputBlock& input) {
+  SavedInput saved;
+  saved.count = input.count;
+  saved.position = input.position;
+  saved.refilled = input.refilled;
+  std::uint64_t offset = 0;
+  saved.valid = input.file != nullptr && input.file->position(offset) == 0;
+  saved.blockOffset = saved.valid ? offset - input.count : 0;
+  return saved;
+}
+
+void RestoreInput(InputBlock& input, const SavedInput& saved) {
+  int code = saved.valid ? 0 : platform::kErrBadHandle;
+  if (code == 0) code = ReadAt(*input.file, saved.blockOffset, input.buffer.data(), saved.count);
+  if (code != 0) {
+    // The packet cannot be read where its loop goes on: it ends there.
+    if (input.readError == 0) input.readError = code;
+    input.count = 0;
+    input.position = 0;
+    return;
+  }
+  input.count = saved.count;
+  input.position = saved.position;
+  input.refilled = saved.refilled;
+}
+
+}  // namespace quenlix

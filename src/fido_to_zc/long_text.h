@@ -1,0 +1,83 @@
+// A message text longer than the message buffer, converted like a short one.
+//
+// The packet run stores the first 64 KB of such a text and counts the rest.
+// The lines the conversion looks at stand at the top (AREA, the kludges of
+// the header block) and at the end (tearline, origin, SEEN-BY, PATH, Via),
+// so the converter lays the text out in the message buffer as a shorter
+// text: its head (the stored lines up to half the room) followed by its
+// tail (the last lines, read again from the packet), and splits, scans,
+// checks and writes that as any text. The lines between, the middle, stay
+// in the packet: they are counted for LEN in one pass over the file and
+// streamed into the body in a second, formatted as body lines (CR LF, zero
+// bytes as 0xA7, LF and zero bytes at a line start passed over) and
+// translated as the lines were. They are body text: the rules for the top
+// and the end lines do not look at them. Memory stays flat: no buffer is
+// added, the input block serves as the read buffer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "config/settings.h"
+#include "config/xlat_tables.h"
+#include "fido_to_zc/message_fields.h"
+#include "formats/input_block.h"
+#include "platform/files.h"
+
+namespace quenlix {
+
+struct LongText {
+  std::uint64_t fileStart = 0;     // file offset of the text's first byte
+  std::uint32_t textLength = 0;    // bytes of the whole text in the packet
+  std::uint32_t headBytes = 0;     // text bytes at the top kept in the buffer
+  std::uint32_t middleEnd = 0;     // text offset where the tail begins
+  std::uint32_t virtualBytes = 0;  // head, a CR after a cut line 1, and tail
+  // The head holds only the start of line 1 (line 1 is longer than the
+  // head's room): a CR ends it in the buffer, and the middle begins with
+  // the rest of it.
+  bool headEndsInLine = false;
+  bool softReturns = false;  // 0x8D ends a line: no character set declared
+  // Middle, as body bytes: the rest of a cut line 1 (without its line end)
+  // and everything behind it.
+  std::uint64_t restOfFirstLine = 0;
+  std::uint64_t middleBodyBytes = 0;
+  bool middleZeroInside = false;  // a zero byte with a text byte behind it
+  bool middleControl = false;     // a control byte ("Ascii-Codes unter 32")
+  std::uint32_t headLines = 0;    // lines before the middle, after the split
+};
+
+// Lays the text of an overflowed message out in the message buffer behind
+// textOffset (the head there already, the tail read from the packet through
+// input.file) and counts the middle. Leaves the input block's buffer used;
+// RestoreInput puts it back. False when the packet could not be read again
+// (input.readError is set, and the text is taken as far as it was stored).
+bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t textOffset, std::uint32_t textLength,
+                      LongText& text);
+
+// After the split: which lines lie before the middle.
+void NoteHeadLines(LongText& text, const MessageLines& lines, std::uint32_t textOffset);
+
+// The middle's bytes in the body; firstLineKept is the body decision of a
+// cut line 1.
+std::uint64_t MiddleBodyLength(const LongText& text, bool firstLineKept);
+
+// Streams the middle into the body. tables are the character tables the
+// lines went through, in their order (null where none). When the packet
+// cannot be read, the body is filled with blanks up to its LEN and
+// input.readError is set.
+void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const LongText& text, const Settings& settings,
+                         const std::array<const XlatTable*, 2>& tables, bool firstLineKept);
+
+// Puts the input block back where the packet run's text scan had left it
+// (saved by SaveInput), so its loop goes on behind the text.
+struct SavedInput {
+  std::uint64_t blockOffset = 0;
+  std::uint32_t count = 0;
+  std::uint32_t position = 0;
+  bool refilled = false;
+  bool valid = false;
+};
+SavedInput SaveInput(const InputBlock& input);
+void RestoreInput(InputBlock& input, const SavedInput& saved);
+
+}  // namespace quenlix
