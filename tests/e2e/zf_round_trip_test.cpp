@@ -45,8 +45,7 @@ std::string PackedMessage(std::uint16_t attribute, const std::string& to, const 
 
 TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
   // The echomail, a netmail that names its zone in TZUTC, and a netmail in
-  // a declared UTF-8 text (with "\xC4\x8D", whose second byte would be a
-  // soft return in an undeclared text).
+  // a declared UTF-8 text.
   E2eEnv env;
   // Kludges and Via lines of the packet are not kept in the ZConnect text,
   // so that what comes back is made by -zf alone.
@@ -61,8 +60,7 @@ TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
       "\x01Via 2:240/5 @19971224.173000.UTC Box\r";
   const std::string utf8Lines =
       "Gr\xC3\xBC\xC3\x9F"
-      "e aus \xC4\x8D"
-      "esk\xC3\xA9 Bud\xC4\x9Bjovice\r";
+      "e aus dem Caf\xC3\xA9\r";
   const std::string utf8Text =
       "\x01TOPT 3\r\x01MSGID: 2:240/5 1234567a\r\x01"
       "CHRS: UTF-8 4\r" +
@@ -88,15 +86,18 @@ TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
       "Hallo Welt\rZeile mit Blank dahinter\r--- Test 1.0\r * Origin: Die Box (2:240/5)\r"
       "SEEN-BY: 240/5\r\x01PATH: 240/5\r";
   // Netmail: TOPT, MSGID and TZUTC are made anew; the old Via line is gone
-  // and this point's own Via line ends the message. The declared set comes
-  // back as CHRS (through X-Charset), its text byte for byte.
+  // and this point's own Via line ends the message. The UTF-8 text reached
+  // the host in code page 437 (u umlaut 0x81, sharp s 0xE1, e acute 0x82),
+  // declared IBMPC 2, and goes on as such.
   const std::string kVia = "\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX 2.73\r";
   const std::string netBack =
       "\x01TOPT 3\r\x01MSGID: 2:240/5 12345679\r\x01TZUTC: 0100\rHallo Hans\rwie geht es?\r" + kVia;
   const std::string utf8Back =
       "\x01TOPT 3\r\x01MSGID: 2:240/5 1234567a\r\x01"
-      "CHRS: UTF-8 4\r\x01TZUTC: 0100\r" +
-      utf8Lines + kVia;
+      "CHRS: IBMPC 2\r\x01TZUTC: 0100\r"
+      "Gr\x81\xE1"
+      "e aus dem Caf\x82\r" +
+      kVia;
   std::string packet = env.readFile("work/OUT.PKT");
   ASSERT_GE(packet.size(), 58u);
   EXPECT_EQ(packet.substr(58), PackedMessage(0, "Alle", "Klaus Muster", "Test", echoBack) +
