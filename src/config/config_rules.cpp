@@ -270,6 +270,7 @@ constexpr KeywordRule kKeywordRules[] = {
     Flag<&Settings::createZer>("CREATEZER"),
     Flag<&Settings::newMsgId>("NEWMSGID"),
     Flag<&Settings::ownVia>("OWNVIA"),
+    Flag<&Settings::tzutc>("TZUTC"),
     Flag<&Settings::carbonCopy>("CARBONCOPY"),
     Flag<&Settings::pgpKludge>("PGPKLUDGE"),
 };

@@ -86,6 +86,7 @@ struct Settings {
   bool createZer = false;
   bool newMsgId = false;
   bool ownVia = true;
+  bool tzutc = true;  // a TZUTC kludge from the EDA zone in every packed message
   bool carbonCopy = false;
   bool pgpKludge = true;
   int logLevel = kLogNormal;

@@ -1,5 +1,6 @@
 #include "zc_to_fido/control_lines.h"
 
+#include "base/date_shift.h"
 #include "base/text_utils.h"
 #include "zc_to_fido/message_attributes.h"
 #include "zc_to_fido/zconnect_reader.h"
@@ -72,6 +73,30 @@ Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool pe
   id = head;
   id.append(HexLong(serial).view());
   return id;
+}
+
+std::string_view ChrsName(std::string_view declaredCharset) {
+  struct Name {
+    std::string_view zconnect;
+    std::string_view chrs;
+  };
+  static constexpr Name kNames[] = {
+      {"ISO1", "LATIN-1 2"},   {"ISO15", "LATIN-9 2"}, {"UTF-8", "UTF-8 4"},
+      {"US-ASCII", "ASCII 1"}, {"IBM437", "IBMPC 2"},  {"IBMPC", "IBMPC 2"},
+  };
+  for (const Name& name : kNames) {
+    if (name.zconnect == declaredCharset) return name.chrs;
+  }
+  return declaredCharset;
+}
+
+Text<8> TzutcValue(int offsetMinutes) {
+  Text<8> value;
+  if (offsetMinutes < 0) value.append('-');
+  const auto magnitude = static_cast<std::uint32_t>(offsetMinutes < 0 ? -offsetMinutes : offsetMinutes);
+  value.append(ZeroPadded(magnitude / 60, 2).view());
+  value.append(ZeroPadded(magnitude % 60, 2).view());
+  return value;
 }
 
 Text<160> ProgramIdentification(const Settings& settings, std::string_view mailer) {
@@ -152,7 +177,18 @@ void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields
   if (!fields.mailer.empty()) Line(out, {kKludge, "PID: ", fields.mailer.view()});
   // No TID line: the support contact's name is not configured on this system.
   if (!fields.flagText.empty()) Line(out, {kKludge, "FLAGS", fields.flagText.view()});
-  if (!fields.charset.empty()) Line(out, {kKludge, "CHRS: ", fields.charset.view()});
+  // X-Charset carries the CHRS name as -fz wrote it; a set declared the
+  // ZConnect 3.1 way counts only without it.
+  std::string_view charset = fields.charset.empty() ? ChrsName(fields.declaredCharset.view()) : fields.charset.view();
+  if (!charset.empty()) Line(out, {kKludge, "CHRS: ", charset});
+  // The zone the date of the fixed part is in: that of the EDA value, which
+  // behind its 14 digits names it. An EDA without a readable zone gives a
+  // date whose zone nobody knows, and no line.
+  int offsetMinutes = 0;
+  if (settings.tzutc && fields.edaText.size() > 14 &&
+      ZoneOffsetMinutes(fields.edaText.view().substr(14), offsetMinutes)) {
+    Line(out, {kKludge, "TZUTC: ", TzutcValue(offsetMinutes).view()});
+  }
   if (!fields.origId.empty()) Line(out, {kKludge, "ORIGID: ", fields.origId.view()});
   if (!fields.origRef.empty()) Line(out, {kKludge, "ORIREF: ", fields.origRef.view()});
   if (fields.gateway) {

@@ -3,7 +3,8 @@
 // with 0x01), the "To: " block for a gateway and the carbon-copy lines.
 //
 // Order: AREA, INTL, TOPT, FMPT, MSGID, REPLY, PID, (TID), FLAGS, CHRS,
-// ORIGID, ORIREF, the gateway block, the "cc: " lines. Each line ends in CR.
+// TZUTC, ORIGID, ORIREF, the gateway block, the "cc: " lines. Each line ends
+// in CR.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,16 @@ const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_vie
 // else keeps messageId.
 Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool personal,
                             bool newMsgId, std::uint32_t packedMessages);
+
+// The CHRS name of a ZConnect 3.1 CHARSET value: ISO1 "LATIN-1 2", ISO15
+// "LATIN-9 2", UTF-8 "UTF-8 4", US-ASCII "ASCII 1", IBM437 and IBMPC
+// "IBMPC 2"; any other value as it is written.
+std::string_view ChrsName(std::string_view declaredCharset);
+
+// The value of a TZUTC line for a zone offset in minutes, as FTS-4008 has
+// it: hours and minutes of two digits each, a "-" west of Greenwich and no
+// "+" east of it (60 "0100", -480 "-0800", 330 "0530").
+Text<8> TzutcValue(int offsetMinutes);
 
 // The PID text: OWNPID when set; for a MAILER of "CrossPoint v<version> ..."
 // "XP+<version>" ("XP/2 <version>" on OS/2, the version empty when no blank

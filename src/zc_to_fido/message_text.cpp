@@ -41,10 +41,16 @@ void ReturnToText(InputBlock& input, const MessageState& state) {
 }
 
 // The text of one receiver on its way from the block into the message
-// buffer: a NUL becomes a blank, LF bytes go, a blank in front of a CR goes
-// with the CR when lines are joined, and while more than a block of the
-// text is still to come it goes to the packet in chunks of kTextChunk
-// bytes, always at the moment the buffer holds kTextChunk + kTextKeep.
+// buffer: a NUL becomes a blank, LF bytes go, and while more than a block
+// of the text is still to come it goes to the packet in chunks of
+// kTextChunk bytes, always at the moment the buffer holds kTextChunk +
+// kTextKeep.
+//
+// When lines are joined, a line that ends in a blank goes on with the next
+// line: only its CR goes, so the blank stays between the two words. Whether
+// the next line is empty is known only with its first byte, so the CR
+// stays in the text until then. The signature separator "-- " and a line in
+// front of an empty line keep their CR.
 struct TextCopy {
   RunLog& log;
   BufferConversion& conversion;
@@ -52,8 +58,10 @@ struct TextCopy {
   std::uint64_t bodyLength;
   bool connectLines;
   bool skip;
-  std::size_t index = 0;      // bytes in text
-  std::uint64_t written = 0;  // bytes of this text already in the packet
+  std::size_t index = 0;        // bytes in text
+  std::uint64_t written = 0;    // bytes of this text already in the packet
+  std::uint64_t lineStart = 0;  // where the current line of the ZConnect text begins, over the whole text
+  bool joinPending = false;     // the last byte in text is a CR that goes when a line follows
 
   // The bytes the rules below look at; the rest is copied as it stands. A
   // CR is one of them only when lines are joined.
@@ -73,6 +81,8 @@ struct TextCopy {
   void copy(const std::uint8_t* bytes, std::size_t size) {
     const StopBytes special = stops();
     while (size > 0) {
+      // An LF is no byte of the next line; any other byte decides the join.
+      if (joinPending && *bytes != kLf) settleJoin(*bytes);
       // The plain run up to the next special byte, cut where a chunk falls
       // due: no chunk is due inside a run.
       std::size_t room = size;
@@ -94,15 +104,33 @@ struct TextCopy {
     --size;
     if (byte == kLf) return;
     text[index++] = byte == 0 ? std::uint8_t{' '} : byte;
-    if (connectLines && index >= 2 && text[index - 1] == kCr && text[index - 2] == ' ') {
-      index -= 2;
-    }
+    if (byte == kCr) endLine();
     flushIfDue();
     // The LF of a CR LF goes without another look.
     if (byte == kCr && size > 0 && *bytes == kLf) {
       ++bytes;
       --size;
     }
+  }
+
+  // A CR just stored (only when lines are joined): the line it ends may go
+  // on with the next one. Three bytes of the line and its CR always stand
+  // in the buffer, however the chunks fell: a chunk leaves kTextKeep.
+  void endLine() {
+    const std::uint64_t at = written + index - 1;
+    const std::uint64_t length = at - lineStart;
+    lineStart = at + 1;
+    const bool signature = length == 3 && text[index - 4] == '-' && text[index - 3] == '-';
+    joinPending = length > 0 && text[index - 2] == ' ' && !signature;
+  }
+
+  // The first byte of the line behind a pending CR: an empty line keeps the
+  // CR, any other takes it away and goes on the line before.
+  void settleJoin(std::uint8_t next) {
+    joinPending = false;
+    if (next == kCr) return;
+    --index;
+    --lineStart;
   }
 };
 

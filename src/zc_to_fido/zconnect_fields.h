@@ -13,13 +13,15 @@ namespace quenlix {
 struct ZConnectFields {
   Text<160> receiver;        // EMP of this call, later cut to its name part
   Text<255> fidoTo;          // X-XP-FTO: to-name of board mail
+  Text<255> fTo;             // F-TO: the to-name where X-XP-FTO has none
   Text<160> sender;          // ABS, later cut to its name part
   Text<160> subjectText;     // BET
   Text<160> reference;       // BEZ
   Text<160> edaText;         // EDA
   Text<160> mailer;          // MAILER; becomes the PID text
   Text<160> attachSubject;   // the subject as it stood at the X-XP-ATT line
-  Text<32> charset;          // X-CHARSET
+  Text<32> charset;          // X-CHARSET: the CHRS name itself
+  Text<32> declaredCharset;  // CHARSET (ZConnect 3.1): the ZConnect name of the set
   Text<160> flagText{" "};   // FidoNet flag names, each behind a blank
   Text<255> origId;          // X-XP-ORGMID
   Text<255> origRef;         // X-XP-ORGREF

@@ -39,6 +39,8 @@ std::string_view AfterAt(std::string_view text) {
 void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& f, Text<160>& messageId) {
   if (n == "X-XP-FTO") {
     f.fidoTo = value;
+  } else if (n == "F-TO") {
+    f.fTo = value;
   } else if (n == "ABS") {
     f.sender = value;
   } else if (n == "BET") {
@@ -60,6 +62,8 @@ void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& 
     }
   } else if (n == "X-CHARSET") {
     f.charset = value;
+  } else if (n == "CHARSET") {
+    f.declaredCharset = value;
   } else if (n == "X-FIDO-FLAGS") {
     f.flagText.append(' ');
     f.flagText.append(value);
@@ -80,6 +84,14 @@ void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& 
   }
 }
 
+// The address of "name@address" or "name@address (Real Name)": the real
+// name that ZConnect 3.1 allows behind the address is no part of it, and
+// would hide the point from the address reader.
+std::string_view AddressPart(std::string_view nameAndAddress) {
+  std::string_view address = AfterAt(nameAndAddress);
+  return address.substr(0, address.find(" ("));
+}
+
 // The sender's name and address: ABS without "@" is a mail of this point,
 // from FromAdr.
 void TakeSender(const Settings& settings, ZConnectFields& f) {
@@ -87,7 +99,7 @@ void TakeSender(const Settings& settings, ZConnectFields& f) {
     f.sender.append('@');
     f.sender.append(settings.fromAdr.view());
   }
-  f.fromAddressText = AfterAt(f.sender.view());
+  f.fromAddressText = AddressPart(f.sender.view());
   f.sender = BeforeAt(f.sender.view());
   FidoAddress from;
   ParseFidoAddress(f.fromAddressText.view(), from);
@@ -185,9 +197,9 @@ void TransformGateway(ZConnectFields& f) {
 }
 
 // Personal mail or board mail, and what the host asks for in front of the
-// subject: crash, flag names, the serial of the MID turned back. Board mail
-// without a to-name goes to everybody; an unexpanded list "[name]" reaches
-// no one; a gateway receiver is rewritten for the gateway.
+// subject: crash, flag names, the serial of the MID turned back. An
+// unexpanded list "[name]" reaches no one; a gateway receiver is rewritten
+// for the gateway.
 void ClassifyMail(const Settings& settings, const PacketAddresses& addresses, MessageState& state, ZConnectFields& f) {
   f.personal = FindChar(f.receiver.view(), '@') != std::string_view::npos;
   SubjectMarkers markers = TakeSubjectMarkers(f.subjectText, f.flagText);
@@ -195,7 +207,9 @@ void ClassifyMail(const Settings& settings, const PacketAddresses& addresses, Me
     f.crash = true;
   }
   for (int i = 0; i < markers.serialTurns; ++i) TurnSerialBack(state.messageId);
-  if (!f.personal && f.fidoTo.empty()) f.fidoTo = "Alle";
+  // Board mail to a person names him in F-TO when the host gave no
+  // X-XP-FTO; without either it is for everybody.
+  if (!f.personal && f.fidoTo.empty()) f.fidoTo = f.fTo.empty() ? std::string_view("Alle") : f.fTo.view();
   if (f.receiver.front() == '[') f.skip = true;
   if (settings.transformGate && f.personal && FindChar(f.receiver.view(), '#') != std::string_view::npos) {
     TransformGateway(f);
@@ -208,7 +222,7 @@ void ClassifyMail(const Settings& settings, const PacketAddresses& addresses, Me
 // own for board mail. The sender's part was done with the header fields.
 void TakeReceiverAddress(ZConnectFields& f) {
   if (f.personal) {
-    f.toAddressText = AfterAt(f.receiver.view());
+    f.toAddressText = AddressPart(f.receiver.view());
     f.receiver = BeforeAt(f.receiver.view());
   } else {
     f.toAddressText = f.fromAddressText;

@@ -279,11 +279,14 @@ HeaderValues PointToBoss(int late) {
 }
 
 // The netmail to Sysop at 2:240/5.1: private, points in TOPT and FMPT, no
-// INTL inside one zone, the text and our Via line in UTC.
+// INTL inside one zone, the zone of the EDA (W+1) in TZUTC, the text and our
+// Via line in UTC.
 std::string PersonalMessage(std::string_view pidLine, int late) {
   return FixedPart(5, 5, 240, 240, 0x0001, "24 Dec 97  18:30:00") + Z("Sysop") + Z("Klaus") + Z("Test") +
-         "\x01TOPT 1\r\x01" "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r" + std::string(pidLine) +
-         "Hallo\rWelt\r" + Z("\x01Via 2:240/5.3 @19971224.17300" + std::to_string(late) + ".UTC QUENLIX 2.73\r");
+         "\x01TOPT 1\r\x01"
+         "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r" +
+         std::string(pidLine) + "\x01TZUTC: 0100\rHallo\rWelt\r" +
+         Z("\x01Via 2:240/5.3 @19971224.17300" + std::to_string(late) + ".UTC QUENLIX 2.73\r");
 }
 
 TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
@@ -309,7 +312,8 @@ TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
   // MSGID (board mail keeps it), tearline, origin, SEEN-BY and PATH with the
   // packet's sender.
   std::string board = FixedPart(5, 5, 240, 240, 0, "24 Dec 97  18:30:00") + Z("Alle") + Z("Klaus") + Z("Test") +
-                      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r" + "Hallo\rWelt\r" +
+                      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r\x01TZUTC: 0100\r" +
+                      "Hallo\rWelt\r" +
                       Z("---\r * Origin: QUENLIX Version 2.73 (2:240/5.3)\rSEEN-BY: 240/5\r\x01PATH: 240/5\r");
   int late = SecondsLate(Packet(), 0);
   EXPECT_EQ(Packet(),

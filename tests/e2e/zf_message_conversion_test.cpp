@@ -81,6 +81,8 @@ class MessageConversion : public ::testing::Test {
 };
 
 const std::string kVia = "\x01Via 2:2480/5.1 @19971224.173000.UTC QUENLIX 2.73\r";
+// The zone of the EDA values below (W+1) as the TZUTC line gives it.
+const std::string kTzutc = "\x01TZUTC: 0100\r";
 const std::string kBoardEnd =
     "---\r * Origin: QUENLIX Version 2.73 (2:2480/5.1)\rSEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
 
@@ -99,8 +101,10 @@ TEST_F(MessageConversion, NetmailFromAPoint) {
             "LEN: 21", ""}) +
       "Erste Zeile\r\nZweite\r\n");
   Packed p = NetmailToSysop();
-  p.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 0000abcd\r\x01PID: XP+3.11\r"
-           "Erste Zeile\rZweite\r" + kVia;
+  p.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: 2:2480/5.1 0000abcd\r\x01PID: XP+3.11\r" +
+      kTzutc + "Erste Zeile\rZweite\r" + kVia;
   EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
   EXPECT_NE(Log().find("1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n"),
             std::string::npos) << Log();
@@ -115,8 +119,8 @@ TEST_F(MessageConversion, EchomailWithJoinedLinesAndTheTrailer) {
   p.origNode = 5, p.destNode = 5, p.origNet = 2480, p.destNet = 2480;
   p.dateTime = "01 Jan 97  01:30:00";
   p.to = "Alle", p.from = "Hans Muster", p.subject = "Test";
-  // The blank at the end of the first line and its line end go.
-  p.body = "AREA:GERMAN.PROG\r\x01MSGID: 2:2480/5.1 00000001\rText mitLeerzeichen\r" + kBoardEnd;
+  // The line end behind the blank goes; the blank stays between the words.
+  p.body = "AREA:GERMAN.PROG\r\x01MSGID: 2:2480/5.1 00000001\r" + kTzutc + "Text mit Leerzeichen\r" + kBoardEnd;
   EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
 }
 
@@ -127,18 +131,24 @@ TEST_F(MessageConversion, OneCopyPerReceiverWithNewSerialsAndCarbonCopies) {
             "MID: 2:2480/5.1 00000001", "LEN: 4", ""}) +
       "Text" + Crlf({"EMP: /FIDO/NEXT", "ABS: X", "LEN: 0", ""}));
   Packed first = NetmailToSysop();
-  first.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\rcc: Otto, TEST\rText\r" + kVia;
+  first.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" +
+      kTzutc + "cc: Otto, TEST\rText\r" + kVia;
   // The second copy: counter 2, 1 -> 80000001 -> c0000001.
   Packed second = NetmailToSysop();
   second.destNode = 7, second.to = "Otto";
-  second.body = "\x01TOPT 2\r\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\rcc: Sysop, TEST\rText\r" + kVia;
+  second.body =
+      "\x01TOPT 2\r\x01"
+      "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" +
+      kTzutc + "cc: Sysop, TEST\rText\r" + kVia;
   // Board mail keeps the serial of the message.
   Packed third = NetmailToSysop();
   third.attribute = 0, third.to = "Alle";
-  third.body = "AREA:TEST\r\x01MSGID: 2:2480/5.1 00000001\rcc: Sysop, Otto\rText\r" + kBoardEnd;
+  third.body = "AREA:TEST\r\x01MSGID: 2:2480/5.1 00000001\r" + kTzutc + "cc: Sysop, Otto\rText\r" + kBoardEnd;
   Packed fourth;
   fourth.origNode = 5, fourth.destNode = 5, fourth.origNet = 2480, fourth.destNet = 2480;
-  fourth.dateTime = "01 Jan 90  00:00:00";  // no EDA: the default date, without a zone
+  fourth.dateTime = "01 Jan 90  00:00:00";  // no EDA: the default date, without a zone or TZUTC
   fourth.to = "Alle", fourth.from = "X", fourth.subject = "";
   fourth.body = "AREA:NEXT\r\x01MSGID: \r" + kBoardEnd;
   EXPECT_EQ(Messages(), first.Bytes() + second.Bytes() + third.Bytes() + fourth.Bytes() + kEndMarker);
@@ -167,7 +177,11 @@ TEST_F(MessageConversion, MarkersFlagsAndTheCrashLog) {
             "X-Fido-Flags: DIR", "x-fido-flags: IMM", "EB: ", "SIGNED: PGPCLEAR", "LEN: 0", ""}));
   Packed p = NetmailToSysop();
   p.attribute = 0x0001 | 0x0002 | 0x0200 | 0x1000;  // PVT, CRA, HLD, RRQ
-  p.body = "\x01" "FMPT 1\r\x01MSGID: m\r\x01" "FLAGS  DIR IMM PGPS\r" + kVia;
+  p.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: m\r\x01"
+      "FLAGS  DIR IMM PGPS\r" +
+      kTzutc + kVia;
   EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
   EXPECT_NE(Log().find("Sende Crash an Sysop@2:2480/5\r\nBetreff: Hallo\r\n\r\n"), std::string::npos)
       << Log();
@@ -193,11 +207,18 @@ TEST_F(MessageConversion, GatewayMailAndFileAttach) {
   Packed gate = NetmailToSysop();
   gate.destNet = 246, gate.destNode = 1000, gate.to = "UUCP";
   // A zone crossing is none here: both packet zones are 2.
-  gate.body = "\x01" "FMPT 1\r\x01MSGID: m\rTo: box@domain.de\rX-Comment: via Fido\r\r" + kVia;
+  gate.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: m\r" +
+      kTzutc + "To: box@domain.de\rX-Comment: via Fido\r\r" + kVia;
   Packed attach = NetmailToSysop();
   attach.attribute = 0x0011;  // PVT, FIL
   attach.subject = "TEST.ZIP";
-  attach.body = "\x01" "FMPT 1\r\x01MSGID: n\r\x01" "FLAGS KFS\r" + kVia;
+  attach.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: n\r\x01"
+      "FLAGS KFS\r" +
+      kTzutc + kVia;
   EXPECT_EQ(Messages(), gate.Bytes() + attach.Bytes() + kEndMarker);
 }
 
@@ -210,7 +231,10 @@ TEST_F(MessageConversion, RefusedMailsLeaveNothingInThePacket) {
   Packed p = NetmailToSysop();
   // Fourth call, the request mail took its count back: counter 3.
   // 1 -> 80000001 -> c0000001 -> e0000001
-  p.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 e0000001\rText\r" + kVia;
+  p.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: 2:2480/5.1 e0000001\r" +
+      kTzutc + "Text\r" + kVia;
   EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
   // The error list became the body of the report mail at the end of the
   // run and was deleted then.
@@ -243,10 +267,16 @@ TEST_F(MessageConversion, ALongTextIsCopiedWholeForEveryReceiver) {
             "LEN: " + std::to_string(body.size()), ""}) +
       body + Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
   Packed first = NetmailToSysop();
-  first.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" + text + kVia;
+  first.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" +
+      kTzutc + text + kVia;
   Packed second = NetmailToSysop();
   second.destNode = 7, second.to = "Otto";
-  second.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" + text + kVia;
+  second.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" +
+      kTzutc + text + kVia;
   std::string messages = Messages();
   std::string expected = first.Bytes() + second.Bytes();
   ASSERT_GE(messages.size(), expected.size());
@@ -263,9 +293,15 @@ TEST_F(MessageConversion, OriginLineOfNetmailGoesAndHeadersWithoutLenHaveNoText)
             "EDA: 19971224173000W+1", "MID: n", ""}));
   Packed first = NetmailToSysop();
   // The empty lines left at the end become one line end.
-  first.body = "\x01" "FMPT 1\r\x01MSGID: m\rHallo\r" + kVia;
+  first.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: m\r" +
+      kTzutc + "Hallo\r" + kVia;
   Packed second = NetmailToSysop();
-  second.body = "\x01" "FMPT 1\r\x01MSGID: n\r" + kVia;
+  second.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: n\r" +
+      kTzutc + kVia;
   EXPECT_EQ(Messages(), first.Bytes() + second.Bytes() + kEndMarker);
 }
 
@@ -307,11 +343,14 @@ TEST_F(MessageConversion, EveryReceiverFinishesItsOwnCopyOfATextThatCrossesABloc
   };
   Packed filled = boardMailOfX("AREA:FILL\r\x01MSGID: f\r" + fillInPacket + kBoardEnd);
   Packed toSysop = NetmailToSysop();
-  toSysop.body = "\x01" "FMPT 1\r\x01MSGID: m\rHallo\r---\r" + kVia;
+  toSysop.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: m\r" +
+      kTzutc + "Hallo\r---\r" + kVia;
   Packed toBoard = NetmailToSysop();
   toBoard.attribute = 0, toBoard.to = "Alle";
-  toBoard.body = "AREA:TEST\r\x01MSGID: m\rHallo\r---\r * Origin: Irgendwo (2:2480/5.1)\r"
-                 "SEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
+  toBoard.body = "AREA:TEST\r\x01MSGID: m\r" + kTzutc +
+                 "Hallo\r---\r * Origin: Irgendwo (2:2480/5.1)\rSEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
   Packed toOtto = NetmailToSysop();
   toOtto.destNode = 7, toOtto.to = "Otto";
   toOtto.body = toSysop.body;
@@ -404,7 +443,7 @@ TEST_F(MessageConversion, JoinedLinesAndAnOriginLineAcrossTheBlockBoundary) {
     bool join = i % 2 == 0;
     filler += line + (join ? " \r\n" : "\r\n");
     line[11] = ' ';
-    joined += join ? line : line + "\r";
+    joined += join ? line + " " : line + "\r";
   }
   const std::string pad(fillerSize - filler.size() - 2, 'y');
   filler += pad + "\r\n";
@@ -415,10 +454,16 @@ TEST_F(MessageConversion, JoinedLinesAndAnOriginLineAcrossTheBlockBoundary) {
   Run(header(body.size()) + body + Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
 
   Packed first = NetmailToSysop();
-  first.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" + joined + tailJoined + kVia;
+  first.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" +
+      kTzutc + joined + tailJoined + kVia;
   Packed second = NetmailToSysop();
   second.destNode = 7, second.to = "Otto";
-  second.body = "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" + joined + tailJoined + kVia;
+  second.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" +
+      kTzutc + joined + tailJoined + kVia;
   std::string messages = Messages();
   std::string expected = first.Bytes() + second.Bytes();
   ASSERT_GE(messages.size(), expected.size());

@@ -44,6 +44,8 @@ std::string PackedMessage(std::uint16_t attribute, const std::string& to, const 
 }
 
 TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
+  // The echomail, a netmail that names its zone in TZUTC, and a netmail in
+  // a declared UTF-8 text.
   E2eEnv env;
   // Kludges and Via lines of the packet are not kept in the ZConnect text,
   // so that what comes back is made by -zf alone.
@@ -54,11 +56,18 @@ TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
       "Hallo Welt\rZeile mit Blank \rdahinter\r--- Test 1.0\r * Origin: Die Box (2:240/5)\r"
       "SEEN-BY: 240/5 6\r\x01PATH: 240/5\r";
   const std::string netText =
-      "\x01TOPT 3\r\x01MSGID: 2:240/5 12345679\rHallo Hans\rwie geht es?\r"
+      "\x01TOPT 3\r\x01MSGID: 2:240/5 12345679\r\x01TZUTC: 0100\rHallo Hans\rwie geht es?\r"
       "\x01Via 2:240/5 @19971224.173000.UTC Box\r";
-  env.writeFile("work/IN.PKT", PacketHeader() +
-                                   PackedMessage(0, "Alle", "Klaus Muster", "Test", echoText) +
+  const std::string utf8Lines =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e aus dem Caf\xC3\xA9\r";
+  const std::string utf8Text =
+      "\x01TOPT 3\r\x01MSGID: 2:240/5 1234567a\r\x01"
+      "CHRS: UTF-8 4\r" +
+      utf8Lines;
+  env.writeFile("work/IN.PKT", PacketHeader() + PackedMessage(0, "Alle", "Klaus Muster", "Test", echoText) +
                                    PackedMessage(1, "Hans Punkt", "Klaus Muster", "Privat", netText) +
+                                   PackedMessage(1, "Hans Punkt", "Klaus Muster", "UTF-8", utf8Text) +
                                    std::string(2, '\0'));
   RunOptions clock;
   clock.frozenTime = "1997-12-24 18:30:00";
@@ -68,24 +77,33 @@ TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
   ASSERT_EQ(back.status, 0) << back.out;
 
   // Echomail: AREA, MSGID and PID are made anew from the board, MID and
-  // MAILER, with the same values. The line that ended in a blank is joined
-  // with the next one (CONNECTLINES). Tearline and origin line stand as they
-  // were. The old SEEN-BY and PATH lines are replaced by this point's own.
+  // MAILER, with the same values, and TZUTC from the zone of the EDA (W+1).
+  // The line that ended in a blank is joined with the next one, the blank
+  // kept (CONNECTLINES). Tearline and origin line stand as they were. The
+  // old SEEN-BY and PATH lines are replaced by this point's own.
   const std::string echoBack =
-      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5 12345678\r\x01PID: Box 1\r"
-      "Hallo Welt\rZeile mit Blankdahinter\r--- Test 1.0\r * Origin: Die Box (2:240/5)\r"
+      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5 12345678\r\x01PID: Box 1\r\x01TZUTC: 0100\r"
+      "Hallo Welt\rZeile mit Blank dahinter\r--- Test 1.0\r * Origin: Die Box (2:240/5)\r"
       "SEEN-BY: 240/5\r\x01PATH: 240/5\r";
-  // Netmail: TOPT and MSGID are made anew; the old Via line is gone and this
-  // point's own Via line ends the message.
+  // Netmail: TOPT, MSGID and TZUTC are made anew; the old Via line is gone
+  // and this point's own Via line ends the message. The UTF-8 text reached
+  // the host in code page 437 (u umlaut 0x81, sharp s 0xE1, e acute 0x82),
+  // declared IBMPC 2, and goes on as such.
+  const std::string kVia = "\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX 2.73\r";
   const std::string netBack =
-      "\x01TOPT 3\r\x01MSGID: 2:240/5 12345679\rHallo Hans\rwie geht es?\r"
-      "\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX 2.73\r";
+      "\x01TOPT 3\r\x01MSGID: 2:240/5 12345679\r\x01TZUTC: 0100\rHallo Hans\rwie geht es?\r" + kVia;
+  const std::string utf8Back =
+      "\x01TOPT 3\r\x01MSGID: 2:240/5 1234567a\r\x01"
+      "CHRS: IBMPC 2\r\x01TZUTC: 0100\r"
+      "Gr\x81\xE1"
+      "e aus dem Caf\x82\r" +
+      kVia;
   std::string packet = env.readFile("work/OUT.PKT");
   ASSERT_GE(packet.size(), 58u);
-  EXPECT_EQ(packet.substr(58),
-            PackedMessage(0, "Alle", "Klaus Muster", "Test", echoBack) +
-                PackedMessage(1, "Hans Punkt", "Klaus Muster", "Privat", netBack) +
-                std::string(2, '\0'));
+  EXPECT_EQ(packet.substr(58), PackedMessage(0, "Alle", "Klaus Muster", "Test", echoBack) +
+                                   PackedMessage(1, "Hans Punkt", "Klaus Muster", "Privat", netBack) +
+                                   PackedMessage(1, "Hans Punkt", "Klaus Muster", "UTF-8", utf8Back) +
+                                   std::string(2, '\0'));
 }
 
 }  // namespace

@@ -62,17 +62,21 @@ TEST(ZoneText, EdaBecomesTheSendersLocalDateByItsWholeZone) {
                              FrozenClockAt("1997-12-24 18:30:00"));
   ASSERT_EQ(result.status, 0) << result.out;
 
-  // Both mails were written at 18:30:00 in their sender's zone.
-  auto packed = [](const std::string& subject, const std::string& serial) {
+  // Both mails were written at 18:30:00 in their sender's zone, which the
+  // TZUTC line names.
+  auto packed = [](const std::string& subject, const std::string& serial, const std::string& tzutc) {
     std::string date = "24 Dec 97  18:30:00";
     return Word(2) + Word(5) + Word(5) + Word(2480) + Word(2480) + Word(0x0001) + Word(0) + date +
            std::string(20 - date.size(), '\0') + "Sysop" + kZero + "Hans Muster" + kZero + subject + kZero +
-           "\x01" "FMPT 1\r\x01MSGID: 2:2480/5.1 " + serial + "\rHallo\r" +
-           "\x01Via 2:2480/5.1 @19971224.220000.UTC QUENLIX 2.73\r" + kZero;
+           "\x01"
+           "FMPT 1\r\x01MSGID: 2:2480/5.1 " +
+           serial + "\r\x01TZUTC: " + tzutc + "\rHallo\r" + "\x01Via 2:2480/5.1 @19971224.220000.UTC QUENLIX 2.73\r" +
+           kZero;
   };
   const std::string packet = env.readFile("work/OUT.PKT");
   ASSERT_GT(packet.size(), 58u);
-  EXPECT_EQ(packet.substr(58), packed("Zehn", "00000001") + packed("Halb", "00000002") + std::string(2, '\0'));
+  EXPECT_EQ(packet.substr(58),
+            packed("Zehn", "00000001", "1000") + packed("Halb", "00000002", "-0330") + std::string(2, '\0'));
 }
 
 }  // namespace
