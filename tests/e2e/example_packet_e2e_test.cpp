@@ -15,12 +15,7 @@
 namespace quenlix::test {
 namespace {
 
-const std::string kExamplePath = std::string(QUENLIX_SOURCE_DIR) + "/examples/EXAMPLE.PKT";
-
-std::string ReadSourceFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+const std::string kExamplePath = ExamplePacketPath();
 
 TEST(ExamplePacket, FileHoldsItsReadableValues) {
   const std::string bytes = ExamplePacketBytes();
@@ -30,7 +25,7 @@ TEST(ExamplePacket, FileHoldsItsReadableValues) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good());
   }
-  EXPECT_EQ(ReadSourceFile(kExamplePath), bytes)
+  EXPECT_EQ(ReadExamplePacket(), bytes)
       << "examples/EXAMPLE.PKT is out of date; regenerate it with QUENLIX_WRITE_EXAMPLES=1";
 }
 

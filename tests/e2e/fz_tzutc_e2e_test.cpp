@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/e2e_harness.h"
+#include "support/fz_run.h"
 #include "support/packet_builder.h"
 
 namespace quenlix::test {
@@ -16,12 +17,7 @@ namespace {
 class FzTzutc : public ::testing::Test {
  protected:
   std::string Convert(std::initializer_list<std::string_view> config, const std::vector<PackedMessageValues>& mails) {
-    env.writeMainConfig(config);
-    env.writeHostConfig({"TIMEZONE=W+1"});
-    env.writeFile("work/IN.PKT", BuildPacket({}, mails));
-    RunResult result = env.run({"-fz", "IN.PKT", "OUT.ZER"}, FrozenClockAt("2026-12-24 10:11:12"));
-    EXPECT_EQ(result.status, 0) << result.out;
-    return env.readFile("work/OUT.ZER");
+    return ConvertMailsWithFz(env, config, mails);
   }
 
   E2eEnv env;

@@ -11,16 +11,11 @@
 #include <vector>
 
 #include "support/e2e_harness.h"
+#include "support/example_packet.h"
 
 namespace quenlix::test {
 namespace {
 
-const std::string kExamplePath = std::string(QUENLIX_SOURCE_DIR) + "/examples/EXAMPLE.PKT";
-
-std::string ReadSourceFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 RunResult Show(const E2eEnv& env, const std::vector<std::string>& files, const std::string& locale = "C") {
   std::vector<std::string> args = {"--show"};
@@ -73,7 +68,7 @@ const std::string kNetmailHead = Crlf({
 
 TEST(ShowFile, ListsTheExamplePacket) {
   E2eEnv env;
-  const std::string packet = ReadSourceFile(kExamplePath);
+  const std::string packet = ReadExamplePacket();
   ASSERT_EQ(packet.size(), 526u);
   env.writeFile("work/EXAMPLE.PKT", packet);
 
@@ -98,7 +93,7 @@ TEST(ShowFile, ListsTheExamplePacket) {
 // The example packet cut at a byte offset: the listing goes as far as the
 // bytes go and names the part the packet ends in.
 TEST(ShowFile, CutPacketShowsWhatWasReadAndWhereItBroke) {
-  const std::string packet = ReadSourceFile(kExamplePath);
+  const std::string packet = ReadExamplePacket();
   ASSERT_EQ(packet.size(), 526u);
   const std::string netmailFields = kNetmailHead.substr(0, kNetmailHead.find("  Subject:"));
   const std::string head = "CUT.PKT: FidoNet packet, ";
@@ -145,7 +140,7 @@ TEST(ShowFile, CutPacketShowsWhatWasReadAndWhereItBroke) {
 }
 
 TEST(ShowFile, HeaderOfAPlainType2PacketWithoutPasswordAndWithoutMessages) {
-  std::string packet = ReadSourceFile(kExamplePath).substr(0, 58);
+  std::string packet = ReadExamplePacket().substr(0, 58);
   ASSERT_EQ(packet.size(), 58u);
   packet.replace(26, 8, std::string(8, '\0'));  // password
   packet[44] = '\0';                            // capability word: no 2+
@@ -166,7 +161,7 @@ TEST(ShowFile, HeaderOfAPlainType2PacketWithoutPasswordAndWithoutMessages) {
 // behind its type word, the zero bytes and the end, 64,510 - 19 - 30 =
 // 64,461 bytes of text are scanned.
 TEST(ShowFile, LongTextShowsTheKludgesOfItsFirstPart) {
-  std::string packet = ReadSourceFile(kExamplePath).substr(0, 58 + 14);
+  std::string packet = ReadExamplePacket().substr(0, 58 + 14);
   ASSERT_EQ(packet.size(), 72u);
   packet += std::string("01 Mar 97  12:00:00\0All\0Hans\0Long\0", 34);
   const std::string text = "\x01MSGID: x\r" + std::string(69990, 'A') + "\r\x01PATH: 1/1\r";
@@ -189,7 +184,7 @@ TEST(ShowFile, LongTextShowsTheKludgesOfItsFirstPart) {
 // bytes, with the CHRS line 15 more.
 TEST(ShowFile, SoftReturnEndsAKludgeLineOnlyWithoutACharacterSet) {
   const std::string head =
-      ReadSourceFile(kExamplePath).substr(0, 58 + 14) + std::string("01 Mar 97  12:00:00\0All\0Hans\0Soft\0", 34);
+      ReadExamplePacket().substr(0, 58 + 14) + std::string("01 Mar 97  12:00:00\0All\0Hans\0Soft\0", 34);
   ASSERT_EQ(head.size(), 106u);
   const std::string lines = "\x01MSGID: 1\x8D\x01PID: X\r";
   const std::string charset = std::string(1, '\x01') + "CHRS: IBMPC 2\r";
@@ -335,7 +330,7 @@ TEST(ShowFile, ControlBytesAreShownInCaretNotation) {
 // the exit status is the DOS code of the first file that could not be read.
 TEST(ShowFile, OtherFilesAndFilesThatCannotBeRead) {
   E2eEnv env;
-  std::string version1 = ReadSourceFile(kExamplePath);
+  std::string version1 = ReadExamplePacket();
   version1[18] = 1;
   env.writeFile("work/V1.PKT", version1);
   env.writeFile("work/EMPTY.ZER", "");

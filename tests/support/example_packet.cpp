@@ -1,5 +1,8 @@
 #include "support/example_packet.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace quenlix::test {
 
 PacketHeaderValues ExamplePacketHeader() {
@@ -59,5 +62,12 @@ std::vector<PackedMessageValues> ExamplePacketMessages() {
 }
 
 std::string ExamplePacketBytes() { return BuildPacket(ExamplePacketHeader(), ExamplePacketMessages()); }
+
+std::string ExamplePacketPath() { return std::string(QUENLIX_SOURCE_DIR) + "/examples/EXAMPLE.PKT"; }
+
+std::string ReadExamplePacket() {
+  std::ifstream in(ExamplePacketPath(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 }  // namespace quenlix::test

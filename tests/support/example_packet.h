@@ -18,4 +18,9 @@ std::vector<PackedMessageValues> ExamplePacketMessages();
 // BuildPacket of the two.
 std::string ExamplePacketBytes();
 
+// Where the example packet lies in the source tree, and its bytes as they
+// lie there.
+std::string ExamplePacketPath();
+std::string ReadExamplePacket();
+
 }  // namespace quenlix::test
