@@ -132,6 +132,7 @@ void DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, Message
 
   fields.orgCharset = fields.charset;
   fields.charset = kTranslatedCharset;
+  fields.lineDecoding = set;
 }
 
 }  // namespace quenlix

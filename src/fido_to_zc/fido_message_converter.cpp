@@ -93,6 +93,9 @@ bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& z
   // (asked before the pass, which names the text's set anew).
   if (settings.latin) fields.lineTables[0] = ChooseXlatTable(run.xlat, fields.charset, TranslationPass::First);
   TranslateFirstPass(settings, run.xlat, areas.decoding, fields, lines, texts);
+  if (isLong && fields.lineDecoding != BuiltInCharset::None) {
+    CountDecodedMiddle(areas.input, longText, areas.decoding.decoder, fields.lineDecoding);
+  }
 
   MakeFidoFlags(fields);
   SetRouteAndAddresses(areas.addresses, fields, lines);

@@ -37,11 +37,75 @@ int ReadAt(platform::File& file, std::uint64_t offset, std::uint8_t* into, std::
 // a line start, or inside line 1 (its start is the head).
 enum class MiddleStart { TextStart, LineStart, InsideFirstLine };
 
+constexpr std::uint8_t kLineEnd[2] = {'\r', '\n'};
+
 // Sink that counts: the rest of a cut line 1, and the body bytes behind it.
 struct CountingSink {
   std::uint64_t rest = 0;
   std::uint64_t body = 0;
   void bytes(bool firstLine, const std::uint8_t*, std::size_t n) { (firstLine ? rest : body) += n; }
+  void lineEnd(bool firstLine) { bytes(firstLine, kLineEnd, 2); }
+};
+
+// Sink in front of another that decodes the lines from the set the built-in
+// decoding decoded the buffer's lines from, line by line as those were. A
+// line longer than the piece it holds is decoded piece by piece, cut in
+// front of a character.
+template <typename Inner>
+class DecodingSink {
+ public:
+  DecodingSink(Inner& inner, CharsetDecoder& decoder, BuiltInCharset set)
+      : inner_(inner), decoder_(decoder), set_(set), pending_(kPiece), decoded_(kPiece * CharsetDecoder::kMaxGrowth) {}
+
+  void bytes(bool firstLine, const std::uint8_t* p, std::size_t n) {
+    if (used_ > 0 && firstLine != firstLine_) decode(used_);
+    firstLine_ = firstLine;
+    while (n > 0) {
+      const std::size_t take = std::min(n, kPiece - used_);
+      std::memcpy(pending_.data() + used_, p, take);
+      used_ += take;
+      p += take;
+      n -= take;
+      if (used_ == kPiece) decode(CutInFrontOfACharacter());
+    }
+  }
+  void lineEnd(bool firstLine) {
+    if (used_ > 0) decode(used_);
+    inner_.lineEnd(firstLine);
+  }
+  void flush() {
+    if (used_ > 0) decode(used_);
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 16384;
+
+  // Where a UTF-8 character begins last in the piece: what stands from
+  // there on may be incomplete and waits for the next piece.
+  std::size_t CutInFrontOfACharacter() const {
+    if (set_ != BuiltInCharset::Utf8) return used_;
+    std::size_t start = used_ - 1;
+    while (start > 0 && used_ - start < 4 && (pending_[start] & 0xC0) == 0x80) --start;
+    const std::uint8_t lead = pending_[start];
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return start > 0 && start + length > used_ ? start : used_;
+  }
+  void decode(std::size_t n) {
+    const std::string_view text(reinterpret_cast<const char*>(pending_.data()), n);
+    std::size_t length = decoder_.Decode(set_, text, decoded_.data(), decoded_.size());
+    if (length > decoded_.size()) length = decoded_.size();
+    inner_.bytes(firstLine_, decoded_.data(), length);
+    std::memmove(pending_.data(), pending_.data() + n, used_ - n);
+    used_ -= n;
+  }
+
+  Inner& inner_;
+  CharsetDecoder& decoder_;
+  BuiltInCharset set_;
+  std::vector<std::uint8_t> pending_;
+  std::vector<std::uint8_t> decoded_;
+  std::size_t used_ = 0;
+  bool firstLine_ = false;
 };
 
 // Sink that writes, through a small buffer; the rest of line 1 only when
@@ -75,6 +139,7 @@ class WritingSink {
       if (used_ == sizeof buffer_) flush();
     }
   }
+  void lineEnd(bool firstLine) { bytes(firstLine, kLineEnd, 2); }
   void flush() {
     out_.write(buffer_, used_);
     used_ = 0;
@@ -130,12 +195,10 @@ class MiddleFormatter {
   void finishAtTextEnd(Sink& sink) {
     if (atLineStart_ || start_ == MiddleStart::TextStart) return;
     pendingZeros_ = 0;
-    sink.bytes(firstLine_, kLineEnd, 2);
+    sink.lineEnd(firstLine_);
   }
 
  private:
-  static constexpr std::uint8_t kLineEnd[2] = {'\r', '\n'};
-
   template <typename Sink>
   void step(std::uint8_t b, Sink& sink) {
     const bool lineEnd = b == kCR || (softReturns_ && b == kSoftReturn);
@@ -153,7 +216,7 @@ class MiddleFormatter {
     if (atLineStart_) {
       if (b == 0 || b == kLF) return;
       if (lineEnd) {
-        sink.bytes(false, kLineEnd, 2);  // an empty line
+        sink.lineEnd(false);  // an empty line
         return;
       }
       atLineStart_ = false;
@@ -163,7 +226,7 @@ class MiddleFormatter {
     }
     if (lineEnd) {
       flushZeros(sink);
-      sink.bytes(firstLine_, kLineEnd, 2);
+      sink.lineEnd(firstLine_);
       firstLine_ = false;
       atLineStart_ = true;
       return;
@@ -281,6 +344,11 @@ bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t t
     if (text.headBytes == 0) {
       text.headEndsInLine = true;
       text.headBytes = std::min(headRoom, stored);
+      // The cut stands in front of a character: a UTF-8 one is decoded
+      // whole, in the middle.
+      for (int back = 0; back < 3 && text.headBytes > 1 && (base[text.headBytes] & 0xC0) == 0x80; ++back) {
+        --text.headBytes;
+      }
       // A head of nothing but bytes a line start passes over holds no line:
       // the text's first line begins in the middle.
       if (std::all_of(base, base + text.headBytes, [](std::uint8_t b) { return b == 0 || b == kLF; })) {
@@ -319,6 +387,22 @@ void NoteHeadLines(LongText& text, const MessageLines& lines, std::uint32_t text
   text.headLines = k;
 }
 
+void CountDecodedMiddle(InputBlock& input, LongText& text, CharsetDecoder& decoder, BuiltInCharset set) {
+  text.decoder = &decoder;
+  text.decoding = set;
+  MiddleFormatter formatter(StartOf(text), text.softReturns, false);
+  CountingSink count;
+  DecodingSink<CountingSink> decoding(count, decoder, set);
+  if (int code = FormatMiddle(input, text, formatter, decoding); code != 0) {
+    // The write reads the middle once more and fills the body up to LEN.
+    input.readError = code;
+    return;
+  }
+  decoding.flush();
+  text.restOfFirstLine = text.headEndsInLine ? count.rest - 2 : 0;
+  text.middleBodyBytes = count.body;
+}
+
 std::uint64_t MiddleBodyLength(const LongText& text, bool firstLineKept) {
   return (firstLineKept ? text.restOfFirstLine : 0) + text.middleBodyBytes;
 }
@@ -327,7 +411,14 @@ void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const Lon
                          const std::array<const XlatTable*, 2>& tables, bool firstLineKept) {
   MiddleFormatter formatter(StartOf(text), text.softReturns, settings.transformKludge);
   WritingSink sink{out, tables, firstLineKept};
-  int code = input.file != nullptr ? FormatMiddle(input, text, formatter, sink) : platform::kErrBadHandle;
+  int code = platform::kErrBadHandle;
+  if (input.file != nullptr && text.decoder != nullptr) {
+    DecodingSink<WritingSink> decoding(sink, *text.decoder, text.decoding);
+    code = FormatMiddle(input, text, formatter, decoding);
+    decoding.flush();
+  } else if (input.file != nullptr) {
+    code = FormatMiddle(input, text, formatter, sink);
+  }
   sink.flush();
   if (code == 0) return;
   // LEN is written already: a body shorter than it would make the host lose

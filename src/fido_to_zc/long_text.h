@@ -20,6 +20,7 @@
 
 #include "config/settings.h"
 #include "config/xlat_tables.h"
+#include "fido_to_zc/charset_decoding.h"
 #include "fido_to_zc/message_fields.h"
 #include "formats/input_block.h"
 #include "platform/files.h"
@@ -44,6 +45,10 @@ struct LongText {
   bool middleZeroInside = false;  // a zero byte with a text byte behind it
   bool middleControl = false;     // a control byte ("Ascii-Codes unter 32")
   std::uint32_t headLines = 0;    // lines before the middle, after the split
+  // The built-in decoding the buffer's lines went through, for the middle
+  // (CountDecodedMiddle); null when none.
+  CharsetDecoder* decoder = nullptr;
+  BuiltInCharset decoding = BuiltInCharset::None;
 };
 
 // Lays the text of an overflowed message out in the message buffer behind
@@ -56,6 +61,10 @@ bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t t
 
 // After the split: which lines lie before the middle.
 void NoteHeadLines(LongText& text, const MessageLines& lines, std::uint32_t textOffset);
+
+// When the lines were decoded from set by the built-in decoding, the middle
+// is too: its length in the body is counted anew, decoded.
+void CountDecodedMiddle(InputBlock& input, LongText& text, CharsetDecoder& decoder, BuiltInCharset set);
 
 // The middle's bytes in the body; firstLineKept is the body decision of a
 // cut line 1.

@@ -98,6 +98,76 @@ TEST(LongTextE2e, NetmailMiddleIsTranslatedAndItsViaLineIsAHeaderLine) {
           text);
 }
 
+// A long UTF-8 netmail: its middle is decoded into code page 437 as its
+// other lines are, a line longer than the decoder's piece too, and LEN
+// counts the decoded body.
+TEST(LongTextE2e, Utf8MiddleIsDecodedAsTheOtherLines) {
+  E2eEnv env;
+  env.writeMainConfig({"LOG=NORMAL"});
+  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
+  PackedMessageValues mail;  // from 2:2480/7 to the sysop of 2:2480/5
+  mail.origNode = 7;
+  mail.toUserName = "Sysop";
+  mail.text = Kludge("MSGID: 2:2480/7 1") + Kludge("CHRS: UTF-8 4");
+  std::vector<std::string> body = {"\x01MSGID: 2:2480/7 1",
+                                   "\x01"
+                                   "CHRS: UTF-8 4"};
+  std::string wide;
+  for (int i = 0; i < 20000; ++i) wide += "\xC3\xBC";  // 40,000 bytes of "ü"
+  for (int i = 0; i < 1000; ++i) {
+    if (i == 500) {
+      mail.text += wide + "\r";
+      body.push_back(std::string(20000, '\x81'));
+    }
+    mail.text += Numbered(
+                     "Zeile %04d Gr\xC3\xBC\xC3\x9F"
+                     "e ",
+                     i) +
+                 std::string(60, 'x') + "\r";
+    body.push_back(Numbered("Zeile %04d Gr\x81\xE1"
+                            "e ",
+                            i) +
+                   std::string(60, 'x'));
+  }
+
+  RunResult result = ConvertOne(env, {mail});
+  EXPECT_EQ(result.status, 0) << result.out;
+  const std::string text = Body(body);
+  EXPECT_EQ(env.readFile("work/OUT.ZER"),
+            Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/7", "BET: Test", "EDA: 19970301120509W+1",
+                  "MID: 2:2480/7 1", "ROT: 2:2480/5!2480/7", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2",
+                  "X-OrgCharSet: UTF-8 4", "LEN: " + std::to_string(text.size()), ""}) +
+                text);
+}
+
+// A character set declared at the end of a long text (beyond what the
+// packet run stores) makes 0x8D a character at its top too.
+TEST(LongTextE2e, SetDeclaredAtTheEndKeepsTheTopsSoftReturnByte) {
+  E2eEnv env;
+  env.writeMainConfig({"LOG=NORMAL"});
+  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
+  PackedMessageValues mail;
+  mail.text = "cos\x8D\r";
+  std::vector<std::string> body = {"cos\x8D"};
+  for (int i = 0; i < 1000; ++i) {
+    mail.text += Numbered("Zeile %04d ", i) + std::string(70, 'x') + "\r";
+    body.push_back(Numbered("Zeile %04d ", i) + std::string(70, 'x'));
+  }
+  mail.text += Kludge("CHRS: IBMPC 2");
+  body.push_back(
+      "\x01"
+      "CHRS: IBMPC 2");
+
+  RunResult result = ConvertOne(env, {mail});
+  EXPECT_EQ(result.status, 0) << result.out;
+  const std::string text = Body(body);
+  EXPECT_EQ(env.readFile("work/OUT.ZER"),
+            Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: 19970301120509W+1",
+                  "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2", "ERR: MsgId fehlt",
+                  "LEN: " + std::to_string(text.size()), ""}) +
+                text);
+}
+
 // Line 1 longer than half the buffer, a last line longer than the tail's
 // room and without its CR, and the zero bytes that pad a packet without
 // its end marker: the lines come whole, the padding does not.
