@@ -89,6 +89,50 @@ class WritingSink {
   std::size_t used_ = 0;
 };
 
+// Sink that decodes what it is given, as the lines were decoded, and hands
+// the decoded bytes on to the next sink in pieces. The rest of a cut line 1
+// and the bytes behind it are decoded apart, at the line end between them,
+// so that each keeps its own count.
+template <typename Next>
+class DecodingSink {
+ public:
+  DecodingSink(CharsetDecoder& decoder, BuiltInCharset set, Next& next) : stream_(decoder, set), next_(next) {}
+
+  void bytes(bool firstLine, const std::uint8_t* p, std::size_t n) {
+    if (firstLine != firstLine_) {
+      finish();
+      firstLine_ = firstLine;
+    }
+    while (n > 0) {
+      const std::size_t take = std::min(n, CharsetStream::kMaxPiece - used_);
+      std::memcpy(in_ + used_, p, take);
+      used_ += take;
+      p += take;
+      n -= take;
+      if (used_ == CharsetStream::kMaxPiece) feed();
+    }
+  }
+  // Everything given so far reaches the next sink.
+  void finish() {
+    feed();
+    next_.bytes(firstLine_, out_, stream_.Flush(out_));
+  }
+
+ private:
+  void feed() {
+    if (used_ == 0) return;
+    next_.bytes(firstLine_, out_, stream_.Feed(in_, used_, out_));
+    used_ = 0;
+  }
+
+  CharsetStream stream_;
+  Next& next_;
+  bool firstLine_ = false;
+  std::size_t used_ = 0;
+  std::uint8_t in_[CharsetStream::kMaxPiece];
+  std::uint8_t out_[CharsetStream::kMaxOutput];
+};
+
 class MiddleFormatter {
  public:
   MiddleFormatter(MiddleStart start, bool softReturns, bool transformKludge)
@@ -319,6 +363,23 @@ void NoteHeadLines(LongText& text, const MessageLines& lines, std::uint32_t text
   text.headLines = k;
 }
 
+bool DecodeLongTextMiddle(InputBlock& input, LongText& text, CharsetDecoder& decoder, BuiltInCharset set) {
+  MiddleFormatter formatter(StartOf(text), text.softReturns, false);
+  CountingSink count;
+  DecodingSink<CountingSink> decoding(decoder, set, count);
+  const int code = input.file != nullptr ? FormatMiddle(input, text, formatter, decoding) : platform::kErrBadHandle;
+  if (code != 0) {
+    input.readError = code;
+    return false;
+  }
+  decoding.finish();
+  text.restOfFirstLine = text.headEndsInLine ? count.rest - 2 : 0;
+  text.middleBodyBytes = count.body;
+  text.decoder = &decoder;
+  text.decodedSet = set;
+  return true;
+}
+
 std::uint64_t MiddleBodyLength(const LongText& text, bool firstLineKept) {
   return (firstLineKept ? text.restOfFirstLine : 0) + text.middleBodyBytes;
 }
@@ -327,7 +388,14 @@ void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const Lon
                          const std::array<const XlatTable*, 2>& tables, bool firstLineKept) {
   MiddleFormatter formatter(StartOf(text), text.softReturns, settings.transformKludge);
   WritingSink sink{out, tables, firstLineKept};
-  int code = input.file != nullptr ? FormatMiddle(input, text, formatter, sink) : platform::kErrBadHandle;
+  int code = platform::kErrBadHandle;
+  if (input.file != nullptr && text.decoder != nullptr) {
+    DecodingSink<WritingSink> decoding(*text.decoder, text.decodedSet, sink);
+    code = FormatMiddle(input, text, formatter, decoding);
+    if (code == 0) decoding.finish();
+  } else if (input.file != nullptr) {
+    code = FormatMiddle(input, text, formatter, sink);
+  }
   sink.flush();
   if (code == 0) return;
   // LEN is written already: a body shorter than it would make the host lose
