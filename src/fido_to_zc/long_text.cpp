@@ -279,6 +279,18 @@ std::uint32_t BehindFirstLineEnd(const std::uint8_t* bytes, std::uint32_t n, boo
   return n + 1;
 }
 
+// n, or the index of the first byte of a UTF-8 sequence that the end of
+// bytes[0, n) cuts off; never 0.
+std::uint32_t BeforeCutUtf8Sequence(const std::uint8_t* bytes, std::uint32_t n) {
+  for (std::uint32_t back = 1; back <= 3 && back < n; ++back) {
+    const std::uint8_t b = bytes[n - back];
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::uint32_t length = b >= 0xF8 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return length > back ? n - back : n;
+  }
+  return n;
+}
+
 void ReplaceSoftReturnsIn(std::uint8_t* bytes, std::uint32_t n) { std::replace(bytes, bytes + n, kSoftReturn, kCR); }
 
 }  // namespace
@@ -325,6 +337,9 @@ bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t t
     if (text.headBytes == 0) {
       text.headEndsInLine = true;
       text.headBytes = std::min(headRoom, stored);
+      // Where a set is declared, the cut does not split a UTF-8 sequence:
+      // the middle takes it whole, and decodes it as one character.
+      if (!text.softReturns) text.headBytes = BeforeCutUtf8Sequence(base, text.headBytes);
       // A head of nothing but bytes a line start passes over holds no line:
       // the text's first line begins in the middle.
       if (std::all_of(base, base + text.headBytes, [](std::uint8_t b) { return b == 0 || b == kLF; })) {

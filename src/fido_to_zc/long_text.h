@@ -37,7 +37,8 @@ struct LongText {
   std::uint32_t virtualBytes = 0;  // head, a CR after a cut line 1, and tail
   // The head holds only the start of line 1 (line 1 is longer than the
   // head's room): a CR ends it in the buffer, and the middle begins with
-  // the rest of it.
+  // the rest of it (in a text that declares a set, with the whole of a
+  // UTF-8 sequence the head's room would cut).
   bool headEndsInLine = false;
   bool softReturns = false;  // 0x8D ends a line: no character set declared
   // Middle, as body bytes: the rest of a cut line 1 (without its line end)

@@ -361,5 +361,35 @@ TEST(LongTextE2e, Latin1EchomailIsDecodedAllThroughUnlessATableServesIt) {
   }
 }
 
+// A first line longer than the head's room, of two-byte characters, cut by
+// the room inside one: the character comes whole, as all the others.
+TEST(LongTextE2e, Utf8FirstLineLongerThanTheHeadComesWhole) {
+  E2eEnv env;
+  env.writeMainConfig({"LOG=NORMAL"});
+  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
+  PackedMessageValues mail;
+  std::string first;
+  std::string firstHost;
+  for (int i = 0; i < 20000; ++i) {
+    first += "\xC3\xA4";
+    firstHost += "\x84";
+  }
+  // The head's room ends in the middle of a character.
+  ASSERT_EQ(BufferEndInText(mail) / 2 % 2, 1u);
+  // The set is declared at the end, among the last lines the scan reads.
+  mail.text = first + "\r" + std::string(50000, 'b') + "\r" + Kludge("CHRS: UTF-8 4");
+
+  RunResult result = ConvertOne(env, {mail});
+  EXPECT_EQ(result.status, 0) << result.out;
+  const std::string body = Body({firstHost, std::string(50000, 'b'),
+                                 "\x01"
+                                 "CHRS: UTF-8 4"});
+  EXPECT_EQ(env.readFile("work/OUT.ZER"),
+            Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: 19970301120509W+1",
+                  "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2",
+                  "X-OrgCharSet: UTF-8 4", "ERR: MsgId fehlt", "LEN: " + std::to_string(body.size()), ""}) +
+                body);
+}
+
 }  // namespace
 }  // namespace quenlix::test
