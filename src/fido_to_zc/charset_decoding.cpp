@@ -3,6 +3,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "base/text.h"
 #include "fido_to_zc/plain_forms.h"
@@ -73,31 +74,36 @@ std::uint32_t CodePointOfByte(iconv_t conversion, std::uint8_t byte) {
   return FromLittleEndian(unit);
 }
 
+}  // namespace
+
 // Writes up to capacity bytes and counts all of them.
-struct Sink {
-  std::uint8_t* out;
-  std::size_t capacity;
-  std::size_t length = 0;
+class CharsetDecoder::Sink {
+ public:
+  Sink(std::uint8_t* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
+
+  std::size_t length() const { return length_; }
 
   void put(std::uint8_t byte) {
-    if (length < capacity) out[length] = byte;
-    ++length;
+    if (length_ < capacity_) out_[length_] = byte;
+    ++length_;
   }
   void put(std::string_view bytes) {
     for (char c : bytes) put(static_cast<std::uint8_t>(c));
   }
+  void putCodePointName(std::uint32_t c) {
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    put("<U+");
+    int digits = 4;
+    while (digits < 8 && (c >> (4 * digits)) != 0) ++digits;
+    for (int d = digits - 1; d >= 0; --d) put(static_cast<std::uint8_t>(kHex[(c >> (4 * d)) & 0xF]));
+    put('>');
+  }
+
+ private:
+  std::uint8_t* out_;
+  std::size_t capacity_;
+  std::size_t length_ = 0;
 };
-
-void PutCodePointName(std::uint32_t c, Sink& sink) {
-  constexpr std::string_view kHex = "0123456789ABCDEF";
-  sink.put("<U+");
-  int digits = 4;
-  while (digits < 8 && (c >> (4 * digits)) != 0) ++digits;
-  for (int d = digits - 1; d >= 0; --d) sink.put(static_cast<std::uint8_t>(kHex[(c >> (4 * d)) & 0xF]));
-  sink.put('>');
-}
-
-}  // namespace
 
 BuiltInCharset BuiltInCharsetOf(std::string_view declared) {
   const std::string_view identifier = declared.substr(0, declared.find(' '));
@@ -154,20 +160,27 @@ bool CharsetDecoder::Available(BuiltInCharset set) {
   return opened_[index] == Opened::Yes;
 }
 
-std::size_t CharsetDecoder::Utf8CodePoints(std::string_view text) {
+std::size_t CharsetDecoder::Utf8CodePoints(std::string_view text, std::size_t at, bool holdCutEnd, std::size_t& held) {
+  held = 0;
   iconv(utf8_, nullptr, nullptr, nullptr, nullptr);
   char* inPointer = const_cast<char*>(text.data());
   std::size_t inLeft = text.size();
   char* const base = reinterpret_cast<char*>(codePoints_.data());
-  char* outPointer = base;
-  std::size_t outLeft = codePoints_.size() * sizeof(std::uint32_t);
-  std::size_t count = 0;
+  char* outPointer = base + at * sizeof(std::uint32_t);
+  std::size_t outLeft = (codePoints_.size() - at) * sizeof(std::uint32_t);
+  std::size_t count = at;
   for (;;) {
     const bool done = iconv(utf8_, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
     const int error = errno;
     const std::size_t written = static_cast<std::size_t>(outPointer - base) / sizeof(std::uint32_t);
     for (; count < written; ++count) codePoints_[count] = FromLittleEndian(codePoints_[count]);
     if (done || inLeft == 0) break;
+    // iconv stops at a sequence the end of the text cuts off only there:
+    // in a piece, its rest comes with the next one.
+    if (holdCutEnd && error == EINVAL && inLeft < 4) {
+      held = inLeft;
+      break;
+    }
     // Every byte gives one code point at most, so the room never runs out:
     // what stopped iconv is a byte that is no valid UTF-8, or one that
     // begins a sequence the text cuts off. It is kept, and the text goes on
@@ -184,21 +197,22 @@ std::size_t CharsetDecoder::Utf8CodePoints(std::string_view text) {
   return count;
 }
 
-std::size_t CharsetDecoder::Decode(BuiltInCharset set, std::string_view text, std::uint8_t* out, std::size_t capacity) {
-  if (text.size() > codePoints_.size()) text = text.substr(0, codePoints_.size());
-  std::size_t count = 0;
-  if (set == BuiltInCharset::Utf8) {
-    count = Utf8CodePoints(text);
-  } else {
-    const auto& upper = upperHalf_[static_cast<std::size_t>(set)];
-    for (char c : text) {
-      const auto byte = static_cast<std::uint8_t>(c);
-      codePoints_[count++] = byte < 0x80 ? byte : upper[byte - 0x80];
-    }
+std::size_t CharsetDecoder::CodePoints(BuiltInCharset set, std::string_view text, std::size_t at, bool holdCutEnd,
+                                       std::size_t& held) {
+  held = 0;
+  if (text.size() > codePoints_.size() - at) text = text.substr(0, codePoints_.size() - at);
+  if (set == BuiltInCharset::Utf8) return Utf8CodePoints(text, at, holdCutEnd, held);
+  const auto& upper = upperHalf_[static_cast<std::size_t>(set)];
+  std::size_t count = at;
+  for (char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    codePoints_[count++] = byte < 0x80 ? byte : upper[byte - 0x80];
   }
+  return count;
+}
 
-  Sink sink{out, capacity};
-  for (std::size_t i = 0; i < count; ++i) {
+void CharsetDecoder::PutCodePoints(std::size_t from, std::size_t to, std::size_t count, Sink& sink) const {
+  for (std::size_t i = from; i < to; ++i) {
     const std::uint32_t c = codePoints_[i];
     if ((c & kKeptByte) != 0) {
       sink.put(static_cast<std::uint8_t>(c));
@@ -229,9 +243,51 @@ std::size_t CharsetDecoder::Decode(BuiltInCharset set, std::string_view text, st
       sink.put(form);
       continue;
     }
-    PutCodePointName(c, sink);
+    sink.putCodePointName(c);
   }
-  return sink.length;
 }
+
+std::size_t CharsetDecoder::Decode(BuiltInCharset set, std::string_view text, std::uint8_t* out, std::size_t capacity) {
+  std::size_t held = 0;
+  const std::size_t count = CodePoints(set, text, 0, false, held);
+  Sink sink(out, capacity);
+  PutCodePoints(0, count, count, sink);
+  return sink.length();
+}
+
+std::size_t CharsetStream::Decode(std::size_t n, bool holdCutEnd, std::uint8_t* out) {
+  // Slot 0 is the neighbour before everything written now (0 at the start
+  // of the text, as Decode has it), slot 1 the character held back.
+  std::vector<std::uint32_t>& points = decoder_.codePoints_;
+  points[0] = previous_;
+  std::size_t at = 1;
+  if (hasPending_) points[at++] = pending_;
+  std::size_t held = 0;
+  const std::size_t count = decoder_.CodePoints(set_, std::string_view(stage_.data(), held_ + n), at, holdCutEnd, held);
+  // The bytes of a cut sequence go to the front for the next piece.
+  if (held > 0) std::memmove(stage_.data(), stage_.data() + held_ + n - held, held);
+  held_ = held;
+
+  CharsetDecoder::Sink sink(out, kMaxOutput);
+  if (!holdCutEnd) {
+    decoder_.PutCodePoints(1, count, count, sink);
+    if (count > 1) previous_ = points[count - 1];
+    hasPending_ = false;
+  } else if (count > 1) {
+    decoder_.PutCodePoints(1, count - 1, count, sink);
+    previous_ = points[count - 2];
+    pending_ = points[count - 1];
+    hasPending_ = true;
+  }
+  return sink.length() < kMaxOutput ? sink.length() : kMaxOutput;
+}
+
+std::size_t CharsetStream::Feed(const std::uint8_t* bytes, std::size_t n, std::uint8_t* out) {
+  if (n > kMaxPiece) n = kMaxPiece;
+  std::memcpy(stage_.data() + held_, bytes, n);
+  return Decode(n, true, out);
+}
+
+std::size_t CharsetStream::Flush(std::uint8_t* out) { return Decode(0, false, out); }
 
 }  // namespace quenlix

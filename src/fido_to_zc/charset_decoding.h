@@ -74,11 +74,22 @@ class CharsetDecoder {
   std::size_t Decode(BuiltInCharset set, std::string_view text, std::uint8_t* out, std::size_t capacity);
 
  private:
+  friend class CharsetStream;
   enum class Opened : std::uint8_t { NotYet, Yes, No };
+  class Sink;
 
   bool OpenCodePage437();
   bool OpenSet(BuiltInCharset set);
-  std::size_t Utf8CodePoints(std::string_view text);
+  // The code points of text, in set, into codePoints_ from index at on;
+  // returns the index behind the last. holdCutEnd: a UTF-8 sequence that
+  // the end of text cuts off is left out and its length put in held (a
+  // piece of a longer text, whose next piece brings its rest); else it is
+  // kept byte by byte, as any byte that is no valid UTF-8.
+  std::size_t CodePoints(BuiltInCharset set, std::string_view text, std::size_t at, bool holdCutEnd, std::size_t& held);
+  std::size_t Utf8CodePoints(std::string_view text, std::size_t at, bool holdCutEnd, std::size_t& held);
+  // Writes the code points from to to - 1 in code page 437; the neighbours
+  // of each are those of codePoints_ below count (0 beyond).
+  void PutCodePoints(std::size_t from, std::size_t to, std::size_t count, Sink& sink) const;
 
   Opened codePage437_ = Opened::NotYet;
   // The code page 437 byte of each code point up to the last one it has
@@ -90,6 +101,47 @@ class CharsetDecoder {
   std::array<std::array<std::uint32_t, 128>, kBuiltInCharsetCount> upperHalf_{};
   // The code points of the text being decoded; reserved on first use.
   std::vector<std::uint32_t> codePoints_;
+};
+
+// The built-in decoding of a text that comes in pieces (the part of a long
+// text that is streamed from the packet), with the bytes Decode gives for
+// the whole text: a UTF-8 sequence cut between two pieces is held back
+// until its rest comes, and the last character of a piece waits for the one
+// behind it, which its transliteration may depend on. It uses the code
+// point area of the decoder, which must not decode anything else meanwhile.
+class CharsetStream {
+ public:
+  // The most bytes one Feed takes.
+  static constexpr std::size_t kMaxPiece = 4096;
+  // The room out must have in Feed and Flush: what a piece decodes to, with
+  // the character held back from the piece before and a cut sequence.
+  static constexpr std::size_t kMaxOutput = CharsetDecoder::kMaxGrowth * (kMaxPiece + 8);
+
+  // REQUIRES: decoder.Available(set).
+  CharsetStream(CharsetDecoder& decoder, BuiltInCharset set) : decoder_(decoder), set_(set) {}
+
+  // Decodes the n bytes that follow those fed before; writes to out what is
+  // decoded of the text so far and returns its length.
+  // REQUIRES: n <= kMaxPiece; out has kMaxOutput bytes.
+  std::size_t Feed(const std::uint8_t* bytes, std::size_t n, std::uint8_t* out);
+
+  // Writes the rest to out as if the text ended here: the character held
+  // back, and a cut UTF-8 sequence byte by byte as it came. Fed bytes go on
+  // behind it with the character before as their neighbour: at a line end
+  // that is the same as going on without a flush.
+  std::size_t Flush(std::uint8_t* out);
+
+ private:
+  std::size_t Decode(std::size_t n, bool holdCutEnd, std::uint8_t* out);
+
+  CharsetDecoder& decoder_;
+  BuiltInCharset set_;
+  // The bytes of a cut UTF-8 sequence, then those of the piece.
+  std::array<char, kMaxPiece + 4> stage_{};
+  std::size_t held_ = 0;
+  std::uint32_t previous_ = 0;  // the character before pending_, 0 at the start
+  std::uint32_t pending_ = 0;   // the last one decoded, not yet written
+  bool hasPending_ = false;
 };
 
 // The work area of the built-in decoding, reserved once for the run: the

@@ -53,18 +53,18 @@ void TranslateMessageCharset(const XlatTables& tables, MessageFields& fields, Me
   TranslateText(fields.subjectText, *table);
 }
 
-void TranslateFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoding& decoding,
-                        MessageFields& fields, MessageLines& lines, const PackedMessageTexts& texts) {
+BuiltInCharset TranslateFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoding& decoding,
+                                  MessageFields& fields, MessageLines& lines, const PackedMessageTexts& texts) {
   const std::string_view charset = fields.charset.view();
-  if (charset.empty() || IsIbmLikeCharset(charset)) return;
+  if (charset.empty() || IsIbmLikeCharset(charset)) return BuiltInCharset::None;
   if (settings.latin && FindXlatTable(tables, charset) != nullptr) {
     TranslateMessageCharset(tables, fields, lines, fields.lineCount, TranslationPass::First);
-    return;
+    return BuiltInCharset::None;
   }
   const BuiltInCharset set = BuiltInCharsetOf(charset);
-  if (set == BuiltInCharset::None) return;
-  if (set == BuiltInCharset::Utf8 ? !settings.utf8 : !settings.latin) return;
-  DecodeMessageCharset(decoding, set, fields, lines, texts);
+  if (set == BuiltInCharset::None) return BuiltInCharset::None;
+  if (set == BuiltInCharset::Utf8 ? !settings.utf8 : !settings.latin) return BuiltInCharset::None;
+  return DecodeMessageCharset(decoding, set, fields, lines, texts) ? set : BuiltInCharset::None;
 }
 
 namespace {
@@ -81,10 +81,10 @@ std::uint32_t DecodeField(CharsetDecoder& decoder, BuiltInCharset set, std::stri
 
 }  // namespace
 
-void DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, MessageFields& fields, MessageLines& lines,
+bool DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, MessageFields& fields, MessageLines& lines,
                           const PackedMessageTexts& texts) {
   CharsetDecoder& decoder = decoding.decoder;
-  if (!decoder.Available(set)) return;
+  if (!decoder.Available(set)) return false;
   if (decoding.text.empty()) decoding.text.resize(CharsetDecoding::kTextSize);
 
   // Where the last "(" of the origin line stands in it, to find the same
@@ -132,7 +132,7 @@ void DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, Message
 
   fields.orgCharset = fields.charset;
   fields.charset = kTranslatedCharset;
-  fields.lineDecoding = set;
+  return true;
 }
 
 }  // namespace quenlix

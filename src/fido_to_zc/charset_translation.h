@@ -64,9 +64,10 @@ void TranslateMessageCharset(const XlatTables& tables, MessageFields& fields, Me
 // is one (TranslateMessageCharset); otherwise, when the converter knows the
 // set (BuiltInCharsetOf), DecodeMessageCharset decodes it: UTF-8 when UTF8
 // is on, the single-byte sets when LATIN is on. Anything else stays as it
-// came. texts are the message's header texts in the buffer.
-void TranslateFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoding& decoding,
-                        MessageFields& fields, MessageLines& lines, const PackedMessageTexts& texts);
+// came. texts are the message's header texts in the buffer. Returns the set
+// the built-in decoding decoded, None when it decoded nothing.
+BuiltInCharset TranslateFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoding& decoding,
+                                  MessageFields& fields, MessageLines& lines, const PackedMessageTexts& texts);
 
 // The built-in decoding of a whole message in set. Every line is decoded
 // into decoding.text, and the line table refers there from then on, with
@@ -75,9 +76,9 @@ void TranslateFirstPass(const Settings& settings, const XlatTables& tables, Char
 // subject are made anew, as SetFirstValues makes them, from the decoded
 // header texts of the buffer, whose decoded lengths the length checks take;
 // the gateway text is decoded too. Then the message declares "IBMPC 2", the
-// declared value kept in orgCharset. Does nothing at all when this system
-// cannot decode set.
-void DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, MessageFields& fields, MessageLines& lines,
+// declared value kept in orgCharset. Does nothing at all, and returns
+// false, when this system cannot decode set.
+bool DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, MessageFields& fields, MessageLines& lines,
                           const PackedMessageTexts& texts);
 
 }  // namespace quenlix

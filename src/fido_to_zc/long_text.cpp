@@ -37,75 +37,11 @@ int ReadAt(platform::File& file, std::uint64_t offset, std::uint8_t* into, std::
 // a line start, or inside line 1 (its start is the head).
 enum class MiddleStart { TextStart, LineStart, InsideFirstLine };
 
-constexpr std::uint8_t kLineEnd[2] = {'\r', '\n'};
-
 // Sink that counts: the rest of a cut line 1, and the body bytes behind it.
 struct CountingSink {
   std::uint64_t rest = 0;
   std::uint64_t body = 0;
   void bytes(bool firstLine, const std::uint8_t*, std::size_t n) { (firstLine ? rest : body) += n; }
-  void lineEnd(bool firstLine) { bytes(firstLine, kLineEnd, 2); }
-};
-
-// Sink in front of another that decodes the lines from the set the built-in
-// decoding decoded the buffer's lines from, line by line as those were. A
-// line longer than the piece it holds is decoded piece by piece, cut in
-// front of a character.
-template <typename Inner>
-class DecodingSink {
- public:
-  DecodingSink(Inner& inner, CharsetDecoder& decoder, BuiltInCharset set)
-      : inner_(inner), decoder_(decoder), set_(set), pending_(kPiece), decoded_(kPiece * CharsetDecoder::kMaxGrowth) {}
-
-  void bytes(bool firstLine, const std::uint8_t* p, std::size_t n) {
-    if (used_ > 0 && firstLine != firstLine_) decode(used_);
-    firstLine_ = firstLine;
-    while (n > 0) {
-      const std::size_t take = std::min(n, kPiece - used_);
-      std::memcpy(pending_.data() + used_, p, take);
-      used_ += take;
-      p += take;
-      n -= take;
-      if (used_ == kPiece) decode(CutInFrontOfACharacter());
-    }
-  }
-  void lineEnd(bool firstLine) {
-    if (used_ > 0) decode(used_);
-    inner_.lineEnd(firstLine);
-  }
-  void flush() {
-    if (used_ > 0) decode(used_);
-  }
-
- private:
-  static constexpr std::size_t kPiece = 16384;
-
-  // Where a UTF-8 character begins last in the piece: what stands from
-  // there on may be incomplete and waits for the next piece.
-  std::size_t CutInFrontOfACharacter() const {
-    if (set_ != BuiltInCharset::Utf8) return used_;
-    std::size_t start = used_ - 1;
-    while (start > 0 && used_ - start < 4 && (pending_[start] & 0xC0) == 0x80) --start;
-    const std::uint8_t lead = pending_[start];
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return start > 0 && start + length > used_ ? start : used_;
-  }
-  void decode(std::size_t n) {
-    const std::string_view text(reinterpret_cast<const char*>(pending_.data()), n);
-    std::size_t length = decoder_.Decode(set_, text, decoded_.data(), decoded_.size());
-    if (length > decoded_.size()) length = decoded_.size();
-    inner_.bytes(firstLine_, decoded_.data(), length);
-    std::memmove(pending_.data(), pending_.data() + n, used_ - n);
-    used_ -= n;
-  }
-
-  Inner& inner_;
-  CharsetDecoder& decoder_;
-  BuiltInCharset set_;
-  std::vector<std::uint8_t> pending_;
-  std::vector<std::uint8_t> decoded_;
-  std::size_t used_ = 0;
-  bool firstLine_ = false;
 };
 
 // Sink that writes, through a small buffer; the rest of line 1 only when
@@ -139,7 +75,6 @@ class WritingSink {
       if (used_ == sizeof buffer_) flush();
     }
   }
-  void lineEnd(bool firstLine) { bytes(firstLine, kLineEnd, 2); }
   void flush() {
     out_.write(buffer_, used_);
     used_ = 0;
@@ -152,6 +87,50 @@ class WritingSink {
   std::uint64_t written_ = 0;
   std::uint8_t buffer_[4096]{};
   std::size_t used_ = 0;
+};
+
+// Sink that decodes what it is given, as the lines were decoded, and hands
+// the decoded bytes on to the next sink in pieces. The rest of a cut line 1
+// and the bytes behind it are decoded apart, at the line end between them,
+// so that each keeps its own count.
+template <typename Next>
+class DecodingSink {
+ public:
+  DecodingSink(CharsetDecoder& decoder, BuiltInCharset set, Next& next) : stream_(decoder, set), next_(next) {}
+
+  void bytes(bool firstLine, const std::uint8_t* p, std::size_t n) {
+    if (firstLine != firstLine_) {
+      finish();
+      firstLine_ = firstLine;
+    }
+    while (n > 0) {
+      const std::size_t take = std::min(n, CharsetStream::kMaxPiece - used_);
+      std::memcpy(in_ + used_, p, take);
+      used_ += take;
+      p += take;
+      n -= take;
+      if (used_ == CharsetStream::kMaxPiece) feed();
+    }
+  }
+  // Everything given so far reaches the next sink.
+  void finish() {
+    feed();
+    next_.bytes(firstLine_, out_, stream_.Flush(out_));
+  }
+
+ private:
+  void feed() {
+    if (used_ == 0) return;
+    next_.bytes(firstLine_, out_, stream_.Feed(in_, used_, out_));
+    used_ = 0;
+  }
+
+  CharsetStream stream_;
+  Next& next_;
+  bool firstLine_ = false;
+  std::size_t used_ = 0;
+  std::uint8_t in_[CharsetStream::kMaxPiece];
+  std::uint8_t out_[CharsetStream::kMaxOutput];
 };
 
 class MiddleFormatter {
@@ -195,10 +174,12 @@ class MiddleFormatter {
   void finishAtTextEnd(Sink& sink) {
     if (atLineStart_ || start_ == MiddleStart::TextStart) return;
     pendingZeros_ = 0;
-    sink.lineEnd(firstLine_);
+    sink.bytes(firstLine_, kLineEnd, 2);
   }
 
  private:
+  static constexpr std::uint8_t kLineEnd[2] = {'\r', '\n'};
+
   template <typename Sink>
   void step(std::uint8_t b, Sink& sink) {
     const bool lineEnd = b == kCR || (softReturns_ && b == kSoftReturn);
@@ -216,7 +197,7 @@ class MiddleFormatter {
     if (atLineStart_) {
       if (b == 0 || b == kLF) return;
       if (lineEnd) {
-        sink.lineEnd(false);  // an empty line
+        sink.bytes(false, kLineEnd, 2);  // an empty line
         return;
       }
       atLineStart_ = false;
@@ -226,7 +207,7 @@ class MiddleFormatter {
     }
     if (lineEnd) {
       flushZeros(sink);
-      sink.lineEnd(firstLine_);
+      sink.bytes(firstLine_, kLineEnd, 2);
       firstLine_ = false;
       atLineStart_ = true;
       return;
@@ -298,6 +279,18 @@ std::uint32_t BehindFirstLineEnd(const std::uint8_t* bytes, std::uint32_t n, boo
   return n + 1;
 }
 
+// n, or the index of the first byte of a UTF-8 sequence that the end of
+// bytes[0, n) cuts off; never 0.
+std::uint32_t BeforeCutUtf8Sequence(const std::uint8_t* bytes, std::uint32_t n) {
+  for (std::uint32_t back = 1; back <= 3 && back < n; ++back) {
+    const std::uint8_t b = bytes[n - back];
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::uint32_t length = b >= 0xF8 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return length > back ? n - back : n;
+  }
+  return n;
+}
+
 void ReplaceSoftReturnsIn(std::uint8_t* bytes, std::uint32_t n) { std::replace(bytes, bytes + n, kSoftReturn, kCR); }
 
 }  // namespace
@@ -344,11 +337,9 @@ bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t t
     if (text.headBytes == 0) {
       text.headEndsInLine = true;
       text.headBytes = std::min(headRoom, stored);
-      // The cut stands in front of a character: a UTF-8 one is decoded
-      // whole, in the middle.
-      for (int back = 0; back < 3 && text.headBytes > 1 && (base[text.headBytes] & 0xC0) == 0x80; ++back) {
-        --text.headBytes;
-      }
+      // Where a set is declared, the cut does not split a UTF-8 sequence:
+      // the middle takes it whole, and decodes it as one character.
+      if (!text.softReturns) text.headBytes = BeforeCutUtf8Sequence(base, text.headBytes);
       // A head of nothing but bytes a line start passes over holds no line:
       // the text's first line begins in the middle.
       if (std::all_of(base, base + text.headBytes, [](std::uint8_t b) { return b == 0 || b == kLF; })) {
@@ -387,20 +378,21 @@ void NoteHeadLines(LongText& text, const MessageLines& lines, std::uint32_t text
   text.headLines = k;
 }
 
-void CountDecodedMiddle(InputBlock& input, LongText& text, CharsetDecoder& decoder, BuiltInCharset set) {
-  text.decoder = &decoder;
-  text.decoding = set;
+bool DecodeLongTextMiddle(InputBlock& input, LongText& text, CharsetDecoder& decoder, BuiltInCharset set) {
   MiddleFormatter formatter(StartOf(text), text.softReturns, false);
   CountingSink count;
-  DecodingSink<CountingSink> decoding(count, decoder, set);
-  if (int code = FormatMiddle(input, text, formatter, decoding); code != 0) {
-    // The write reads the middle once more and fills the body up to LEN.
+  DecodingSink<CountingSink> decoding(decoder, set, count);
+  const int code = input.file != nullptr ? FormatMiddle(input, text, formatter, decoding) : platform::kErrBadHandle;
+  if (code != 0) {
     input.readError = code;
-    return;
+    return false;
   }
-  decoding.flush();
+  decoding.finish();
   text.restOfFirstLine = text.headEndsInLine ? count.rest - 2 : 0;
   text.middleBodyBytes = count.body;
+  text.decoder = &decoder;
+  text.decodedSet = set;
+  return true;
 }
 
 std::uint64_t MiddleBodyLength(const LongText& text, bool firstLineKept) {
@@ -413,9 +405,9 @@ void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const Lon
   WritingSink sink{out, tables, firstLineKept};
   int code = platform::kErrBadHandle;
   if (input.file != nullptr && text.decoder != nullptr) {
-    DecodingSink<WritingSink> decoding(sink, *text.decoder, text.decoding);
+    DecodingSink<WritingSink> decoding(*text.decoder, text.decodedSet, sink);
     code = FormatMiddle(input, text, formatter, decoding);
-    decoding.flush();
+    if (code == 0) decoding.finish();
   } else if (input.file != nullptr) {
     code = FormatMiddle(input, text, formatter, sink);
   }

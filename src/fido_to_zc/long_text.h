@@ -10,9 +10,11 @@
 // in the packet: they are counted for LEN in one pass over the file and
 // streamed into the body in a second, formatted as body lines (CR LF, zero
 // bytes as 0xA7, LF and zero bytes at a line start passed over) and
-// translated as the lines were. They are body text: the rules for the top
-// and the end lines do not look at them. Memory stays flat: no buffer is
-// added, the input block serves as the read buffer.
+// translated or decoded as the lines were (a decoded middle is counted
+// again as it decodes, as only the line scan tells its set). They are body
+// text: the rules for the top and the end lines do not look at them. Memory
+// stays flat: the input block serves as the read buffer, and the decoding
+// goes through fixed pieces.
 #pragma once
 
 #include <array>
@@ -35,7 +37,8 @@ struct LongText {
   std::uint32_t virtualBytes = 0;  // head, a CR after a cut line 1, and tail
   // The head holds only the start of line 1 (line 1 is longer than the
   // head's room): a CR ends it in the buffer, and the middle begins with
-  // the rest of it.
+  // the rest of it (in a text that declares a set, with the whole of a
+  // UTF-8 sequence the head's room would cut).
   bool headEndsInLine = false;
   bool softReturns = false;  // 0x8D ends a line: no character set declared
   // Middle, as body bytes: the rest of a cut line 1 (without its line end)
@@ -45,10 +48,10 @@ struct LongText {
   bool middleZeroInside = false;  // a zero byte with a text byte behind it
   bool middleControl = false;     // a control byte ("Ascii-Codes unter 32")
   std::uint32_t headLines = 0;    // lines before the middle, after the split
-  // The built-in decoding the buffer's lines went through, for the middle
-  // (CountDecodedMiddle); null when none.
+  // The built-in decoding the middle goes through (DecodeLongTextMiddle),
+  // null when the lines went through none.
   CharsetDecoder* decoder = nullptr;
-  BuiltInCharset decoding = BuiltInCharset::None;
+  BuiltInCharset decodedSet = BuiltInCharset::None;
 };
 
 // Lays the text of an overflowed message out in the message buffer behind
@@ -62,16 +65,21 @@ bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t t
 // After the split: which lines lie before the middle.
 void NoteHeadLines(LongText& text, const MessageLines& lines, std::uint32_t textOffset);
 
-// When the lines were decoded from set by the built-in decoding, the middle
-// is too: its length in the body is counted anew, decoded.
-void CountDecodedMiddle(InputBlock& input, LongText& text, CharsetDecoder& decoder, BuiltInCharset set);
+// The lines went through the built-in decoding of set: the middle will too.
+// Counts the middle again as it decodes (its LEN is that of the decoded
+// bytes), and from then on WriteLongTextMiddle decodes it. False when the
+// packet could not be read again (input.readError is set): the middle
+// stays as it was counted, and is written so.
+// REQUIRES: decoder.Available(set).
+bool DecodeLongTextMiddle(InputBlock& input, LongText& text, CharsetDecoder& decoder, BuiltInCharset set);
 
 // The middle's bytes in the body; firstLineKept is the body decision of a
 // cut line 1.
 std::uint64_t MiddleBodyLength(const LongText& text, bool firstLineKept);
 
 // Streams the middle into the body. tables are the character tables the
-// lines went through, in their order (null where none). When the packet
+// lines went through, in their order (null where none); the built-in
+// decoding, when there was one, comes before them, as for the lines. When the packet
 // cannot be read, the body is filled with blanks up to its LEN and
 // input.readError is set.
 void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const LongText& text, const Settings& settings,

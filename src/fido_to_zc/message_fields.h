@@ -16,7 +16,6 @@
 
 #include "base/text.h"
 #include "config/xlat_tables.h"
-#include "fido_to_zc/charset_decoding.h"
 #include "formats/input_block.h"
 
 namespace quenlix {
@@ -109,8 +108,6 @@ struct MessageFields {
   // The tables the lines went through (the first pass, the gateway pass),
   // for the part of a long text that is not in the buffer.
   std::array<const XlatTable*, 2> lineTables{};
-  // The set the built-in decoding decoded the lines from, for the same.
-  BuiltInCharset lineDecoding = BuiltInCharset::None;
   Text<255> orgId;               // ORIGID (X-XP-ORGMID)
   Text<255> orgRef;              // ORIGREF (X-XP-ORGREF)
   Text<255> replyAddress;        // REPLYADDR

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fido_to_zc/charset_decoding.h"
 
@@ -187,6 +188,87 @@ TEST(CharsetDecoding, EverySingleByteCharacterHasAPlainForm) {
       EXPECT_EQ(out.find('?'), std::string::npos) << static_cast<int>(set) << " " << byte;
     }
   }
+}
+
+// The text fed to a stream in the pieces that cuts (offsets, ascending)
+// make, then flushed.
+std::string Streamed(CharsetDecoder& decoder, BuiltInCharset set, std::string_view text,
+                     const std::vector<std::size_t>& cuts) {
+  EXPECT_TRUE(decoder.Available(set));
+  CharsetStream stream(decoder, set);
+  std::vector<std::uint8_t> out(CharsetStream::kMaxOutput);
+  std::string decoded;
+  auto put = [&](std::size_t n) { decoded.append(reinterpret_cast<const char*>(out.data()), n); };
+  std::size_t at = 0;
+  for (std::size_t cut : cuts) {
+    put(stream.Feed(reinterpret_cast<const std::uint8_t*>(text.data()) + at, cut - at, out.data()));
+    at = cut;
+  }
+  put(stream.Feed(reinterpret_cast<const std::uint8_t*>(text.data()) + at, text.size() - at, out.data()));
+  put(stream.Flush(out.data()));
+  return decoded;
+}
+
+// A text in pieces decodes as in one piece, wherever the pieces are cut:
+// inside a sequence of two, three or four bytes, between a letter and the
+// neighbour its transliteration looks at, among bytes that are no UTF-8.
+TEST(CharsetDecoding, TextInPiecesDecodesAsInOne) {
+  auto decoder = std::make_unique<CharsetDecoder>();
+  struct Case {
+    BuiltInCharset set;
+    const char* text;
+    const char* cp437;
+  } cases[] = {
+      {BuiltInCharset::Utf8,
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xE2\x82\xAC \xF0\x9F\x98\x80 \xD0\x96\xD0\xA3\xD0\x9A \xD0\x96\xD1\x83\xD0\xBA",
+       "Gr\x81\xE1"
+       "e EUR <U+1F600> ZHUK Zhuk"},
+      // Gamma before kappa is "n", upsilon behind alpha "u".
+      {BuiltInCharset::Utf8, "\xCE\xB3\xCE\xBA\xCE\xB1\xCF\x85", "nk\xE0u"},
+      // Bytes that are no UTF-8 stay, a sequence cut off by a line end or
+      // by the end of the text too.
+      {BuiltInCharset::Utf8, "a\xC3(\xE2\x82\r\n\xBF\xC3\xA4\xE2\x82", "a\xC3(\xE2\x82\r\n\xBF\x84\xE2\x82"},
+      {BuiltInCharset::Cp866, "\x86\x93\x8A \x86\xE3\xAA", "ZHUK Zhuk"},
+      {BuiltInCharset::Latin1, "\xA9 \xFC", "(C) \x81"},
+  };
+  for (const Case& c : cases) {
+    const std::string_view text = c.text;
+    EXPECT_EQ(Streamed(*decoder, c.set, text, {}), c.cp437) << c.text;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      for (std::size_t j = i; j <= text.size(); ++j) {
+        ASSERT_EQ(Streamed(*decoder, c.set, text, {i, j}), c.cp437) << c.text << " cut at " << i << " and " << j;
+      }
+    }
+  }
+
+  // A flush behind a line end goes on as if there had been none.
+  ASSERT_TRUE(decoder->Available(BuiltInCharset::Utf8));
+  CharsetStream stream(*decoder, BuiltInCharset::Utf8);
+  std::vector<std::uint8_t> out(CharsetStream::kMaxOutput);
+  const std::string_view lines = "\xD0\x96\r\n\xD0\xA3\xD0\x9A";
+  std::string decoded;
+  decoded.append(reinterpret_cast<const char*>(out.data()),
+                 stream.Feed(reinterpret_cast<const std::uint8_t*>(lines.data()), 4, out.data()));
+  decoded.append(reinterpret_cast<const char*>(out.data()), stream.Flush(out.data()));
+  decoded.append(reinterpret_cast<const char*>(out.data()),
+                 stream.Feed(reinterpret_cast<const std::uint8_t*>(lines.data()) + 4, 4, out.data()));
+  decoded.append(reinterpret_cast<const char*>(out.data()), stream.Flush(out.data()));
+  EXPECT_EQ(decoded, "Zh\r\nUK");
+}
+
+// Pieces as large as a stream takes, each of which cuts a three-byte
+// sign, and output that grows to three bytes for each.
+TEST(CharsetDecoding, WholePiecesCutSequences) {
+  auto decoder = std::make_unique<CharsetDecoder>();
+  std::string text;
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    text += "\xE2\x82\xAC";
+    expected += "EUR";
+  }
+  EXPECT_EQ(Streamed(*decoder, BuiltInCharset::Utf8, text, {CharsetStream::kMaxPiece, 2 * CharsetStream::kMaxPiece}),
+            expected);
 }
 
 }  // namespace
