@@ -12,9 +12,7 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool Admits(const RunLog& log, LogClass lineClass) {
-  return log.isOpen() && log.level >= static_cast<int>(lineClass);
-}
+bool Admits(const RunLog& log, LogClass lineClass) { return log.isOpen() && log.level >= static_cast<int>(lineClass); }
 
 }  // namespace
 
@@ -71,7 +69,7 @@ void StopWithFileError(RunLog& log, std::string_view firstLine, int code) {
 void OpenTextOrStop(RunLog& log, platform::TextReader& reader, const std::string& path) {
   int code = reader.open(path);
   if (code == 0) return;
-  StopWithFileError(log, "Fehler beim \x99" "ffnen von " + path, code);
+  StopWithFileError(log, "Fehler beim \231ffnen von " + path, code);
 }
 
 }  // namespace quenlix

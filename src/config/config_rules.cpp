@@ -149,23 +149,20 @@ constexpr KeywordRule Flag(std::string_view keyword) {
 // Off, on (JA, YES) or on with header lines (HEADER).
 template <auto Field>
 constexpr KeywordRule ThreeStateFlag(std::string_view keyword) {
-  return {keyword,
-          [](Settings& s, const KeywordLine& line) { s.*Field = ThreeStateValue(line.upperValue.view()); },
+  return {keyword, [](Settings& s, const KeywordLine& line) { s.*Field = ThreeStateValue(line.upperValue.view()); },
           ResetField<Field>};
 }
 
 // The value as written, cut to the field.
 template <auto Field>
 constexpr KeywordRule AsWritten(std::string_view keyword) {
-  return {keyword, [](Settings& s, const KeywordLine& line) { s.*Field = line.value.view(); },
-          ResetField<Field>};
+  return {keyword, [](Settings& s, const KeywordLine& line) { s.*Field = line.value.view(); }, ResetField<Field>};
 }
 
 // The value upper-cased, cut to the field.
 template <auto Field>
 constexpr KeywordRule UpperCased(std::string_view keyword) {
-  return {keyword, [](Settings& s, const KeywordLine& line) { s.*Field = line.upperValue.view(); },
-          ResetField<Field>};
+  return {keyword, [](Settings& s, const KeywordLine& line) { s.*Field = line.upperValue.view(); }, ResetField<Field>};
 }
 
 // OWNPID: a text as written; an empty value is set, to nothing.
@@ -204,8 +201,7 @@ constexpr KeywordRule LogLevel(std::string_view keyword) {
 }
 
 constexpr KeywordRule MarkError(std::string_view keyword) {
-  return {keyword,
-          [](Settings& s, const KeywordLine& line) { s.markError = MarkErrorMask(line.upperValue.view()); },
+  return {keyword, [](Settings& s, const KeywordLine& line) { s.markError = MarkErrorMask(line.upperValue.view()); },
           ResetField<&Settings::markError>};
 }
 

@@ -58,7 +58,7 @@ struct Settings {
   // File and directory names are kept whole: a name cut to a DOS field
   // size would name another file, which the run would then read, replace
   // or delete.
-  std::string xpDir;   // host directory, ends in "/" after reading
+  std::string xpDir;  // host directory, ends in "/" after reading
   std::string pcFile;
   bool ignoreZfidoCfg = false;
   bool ignoreH = false;
@@ -98,11 +98,11 @@ struct Settings {
   bool os2Host = false;
   Text<2> centuryText;
   bool configHasPaths = false;
-  Text<64> reportReceiver{"\xAF" "Netzanruf"};
+  Text<64> reportReceiver{"\xAFNetzanruf"};
 
   // ---- command line ----
   Direction direction = Direction::None;
-  std::string inFile;   // as given; the driver replaces it by its full path
+  std::string inFile;  // as given; the driver replaces it by its full path
   std::string outFile;
   Text<64> fromAdr;
   Text<64> toAdr;

@@ -159,10 +159,10 @@ void ScanKludgeLine(const KeepRules& rules, MessageFields& fields, std::string_v
     RecordError(fields, "konfuser Kludge, ", MarkRule::KludgeFaults, rules.markMask);
   }
 
-  if (keyword == "\x01" "PATH") {
+  if (keyword == "\x01PATH") {
     if (rules.kludgesOut) decision.keep = false;
     AppendRoute(fields.route, value);
-  } else if (keyword == "\x01" "VIA" && fields.netmail) {
+  } else if (keyword == "\x01VIA" && fields.netmail) {
     if (fields.firstVia == 0) fields.firstVia = k;
     if (rules.viaForced) {
       decision.force = true;
@@ -191,9 +191,8 @@ void NoteOriginLine(MessageFields& fields, const MessageLines& lines, std::strin
   fields.originSeen = true;
   fields.originLine = k;
   const std::size_t parenthesis = line.rfind('(');
-  fields.originParenthesis = parenthesis == std::string_view::npos
-                                 ? kNoPosition
-                                 : static_cast<std::int32_t>(lines.start[k] + parenthesis);
+  fields.originParenthesis =
+      parenthesis == std::string_view::npos ? kNoPosition : static_cast<std::int32_t>(lines.start[k] + parenthesis);
 }
 
 // Lines beginning "---": a tearline ("--- ") or a PGP armour line.

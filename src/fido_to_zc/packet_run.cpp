@@ -132,8 +132,7 @@ int CopyFile(PacketRunAreas& areas, const std::string& source, const std::string
 // through the input block, the copy through the message buffer): the packet
 // goes only when its copy is known to be whole. A copy that differs is a
 // write that did not hold.
-int CompareCopy(PacketRunAreas& areas, const std::string& source, const std::string& target,
-                std::uint64_t expected) {
+int CompareCopy(PacketRunAreas& areas, const std::string& source, const std::string& target, std::uint64_t expected) {
   platform::File in;
   platform::File copy;
   if (int code = in.openRead(source); code != 0) return code;
@@ -315,8 +314,8 @@ void LogConvertedCount(RunLog& log, std::uint32_t count) {
 }
 
 // The messages of a packet whose header was read and found good.
-std::uint32_t ConvertGoodPacket(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect,
-                                platform::File& packet, const std::string& path, MessageConverter convert) {
+std::uint32_t ConvertGoodPacket(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, platform::File& packet,
+                                const std::string& path, MessageConverter convert) {
   MakePacketAddresses(run.settings, areas, ClassifyPacketHeader(areas.packetHeader));
   ChooseBoardPath(run.settings, areas.addresses);
   ShowPacketHeader(run, areas.packetHeader, path);
@@ -336,8 +335,8 @@ std::uint32_t ConvertPacket(Run& run, PacketRunAreas& areas, platform::OutputFil
   return ConvertPacketWith(run, areas, zconnect, path, &ConvertFidoMessage);
 }
 
-std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, const std::string& path,
-                                MessageConverter convert) {
+std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect,
+                                const std::string& path, MessageConverter convert) {
   WritePacketCell(run.screen, platform::NamePart(path));
   std::uint32_t count = 0;
 

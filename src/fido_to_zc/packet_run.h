@@ -21,8 +21,7 @@ struct Run;
 // where it stood before the call when it returns. False ends the packet's
 // message loop.
 using MessageConverter = bool (*)(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
-                                  std::uint32_t bufferBytes, std::int32_t textLength,
-                                  bool overflowed);
+                                  std::uint32_t bufferBytes, std::int32_t textLength, bool overflowed);
 
 // Converts every message of the packet at path into the ZConnect output with
 // ConvertFidoMessage, and returns the packet's message count. A packet with
@@ -38,7 +37,7 @@ std::uint32_t ConvertPacket(Run& run, PacketRunAreas& areas, platform::OutputFil
 
 // ConvertPacket with another message converter (tests watch what the run
 // hands over through it).
-std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, const std::string& path,
-                                MessageConverter convert);
+std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect,
+                                const std::string& path, MessageConverter convert);
 
 }  // namespace quenlix

@@ -11,12 +11,12 @@
 namespace quenlix {
 
 struct PacketRunAreas {
-  PacketHeader packetHeader;   // of the packet being read
-  PacketAddresses addresses;   // its sender and receiver as texts
-  MessageBuffer message;       // the packed message being converted
-  InputBlock input;            // the packet's block reader
-  MessageLines lines;          // the line table of the message in MessageBuffer
-  CharsetDecoding decoding;    // the built-in character set decoding and its text
+  PacketHeader packetHeader;  // of the packet being read
+  PacketAddresses addresses;  // its sender and receiver as texts
+  MessageBuffer message;      // the packed message being converted
+  InputBlock input;           // the packet's block reader
+  MessageLines lines;         // the line table of the message in MessageBuffer
+  CharsetDecoding decoding;   // the built-in character set decoding and its text
 };
 
 }  // namespace quenlix

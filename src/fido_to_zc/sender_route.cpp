@@ -229,7 +229,6 @@ void SetRouteAndAddresses(const PacketAddresses& addresses, MessageFields& field
 
 void FinishSenderAndReceiver(const Settings& settings, const XlatTables& xlat, MessageFields& fields,
                              MessageLines& lines) {
-
   if (fields.fileAttach) fields.fileName = AttachFileName(fields.subjectText);
 
   if (!fields.netmail) fields.receiverText = fields.area;

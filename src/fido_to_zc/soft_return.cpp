@@ -24,7 +24,7 @@ bool IsCharsetKeyword(std::string_view keyword) {
   UpperCaseInPlace(upper, keyword.size());
   std::string_view word(upper, keyword.size());
   if (word.ends_with(":")) word.remove_suffix(1);
-  return word == "\x01" "CHRS" || word == "\x01" "CHARSET";
+  return word == "\001CHRS" || word == "\001CHARSET";
 }
 
 // A value counts when a byte other than LF stands behind the keyword's

@@ -11,8 +11,8 @@ struct PacketAddresses {
   Text<64> sender4D;
   Text<64> receiver3D;
   Text<64> receiver4D;
-  bool zoneCrossing = false;     // -zf: origZone != destZone or FORCEINTL
-  Text<12> requestFileName;      // -zf: nnnnmmmm.REQ
+  bool zoneCrossing = false;  // -zf: origZone != destZone or FORCEINTL
+  Text<12> requestFileName;   // -zf: nnnnmmmm.REQ
 };
 
 }  // namespace quenlix

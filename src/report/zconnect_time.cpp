@@ -5,8 +5,6 @@
 
 namespace quenlix {
 
-Text<160> ZConnectNow(const Run& run) {
-  return ZConnectDate(run.settings.start, run.settings.timeZone.view());
-}
+Text<160> ZConnectNow(const Run& run) { return ZConnectDate(run.settings.start, run.settings.timeZone.view()); }
 
 }  // namespace quenlix

@@ -9,10 +9,10 @@
 namespace quenlix {
 
 struct BufferRunAreas {
-  PacketHeader packetHeader;   // of the packet being written
-  PacketAddresses addresses;   // its sender and receiver as texts, the request file
-  MessageBuffer message;       // the text of the message being converted
-  InputBlock input;            // the ZConnect buffer's block reader
+  PacketHeader packetHeader;  // of the packet being written
+  PacketAddresses addresses;  // its sender and receiver as texts, the request file
+  MessageBuffer message;      // the text of the message being converted
+  InputBlock input;           // the ZConnect buffer's block reader
 };
 
 }  // namespace quenlix

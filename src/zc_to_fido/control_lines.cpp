@@ -147,8 +147,8 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
 void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields,
                        MessageWriter& out) {
   const Settings& settings = context.settings;
-  Text<160> outgoingId = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal,
-                                           settings.newMsgId, context.packedMessages);
+  Text<160> outgoingId = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal, settings.newMsgId,
+                                           context.packedMessages);
   if (fields.fileAttach) AppendFlagName(fields.flagText, "KFS");
   if (settings.pgpKludge) {
     if (fields.pgpEncrypted) AppendFlagName(fields.flagText, "PGPC");

@@ -49,8 +49,7 @@ std::string OneMailPacket(const std::string& text = "Hallo\r") {
 
 // A ZConnect buffer with one board mail whose body is text.
 std::string OneMailBuffer(const std::string& text) {
-  return Crlf({"EMP: /FIDO/TEST", "ABS: Hans@2:2426/1000.5", "BET: Test", "LEN: " + std::to_string(text.size()),
-               ""}) +
+  return Crlf({"EMP: /FIDO/TEST", "ABS: Hans@2:2426/1000.5", "BET: Test", "LEN: " + std::to_string(text.size()), ""}) +
          text;
 }
 
@@ -124,27 +123,55 @@ TEST_F(HostileFiles, OutputThatIsNoPlainFileOrAnInputIsRefusedBeforeAnythingIsDe
     const char* what;
     std::function<void()> plant;
     std::vector<std::string> args;
-    std::string output;      // as named in the refusal
-    std::string victim;      // what must stay as it was
+    std::string output;  // as named in the refusal
+    std::string victim;  // what must stay as it was
     fs::file_type kind;
-    std::string bytes;       // of a victim that is a file
+    std::string bytes;  // of a victim that is a file
   };
   const std::string work = env.workDir();
   const Case cases[] = {
-      {"a character device", [&] { ASSERT_EQ(mknod(env.path("work/NULL").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
-       {"-fz", "A.PKT", "NULL"}, work + "NULL", "work/NULL", fs::file_type::character, ""},
-      {"a FIFO", [&] { ASSERT_EQ(mkfifo(env.path("work/OUT.ZER").c_str(), 0600), 0); },
-       {"-fz", "A.PKT", "OUT.ZER"}, work + "OUT.ZER", "work/OUT.ZER", fs::file_type::fifo, ""},
-      {"a link", [&] { fs::create_symlink(env.path("work/A.PKT"), env.path("work/OUT.ZER")); },
-       {"-fz", "B.PKT", "OUT.ZER"}, work + "OUT.ZER", "work/A.PKT", fs::file_type::regular, packet},
-      {"the -zf input itself", [] {}, {"-zf", "OUT.PP", "OUT.PP", "2:2426/1000.5", "2:2426/1000"},
-       work + "OUT.PP", "work/OUT.PP", fs::file_type::regular, buffer},
+      {"a character device",
+       [&] { ASSERT_EQ(mknod(env.path("work/NULL").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
+       {"-fz", "A.PKT", "NULL"},
+       work + "NULL",
+       "work/NULL",
+       fs::file_type::character,
+       ""},
+      {"a FIFO",
+       [&] { ASSERT_EQ(mkfifo(env.path("work/OUT.ZER").c_str(), 0600), 0); },
+       {"-fz", "A.PKT", "OUT.ZER"},
+       work + "OUT.ZER",
+       "work/OUT.ZER",
+       fs::file_type::fifo,
+       ""},
+      {"a link",
+       [&] { fs::create_symlink(env.path("work/A.PKT"), env.path("work/OUT.ZER")); },
+       {"-fz", "B.PKT", "OUT.ZER"},
+       work + "OUT.ZER",
+       "work/A.PKT",
+       fs::file_type::regular,
+       packet},
+      {"the -zf input itself",
+       [] {},
+       {"-zf", "OUT.PP", "OUT.PP", "2:2426/1000.5", "2:2426/1000"},
+       work + "OUT.PP",
+       "work/OUT.PP",
+       fs::file_type::regular,
+       buffer},
       {"the -zf input through a linked directory",
        [&] { fs::create_symlink(env.path("work"), env.path("linked/work")); },
        {"-zf", "OUT.PP", env.path("linked/work/OUT.PP"), "2:2426/1000.5", "2:2426/1000"},
-       env.path("linked/work/OUT.PP"), "work/OUT.PP", fs::file_type::regular, buffer},
-      {"one of the -fz packets", [] {}, {"-fz", "*.PKT", "B.PKT"}, work + "B.PKT", "work/B.PKT",
-       fs::file_type::regular, packet},
+       env.path("linked/work/OUT.PP"),
+       "work/OUT.PP",
+       fs::file_type::regular,
+       buffer},
+      {"one of the -fz packets",
+       [] {},
+       {"-fz", "*.PKT", "B.PKT"},
+       work + "B.PKT",
+       "work/B.PKT",
+       fs::file_type::regular,
+       packet},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -274,10 +301,10 @@ TEST_F(HostileFiles, RefusedMailWithoutAnErrorListIsNamedAndTheBufferKept) {
   RunResult result = Zf("IN.ZER", "OUT.PKT");
 
   EXPECT_EQ(result.status, 5);
-  const std::string named = TwoLines("Kann " + env.programDir() + "QUENLIX.ERR nicht erstellen", 5) +
-                            Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Hans @ 240/7.1",
-                                  "Betreff  : Treffen", "MsgID    : 2:2426/1000.5 12345678",
-                                  "Server   : 2:2426/1000", ""});
+  const std::string named =
+      TwoLines("Kann " + env.programDir() + "QUENLIX.ERR nicht erstellen", 5) +
+      Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Hans @ 240/7.1", "Betreff  : Treffen",
+            "MsgID    : 2:2426/1000.5 12345678", "Server   : 2:2426/1000", ""});
   EXPECT_TRUE(Contains(result.out, named)) << result.out;
   EXPECT_TRUE(Contains(Log(), named)) << Log();
   // The mail to the list went out all the same; what stands under the
@@ -318,8 +345,7 @@ TEST_F(HostileFiles, ControlBytesInPacketNamesAreShownAsUnderscores) {
   RunResult missing = env.run({"-zf", "IN\r\nZER", "OUT.PKT", "2:2426/1000.5", "2:2426/1000"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(Contains(missing.out, env.workDir() + "IN__ZER -> " + env.workDir() + "OUT.PKT\r\n")) << missing.out;
-  EXPECT_TRUE(Contains(missing.out, TwoLines("Fehler beim Lesen von " + env.workDir() + "IN__ZER", 2)))
-      << missing.out;
+  EXPECT_TRUE(Contains(missing.out, TwoLines("Fehler beim Lesen von " + env.workDir() + "IN__ZER", 2))) << missing.out;
 }
 
 }  // namespace

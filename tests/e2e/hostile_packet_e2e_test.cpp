@@ -37,9 +37,9 @@ TEST_F(HostilePacketE2e, LineFeedsFromThePacketForgeNoHeaderLine) {
               " * Origin: O (2:240/7)\rSEEN-BY: 240/7\nEMP: Z\r" + Kludge("PATH: 240/7");
   EXPECT_EQ(Convert({echo}),
             Crlf({"EMP: /FIDO/TESTEMP: X", "ABS: Hans Meier@2:240/7", "BET: Test", "EDA: 19970301120509W+1",
-                  "MID: 2:240/7 1BET: Y", "ROT: 2:2480/5!240/7", "MAILER: TX", "X_C:", "X-XP-NTP: 30",
-                  "X-XP-FTO: All", "F-Kludge: MSGID: 2:240/7 1BET: Y", "F-SeenBy: 240/7EMP: Z", "LEN: 40", "",
-                  "Hallo", "--- T\nX", " * Origin: O (2:240/7)"}));
+                  "MID: 2:240/7 1BET: Y", "ROT: 2:2480/5!240/7", "MAILER: TX", "X_C:", "X-XP-NTP: 30", "X-XP-FTO: All",
+                  "F-Kludge: MSGID: 2:240/7 1BET: Y", "F-SeenBy: 240/7EMP: Z", "LEN: 40", "", "Hallo", "--- T\nX",
+                  " * Origin: O (2:240/7)"}));
 }
 
 // The subject of a file attach reaches FILE as a bare name only, whichever
@@ -56,12 +56,12 @@ TEST_F(HostilePacketE2e, FileAttachNamesAreBareNames) {
     return m;
   };
   auto expected = [](const std::string& subject, const std::string& id, const std::string& fileLine) {
-    std::vector<std::string> lines = {"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/7", "BET: " + subject,
-                                      "EDA: 19970301120509W+1", "MID: 2:2480/7 " + id, "ROT: 2:2480/5!2480/7"};
+    std::vector<std::string> lines = {"EMP: Sysop@2:2480/5",    "ABS: Hans Meier@2:2480/7", "BET: " + subject,
+                                      "EDA: 19970301120509W+1", "MID: 2:2480/7 " + id,      "ROT: 2:2480/5!2480/7"};
     if (!fileLine.empty()) lines.push_back(fileLine);
     for (const char* line : {"X_C:", "X-XP-NTP: 30", "X-XP-ATT: 10", "X-Fido-Flags: FIL"}) lines.push_back(line);
-    for (const std::string& line : {"F-Kludge: MSGID: 2:2480/7 " + id, std::string("LEN: 7"), std::string(),
-                                    std::string("Datei")}) {
+    for (const std::string& line :
+         {"F-Kludge: MSGID: 2:2480/7 " + id, std::string("LEN: 7"), std::string(), std::string("Datei")}) {
       lines.push_back(line);
     }
     std::string text;

@@ -85,12 +85,12 @@ TEST_F(PacketConversionE2e, SoftReturnsAndALastLineWithoutCr) {
 // 0x8D ends a line only in a text that declares no character set; in one
 // that does it is a character ("cos\x8D" is "così" in code page 437).
 TEST_F(PacketConversionE2e, SoftReturnOnlyWithoutADeclaredCharacterSet) {
-  EXPECT_EQ(Convert(BuildPacket({}, {Netmail("All", "Ital", "cos\x8D" "a\r"),
-                                     Netmail("All", "Ital", "\x01" "CHRS: IBMPC 2\rcos\x8D\r")})),
+  EXPECT_EQ(Convert(BuildPacket(
+                {}, {Netmail("All", "Ital", "cos\215a\r"), Netmail("All", "Ital", "\001CHRS: IBMPC 2\rcos\x8D\r")})),
             NetmailHeader("All", "Ital", 8) + "cos\r\na\r\n" +
                 Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Ital", "EDA: 19970301120509W+1",
-                      "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2",
-                      "ERR: MsgId fehlt", "LEN: 22", "", "\x01" "CHRS: IBMPC 2", "cos\x8D"}));
+                      "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2", "ERR: MsgId fehlt",
+                      "LEN: 22", "", "\001CHRS: IBMPC 2", "cos\x8D"}));
 }
 
 TEST_F(PacketConversionE2e, PacketCutInsideALaterMessage) {

@@ -108,8 +108,7 @@ TEST_F(PacketRunE2e, FaultyPacketThatCannotBeMovedIsKeptAndEndsTheRunWithItsErro
        5},
       // The copy is written under its temporary name first: when that name
       // cannot be written, nothing appears under the packet's own name.
-      {"the temporary name is taken by a directory",
-       [](const E2eEnv& box) { box.makeDir("xp/BAD/QUENLIX.TMP"); }, 5},
+      {"the temporary name is taken by a directory", [](const E2eEnv& box) { box.makeDir("xp/BAD/QUENLIX.TMP"); }, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

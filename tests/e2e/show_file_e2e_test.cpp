@@ -16,7 +16,6 @@
 namespace quenlix::test {
 namespace {
 
-
 RunResult Show(const E2eEnv& env, const std::vector<std::string>& files, const std::string& locale = "C") {
   std::vector<std::string> args = {"--show"};
   args.insert(args.end(), files.begin(), files.end());
@@ -216,10 +215,8 @@ TEST(ShowFile, SoftReturnEndsAKludgeLineOnlyWithoutACharacterSet) {
 // "Grüße"; 184 bytes in all.
 const std::string kBuffer =
     Crlf({"EMP: Peter Punkt@2:2480/5.1", "ABS: Hans Meier@2:2480/100", "BET: Frage", "LEN: 12", ""}) + "Hallo Peter!" +
-    Crlf({"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Meier@2:2480/100",
-          "BET: Gr\x81\xE1"
-          "e",
-          "LEN: 17", "", "Hallo zusammen!"});
+    Crlf(
+        {"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Meier@2:2480/100", "BET: Gr\x81\341e", "LEN: 17", "", "Hallo zusammen!"});
 
 const std::string kBufferMessage1 = Crlf({
     "Message 1 at offset 0",
@@ -241,8 +238,7 @@ TEST(ShowFile, ListsAZConnectBuffer) {
                                 "Message 2 at offset 92",
                                 "  Header:     EMP: /FIDO/GERMAN.TALK",
                                 "  Header:     ABS: Hans Meier@2:2480/100",
-                                "  Header:     BET: Gr\x81\xE1"
-                                "e",
+                                "  Header:     BET: Gr\x81\341e",
                                 "  Header:     LEN: 17",
                                 "  Body:       17 bytes",
                                 "End of buffer at offset 184",
@@ -252,10 +248,7 @@ TEST(ShowFile, ListsAZConnectBuffer) {
   // With a UTF-8 locale the listing is a console output like any other:
   // "Grüße" (code page 437 0x81 and 0xE1) reads as U+00FC and U+00DF.
   result = Show(env, {"MAIL.ZER"}, "C.UTF-8");
-  EXPECT_NE(result.out.find("  Header:     BET: Gr\xC3\xBC\xC3\x9F"
-                            "e\r\n"),
-            std::string::npos)
-      << result.out;
+  EXPECT_NE(result.out.find("  Header:     BET: Gr\xC3\xBC\xC3\237e\r\n"), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find('\x81'), std::string::npos);
 }
 
@@ -273,10 +266,8 @@ TEST(ShowFile, DamagedBufferShowsWhatWasReadAndWhereItBroke) {
       // -zf stops at this message with "Fehlerhafter ZConnect-Puffer".
       {"no colon", noColon,
        Crlf({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK",
-             "  Header:     ABS: Hans Meier@2:2480/100",
-             "  Header:     BET  Gr\x81\xE1"
-             "e",
-             "  Header:     LEN: 17", "Faulty buffer: header line 3 of message 2 has no colon"})},
+             "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET  Gr\x81\341e", "  Header:     LEN: 17",
+             "Faulty buffer: header line 3 of message 2 has no colon"})},
       // The EMP line of message 2 (92 to 115), then ten bytes of its ABS line.
       {"cut in a header", kBuffer.substr(0, 126),
        Crlf({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK", "  Header:     ABS: Hans ",
@@ -284,11 +275,8 @@ TEST(ShowFile, DamagedBufferShowsWhatWasReadAndWhereItBroke) {
       // Message 2's body begins at 167.
       {"cut in a body", kBuffer.substr(0, 180),
        Crlf({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK",
-             "  Header:     ABS: Hans Meier@2:2480/100",
-             "  Header:     BET: Gr\x81\xE1"
-             "e",
-             "  Header:     LEN: 17", "  Body:       13 of 17 bytes",
-             "Buffer cut off at offset 180 in the body of message 2"})},
+             "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET: Gr\x81\341e", "  Header:     LEN: 17",
+             "  Body:       13 of 17 bytes", "Buffer cut off at offset 180 in the body of message 2"})},
   };
   for (const Case& c : cases) {
     E2eEnv env;
@@ -309,9 +297,7 @@ TEST(ShowFile, DamagedBufferShowsWhatWasReadAndWhereItBroke) {
                               "  Header:     EMP: Peter Punkt@2:2480/5.1", "  Header:     ABS: Hans Meier@2:2480/100",
                               "  Header:     BET: Frage", "  Header:     LEX: 12", "  Body:       0 bytes, no LEN line",
                               "Message 2 at offset 80", "  Header:     Hallo Peter!EMP: /FIDO/GERMAN.TALK",
-                              "  Header:     ABS: Hans Meier@2:2480/100",
-                              "  Header:     BET: Gr\x81\xE1"
-                              "e",
+                              "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET: Gr\x81\341e",
                               "  Header:     LEN: 17", "  Body:       17 bytes", "End of buffer at offset 184"}));
 }
 

@@ -14,9 +14,7 @@ namespace {
 
 const std::string kZero("\0", 1);
 
-std::string Word(std::uint16_t v) {
-  return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
+std::string Word(std::uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
 TEST(ZoneText, FidoDateBecomesUniversalTimeByTheWholeZone) {
   struct Case {
@@ -39,10 +37,9 @@ TEST(ZoneText, FidoDateBecomesUniversalTimeByTheWholeZone) {
     env.writeFile("work/IN.PKT", BuildPacket({}, {mail}));
     RunResult result = env.run({"-fz", "IN.PKT", "OUT.ZER"}, FrozenClockAt("2026-12-24 10:11:12"));
     ASSERT_EQ(result.status, 0) << result.out;
-    EXPECT_EQ(env.readFile("work/OUT.ZER"),
-              Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Zone",
-                    std::string("EDA: ") + c.eda, "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30",
-                    "ERR: MsgId fehlt", "LEN: 7", "", "Hallo"}))
+    EXPECT_EQ(env.readFile("work/OUT.ZER"), Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Zone",
+                                                  std::string("EDA: ") + c.eda, "MID: ", "ROT: 2:2480/5!2480/5",
+                                                  "X_C:", "X-XP-NTP: 30", "ERR: MsgId fehlt", "LEN: 7", "", "Hallo"}))
         << c.zone;
   }
 }
@@ -54,12 +51,12 @@ TEST(ZoneText, EdaBecomesTheSendersLocalDateByItsWholeZone) {
   // universal time.
   env.writeHostConfig({"TIMEZONE=W-3:30"});
   env.writeFile("work/IN.ZER",
-                Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Zehn",
-                      "EDA: 19971224083000W+10", "MID: 2:2480/5.1 00000001", "LEN: 6", "", "Hallo"}) +
+                Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Zehn", "EDA: 19971224083000W+10",
+                      "MID: 2:2480/5.1 00000001", "LEN: 6", "", "Hallo"}) +
                     Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Halb",
                           "EDA: 19971224220000W-3:30", "MID: 2:2480/5.1 00000002", "LEN: 6", "", "Hallo"}));
-  RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5", "-t"},
-                             FrozenClockAt("1997-12-24 18:30:00"));
+  RunResult result =
+      env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5", "-t"}, FrozenClockAt("1997-12-24 18:30:00"));
   ASSERT_EQ(result.status, 0) << result.out;
 
   // Both mails were written at 18:30:00 in their sender's zone, which the
@@ -68,10 +65,8 @@ TEST(ZoneText, EdaBecomesTheSendersLocalDateByItsWholeZone) {
     std::string date = "24 Dec 97  18:30:00";
     return Word(2) + Word(5) + Word(5) + Word(2480) + Word(2480) + Word(0x0001) + Word(0) + date +
            std::string(20 - date.size(), '\0') + "Sysop" + kZero + "Hans Muster" + kZero + subject + kZero +
-           "\x01"
-           "FMPT 1\r\x01MSGID: 2:2480/5.1 " +
-           serial + "\r\x01TZUTC: " + tzutc + "\rHallo\r" + "\x01Via 2:2480/5.1 @19971224.220000.UTC QUENLIX 2.73\r" +
-           kZero;
+           "\001FMPT 1\r\x01MSGID: 2:2480/5.1 " + serial + "\r\x01TZUTC: " + tzutc + "\rHallo\r" +
+           "\x01Via 2:2480/5.1 @19971224.220000.UTC QUENLIX 2.73\r" + kZero;
   };
   const std::string packet = env.readFile("work/OUT.PKT");
   ASSERT_GT(packet.size(), 58u);

@@ -76,8 +76,7 @@ namespace {
 // output; waits at most a minute, then kills it.
 RunResult RunWithEnvironment(const std::vector<std::string>& arguments, const std::string& workDir,
                              const std::vector<std::pair<std::string, std::string>>& extra,
-                             const std::string& stdinBytes, unsigned long fileSizeLimit,
-                             int timeoutSeconds = 60);
+                             const std::string& stdinBytes, unsigned long fileSizeLimit, int timeoutSeconds = 60);
 
 }  // namespace
 
@@ -234,8 +233,7 @@ namespace {
 
 RunResult RunWithEnvironment(const std::vector<std::string>& arguments, const std::string& workDir,
                              const std::vector<std::pair<std::string, std::string>>& given,
-                             const std::string& stdinBytes, unsigned long fileSizeLimit,
-                             int timeoutSeconds) {
+                             const std::string& stdinBytes, unsigned long fileSizeLimit, int timeoutSeconds) {
   std::vector<std::string> argvText = arguments;
   std::vector<std::pair<std::string, std::string>> extra = given;
   if (std::none_of(extra.begin(), extra.end(), [](const auto& e) { return e.first == "TZ"; })) {

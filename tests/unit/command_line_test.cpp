@@ -180,8 +180,9 @@ TEST(UsageText, LineForLine) {
 
 TEST_F(CommandLine, ZcToFidoWithoutReceiverIsTheParameterError) {
   int status = 0;
-  const std::string console = ConsoleOutputOf(
-      [&] { status = test::FatalStatusOf([&] { Parse({"-zf", "in.zer", "out.pkt", "2:2426/1000.5"}); }); });
+  const std::string console = ConsoleOutputOf([&] {
+    status = test::FatalStatusOf([&] { Parse({"-zf", "in.zer", "out.pkt", "2:2426/1000.5"}); });
+  });
   EXPECT_EQ(status, 10);
   EXPECT_EQ(console, test::ExpectedUsageText());
 }

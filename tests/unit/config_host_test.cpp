@@ -181,11 +181,9 @@ TEST_F(HostFiles, UnreadableZfidoStopsWithTheSystemErrorCode) {
   const std::string path = host.path() + "ZFIDO.CFG";
   ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
   int status = 0;
-  const std::string console =
-      ConsoleOutputOf([&] { status = test::FatalStatusOf([&] { ReadZfidoConfig(run); }); });
+  const std::string console = ConsoleOutputOf([&] { status = test::FatalStatusOf([&] { ReadZfidoConfig(run); }); });
   EXPECT_EQ(status, 5);
-  EXPECT_EQ(console,
-            "Fehler beim \x99" "ffnen von " + path + "\r\nFehlercode: 5\r\n");
+  EXPECT_EQ(console, "Fehler beim \231ffnen von " + path + "\r\nFehlercode: 5\r\n");
 }
 
 }  // namespace

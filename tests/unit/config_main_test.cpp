@@ -165,12 +165,13 @@ class MainConfigFile : public ::testing::Test {
 TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
   // Settings left over from an earlier reading must not survive: first every
   // keyword away from its default, the collected ones included.
-  Read("PCFILE=/codes.lst\r\nIGNORE_ZFIDO_CFG=JA\r\nIGNORE-H=JA\r\nKLUDGE=NEIN\r\nVIA=HEADER\r\n"
-       "SEEN-BY=HEADER\r\nDELETE_EMPTY=JA\r\nTRANSFORMGATE=JA\r\nGATEHEADER=X-Gate: 1\r\n"
-       "TRANSFORMKLUDGE=JA\r\nTIMEZONE=S+2\r\nFORCEINTL=JA\r\nOWNPID=Pid\r\nTEARLINE=NONE\r\n"
-       "OUTPATH=NEIN\r\nOUTSEENBY=NEIN\r\nCONNECTLINES=NEIN\r\nAUTOCRASH=NEIN\r\nLATIN=JA\r\n"
-       "GATEXLAT=JA\r\nCREATEZER=JA\r\nNEWMSGID=JA\r\nOWNVIA=NEIN\r\nCARBONCOPY=JA\r\n"
-       "PGPKLUDGE=NEIN\r\nLOG=OFF\r\nMARKERROR=XXXX...X\r\nPATH=2: /FIDO/ PS\r\n");
+  Read(
+      "PCFILE=/codes.lst\r\nIGNORE_ZFIDO_CFG=JA\r\nIGNORE-H=JA\r\nKLUDGE=NEIN\r\nVIA=HEADER\r\n"
+      "SEEN-BY=HEADER\r\nDELETE_EMPTY=JA\r\nTRANSFORMGATE=JA\r\nGATEHEADER=X-Gate: 1\r\n"
+      "TRANSFORMKLUDGE=JA\r\nTIMEZONE=S+2\r\nFORCEINTL=JA\r\nOWNPID=Pid\r\nTEARLINE=NONE\r\n"
+      "OUTPATH=NEIN\r\nOUTSEENBY=NEIN\r\nCONNECTLINES=NEIN\r\nAUTOCRASH=NEIN\r\nLATIN=JA\r\n"
+      "GATEXLAT=JA\r\nCREATEZER=JA\r\nNEWMSGID=JA\r\nOWNVIA=NEIN\r\nCARBONCOPY=JA\r\n"
+      "PGPKLUDGE=NEIN\r\nLOG=OFF\r\nMARKERROR=XXXX...X\r\nPATH=2: /FIDO/ PS\r\n");
   ASSERT_EQ(run.settings.gateHeaderCount, 1);
   ASSERT_TRUE(run.settings.configHasPaths);
   run.settings.reportReceiver = "Refused Receiver";
@@ -194,15 +195,15 @@ TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
   EXPECT_FALSE(s.ownPid.has_value());
   EXPECT_EQ(s.tearline.form, TearlineSetting::Form::NotSet);
   EXPECT_TRUE(s.outPath && s.outSeenBy && s.connectLines && s.autoCrash && s.ownVia && s.pgpKludge && s.utf8);
-  EXPECT_FALSE(s.latin || s.gateXlat || s.createZer || s.newMsgId || s.carbonCopy || s.forceIntl ||
-               s.deleteEmpty || s.transformGate || s.transformKludge);
+  EXPECT_FALSE(s.latin || s.gateXlat || s.createZer || s.newMsgId || s.carbonCopy || s.forceIntl || s.deleteEmpty ||
+               s.transformGate || s.transformKludge);
   EXPECT_EQ(s.logLevel, kLogNormal);
   EXPECT_EQ(s.markError, 0);
   EXPECT_TRUE(s.paths.empty());
   EXPECT_FALSE(s.configHasPaths);
   EXPECT_FALSE(s.os2Host);
   EXPECT_EQ(s.centuryText.view(), "19");
-  EXPECT_EQ(s.reportReceiver.view(), "\xAF" "Netzanruf");
+  EXPECT_EQ(s.reportReceiver.view(), "\xAFNetzanruf");
 }
 
 TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
@@ -425,8 +426,7 @@ TEST_F(MainConfigFile, MissingConfigStopsWithTheSystemErrorCode) {
   const std::string console =
       test::ConsoleOutputOf([&] { status = test::FatalStatusOf([&] { ReadMainConfig(run); }); });
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(console,
-            "Fehler beim \x99" "ffnen von " + program.path() + "QUENLIX.CFG\r\nFehlercode: 2\r\n");
+  EXPECT_EQ(console, "Fehler beim \231ffnen von " + program.path() + "QUENLIX.CFG\r\nFehlercode: 2\r\n");
 }
 
 }  // namespace

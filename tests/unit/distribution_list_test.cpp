@@ -125,7 +125,7 @@ TEST(DistributionList, WhatIsNotExpanded) {
   for (const Case& c : cases) {
     ReportRun fixture;
     quenlix::Run& run = fixture.run();
-  MessageBuffer message;
+    MessageBuffer message;
     if (c.verteiler) fixture.write(fixture.host("VERTEIL.DAT"), c.verteiler);
     HeaderLineTable table;
     for (const std::string& line : c.header) table.add(line);
@@ -156,7 +156,7 @@ TEST(DistributionList, OddListFiles) {
   for (const Case& c : cases) {
     ReportRun fixture;
     quenlix::Run& run = fixture.run();
-  MessageBuffer message;
+    MessageBuffer message;
     fixture.write(fixture.host("VERTEIL.DAT"), c.verteiler);
     HeaderLineTable table = Table({"BET: x"});
     table.add(c.receiver);

@@ -63,7 +63,7 @@ TEST(ZConnectTime, LocalTimeBecomesUniversalTime) {
       {{1997, 12, 31, 23, 0, 0}, "S-2", "19980101010000S-2"},
       {{1997, 12, 24, 18, 30, 0}, "W+10", "19971224083000W+10"},
       {{1997, 12, 24, 18, 30, 0}, "W-3:30", "19971224220000W-3:30"},
-      {{1997, 6, 5, 4, 3, 2}, "", "19970605040302"},      // no zone text: no shift
+      {{1997, 6, 5, 4, 3, 2}, "", "19970605040302"},        // no zone text: no shift
       {{1997, 6, 5, 4, 3, 2}, "UTC", "19970605040302UTC"},  // "TC" is no number
   };
   for (const Case& c : cases) EXPECT_EQ(ZConnectDate(c.local, c.zone).view(), c.eda) << c.eda;

@@ -200,13 +200,30 @@ TEST(FzDate, ZoneOffsetMinutes) {
     bool offset;
     int minutes;
   } cases[] = {
-      {"W+1", true, 60},      {"W-2", true, -120},   {"S+2", true, 120},     {"W+0", true, 0},
-      {"W+10", true, 600},    {"W-12", true, -720},  {"W-3:30", true, -210}, {"W+5:30", true, 330},
-      {"W+05:45", true, 345}, {"W-0:30", true, -30}, {"W 1", true, 60},      {"W1", true, 60},
+      {"W+1", true, 60},
+      {"W-2", true, -120},
+      {"S+2", true, 120},
+      {"W+0", true, 0},
+      {"W+10", true, 600},
+      {"W-12", true, -720},
+      {"W-3:30", true, -210},
+      {"W+5:30", true, 330},
+      {"W+05:45", true, 345},
+      {"W-0:30", true, -30},
+      {"W 1", true, 60},
+      {"W1", true, 60},
       // What follows the offset is not looked at: ":3" is no minutes part.
-      {"W+1x", true, 60},     {"W+5:3", true, 300},  {"W+2 CEST", true, 120},
-      {"", false, 0},         {"W", false, 0},       {"W+", false, 0},       {"UTC", false, 0},
-      {"W$1", false, 0},      {"W++1", false, 0},    {"W +1", false, 0},     {"W+24", false, 0},
+      {"W+1x", true, 60},
+      {"W+5:3", true, 300},
+      {"W+2 CEST", true, 120},
+      {"", false, 0},
+      {"W", false, 0},
+      {"W+", false, 0},
+      {"UTC", false, 0},
+      {"W$1", false, 0},
+      {"W++1", false, 0},
+      {"W +1", false, 0},
+      {"W+24", false, 0},
       {"W+5:60", false, 0},
   };
   for (const Case& c : cases) {

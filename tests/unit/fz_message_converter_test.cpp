@@ -5,9 +5,9 @@
 #include "fido_to_zc/fido_message_converter.h"
 #include "fido_to_zc/packet_run.h"
 #include "formats/input_reader.h"
+#include "support/packet_builder.h"
 #include "unit/fz_output_capture.h"
 #include "unit/fz_test_message.h"
-#include "support/packet_builder.h"
 
 namespace quenlix {
 namespace {

@@ -170,7 +170,10 @@ TEST(FzMessageOutput, ControlBytesNeverReachAHeaderLine) {
   ConverterBench bench;
   bench.run->settings.kludge = kHeader;
   bench.run->settings.via = kHeader;
-  MessageFields f = Scan(bench, "\x01" "MSGID: 2:240/5 1\nFORGED: x\r" "\x01" "Via 2:240/5\nEMP: y\r" "Te\nxt\r");
+  MessageFields f = Scan(bench,
+                         "\x01MSGID: 2:240/5 1\nFORGED: x\r"
+                         "\x01Via 2:240/5\nEMP: y\r"
+                         "Te\nxt\r");
   f.receiverText = "/FIDO/A\nEMP: B";
   f.subjectText = "Betreff\x1b[2J";
   f.mailer = "Foo\tMail\x01";

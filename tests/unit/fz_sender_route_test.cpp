@@ -82,9 +82,15 @@ TEST(SenderRoute, AttachFileNameAndNamePart) {
     const char* subject;
     const char* name;
   } cases[] = {
-      {"../../etc/passwd", "passwd"}, {"..\\..\\AUTOEXEC.BAT", "AUTOEXEC.BAT"}, {"C:\\IN/sub\\X.ZIP", "X.ZIP"},
-      {"dir/", ""},                   {"..", ""},                                 {"a/.", ""},
-      {"C:\\..", ""},                 {"/", ""},                                  {"...", "..."},
+      {"../../etc/passwd", "passwd"},
+      {"..\\..\\AUTOEXEC.BAT", "AUTOEXEC.BAT"},
+      {"C:\\IN/sub\\X.ZIP", "X.ZIP"},
+      {"dir/", ""},
+      {"..", ""},
+      {"a/.", ""},
+      {"C:\\..", ""},
+      {"/", ""},
+      {"...", "..."},
   };
   for (const Case& c : cases) EXPECT_EQ(AttachFileName(c.subject).view(), c.name) << c.subject;
   EXPECT_EQ(UpToFirstAt("Hans@2:240/5"), "Hans@");

@@ -130,14 +130,16 @@ TEST_F(PacketRun, SoftReturnsAndControlCharacters) {
 // "\xC4\x8D" (c with caron) and CP437 "\x8D" (i with grave) reach the
 // converter whole, wherever the declaration stands. Without one it is a CR.
 TEST_F(PacketRun, SoftReturnOnlyWhileNoCharacterSetIsDeclared) {
-  const PackedMessageValues utf8 = Mail("All", "Ko\xC4\x8Dka\r\x01" "CHRS: UTF-8 4\r");
-  const PackedMessageValues cp437 = Mail("All", "\x01" "chrs IBMPC 2\rcos\x8D\r");
-  const PackedMessageValues none = Mail("All", "\x01" "CHRS:\rcos\x8D" "a\r");  // no value: none declared
+  const PackedMessageValues utf8 = Mail("All", "Ko\xC4\x8Dka\r\001CHRS: UTF-8 4\r");
+  const PackedMessageValues cp437 = Mail("All", "\001chrs IBMPC 2\rcos\x8D\r");
+  const PackedMessageValues none = Mail("All",
+                                        "\001CHRS:\rcos\x8D"
+                                        "a\r");  // no value: none declared
   Convert(BuildPacket({}, {utf8, cp437, none}));
   ASSERT_EQ(handed.size(), 3u);
   EXPECT_EQ(TextOf(handed[0], utf8), utf8.text);
   EXPECT_EQ(TextOf(handed[1], cp437), cp437.text);
-  EXPECT_EQ(TextOf(handed[2], none), "\x01" "CHRS:\rcos\ra\r");
+  EXPECT_EQ(TextOf(handed[2], none), "\001CHRS:\rcos\ra\r");
 }
 
 TEST_F(PacketRun, TextEndingInByteTwoIsNotTakenForTheNextTypeWord) {

@@ -235,11 +235,26 @@ TEST(Files, OwnNamesNeverFollowALink) {
     const char* what;
     Open open;
   } cases[] = {
-      {"File::createNoFollow", [](const std::string& p) { File f; return f.createNoFollow(p); }},
-      {"File::openAppendNoFollow", [](const std::string& p) { File f; return f.openAppendNoFollow(p); }},
-      {"OutputFile::createNoFollow", [](const std::string& p) { OutputFile f; return f.createNoFollow(p); }},
+      {"File::createNoFollow",
+       [](const std::string& p) {
+         File f;
+         return f.createNoFollow(p);
+       }},
+      {"File::openAppendNoFollow",
+       [](const std::string& p) {
+         File f;
+         return f.openAppendNoFollow(p);
+       }},
+      {"OutputFile::createNoFollow",
+       [](const std::string& p) {
+         OutputFile f;
+         return f.createNoFollow(p);
+       }},
       {"OutputFile::openAppendNoFollow",
-       [](const std::string& p) { OutputFile f; return f.openAppendNoFollow(p); }},
+       [](const std::string& p) {
+         OutputFile f;
+         return f.openAppendNoFollow(p);
+       }},
   };
   for (const Case& c : cases) {
     for (const std::string& name : {link, dangling}) {

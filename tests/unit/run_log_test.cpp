@@ -178,8 +178,8 @@ TEST_F(RunLogFile, OpenTextOrStopReportsAndStopsWithTheErrorCode) {
   Open(kLogNormal);
   platform::TextReader reader;
   int status = 0;
-  const std::string console = test::ConsoleOutputOf(
-      [&] { status = test::FatalStatusOf([&] { OpenTextOrStop(run.log, reader, missing); }); });
+  const std::string console =
+      test::ConsoleOutputOf([&] { status = test::FatalStatusOf([&] { OpenTextOrStop(run.log, reader, missing); }); });
   EXPECT_EQ(status, 3);
   const std::string lines = "Fehler beim \x99" "ffnen von " + missing + "\r\nFehlercode: 3\r\n";
   EXPECT_EQ(console, lines);

@@ -146,8 +146,7 @@ TEST(FinishMessage, BoardMailTearlineForms) {
       // a text without an origin line.
       // The origin line then follows an empty line: the text's second last
       // byte is no CR.
-      {xy, "Hallo\r----------\r", "Hallo\r--- XY\r",
-       std::string("\r") + kOwnOrigin + kSeenByPath},
+      {xy, "Hallo\r----------\r", "Hallo\r--- XY\r", std::string("\r") + kOwnOrigin + kSeenByPath},
       // An origin line without a tearline: the tearline follows it.
       {notSet, "Hallo\r * Origin: Box (2:240/5)\r", "Hallo\r * Origin: Box (2:240/5)\r",
        std::string("---\r") + kSeenByPath},
