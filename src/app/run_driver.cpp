@@ -170,7 +170,11 @@ void WriteInfo(InfoRequest request) {
   platform::ConsoleFlush();
 }
 
-void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& packets) {
+// inputs are the packets found that are files (InputPaths): the search
+// finds directories and other non-files too, so that a name matching only
+// a directory is not "not found", but they are no packets.
+void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& packets,
+                       const std::vector<std::string>& inputs) {
   Settings& settings = run.settings;
   LogLine(run.log, LogClass::Normal, "Fido -> ZConnect");
   LogLine(run.log, LogClass::Normal, "");
@@ -183,11 +187,8 @@ void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& pack
   int code = output.createNoFollow(settings.fullOutFile);
   if (code != 0) StopWithFileError(run.log, "Kann " + settings.fullOutFile + " nicht erstellen", code);
 
-  for (const platform::DirEntry& entry : packets.found) {
-    // The search finds directories and other non-files too (so a name that
-    // matches only a directory is not "not found"); they are no packets.
-    if (!entry.isRegularFile) continue;
-    total += ConvertPacket(run, areas, output, settings.inputDir + entry.name);
+  for (const std::string& path : inputs) {
+    total += ConvertPacket(run, areas, output, path);
     // Stop at the first failed write rather than convert on into a buffer
     // that is already incomplete.
     StopOnOutputError(run, output.error());
@@ -278,7 +279,8 @@ int RunSteps(Run& run, int argc, char** argv) {
   run.outputBufferSize = 262144;
   PacketSearch packets;
   if (settings.direction == Direction::FidoToZc) packets = SearchPackets(settings);
-  RefuseOutputThatIsNoPlainFile(run, InputPaths(settings, packets));
+  const std::vector<std::string> inputs = InputPaths(settings, packets);
+  RefuseOutputThatIsNoPlainFile(run, inputs);
   RefuseZfInputThatIsNoPlainFile(run);
   DeleteOutFile(run);
 
@@ -290,7 +292,7 @@ int RunSteps(Run& run, int argc, char** argv) {
   memory += " Bytes";
   LogLine(run.log, LogClass::All, memory);
 
-  if (areas.packets) RunFidoToZConnect(run, *areas.packets, packets);
+  if (areas.packets) RunFidoToZConnect(run, *areas.packets, packets, inputs);
   else if (areas.buffer) RunZConnectToFido(run, *areas.buffer);
 
   ConsoleLine("");
