@@ -60,16 +60,15 @@ bool Drain(int fd, std::string& out) {
   }
 }
 
-}  // namespace
-
+// The environment entries that preload the frozen clock at time (the form
+// of RunOptions::frozenTime): LD_PRELOAD, with the sanitizer runtime first
+// when the build has one that must be, and QUENLIX_FROZEN_TIME.
 std::vector<std::pair<std::string, std::string>> FrozenClockEnvironment(const std::string& time) {
   std::string preload = QUENLIX_SANITIZER_RUNTIME;
   if (!preload.empty()) preload += ":";
   preload += QUENLIX_FROZEN_CLOCK;
   return {{"LD_PRELOAD", preload}, {"QUENLIX_FROZEN_TIME", time}};
 }
-
-namespace {
 
 // Runs argv in workDir with the environment of the caller plus extra (extra
 // wins; TZ=UTC and LC_ALL=C unless given) and returns its status and

@@ -58,18 +58,13 @@ struct RunResult {
   std::string err;     // standard error
 };
 
-// The environment entries that preload the frozen clock at time (the form
-// of RunOptions::frozenTime): LD_PRELOAD, with the sanitizer runtime first
-// when the build has one that must be, and QUENLIX_FROZEN_TIME.
-std::vector<std::pair<std::string, std::string>> FrozenClockEnvironment(const std::string& time);
-
 // Runs the probe of tests/support under the frozen clock at time with the
 // given TZ and returns its line: what time(), gettimeofday() and the two
 // wall clocks of clock_gettime() answered, in seconds since the epoch.
 std::string FrozenClockProbe(const std::string& time, const std::string& tz);
 
 // Run options whose clock stands still at when ("YYYY-MM-DD hh:mm:ss", TZ
-// UTC) for the whole run, through FrozenClockLibrary.
+// UTC) for the whole run (RunOptions::frozenTime).
 RunOptions FrozenClockAt(std::string when);
 
 class E2eEnv {
