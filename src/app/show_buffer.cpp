@@ -15,10 +15,6 @@ namespace {
 constexpr std::uint8_t kCr = 13;
 constexpr std::uint8_t kLf = 10;
 
-std::uint64_t InputOffset(const InputBlock& input) { return BlockFileOffset(input) + input.position; }
-
-std::string OfMessage(std::size_t number) { return " of message " + DecimalText(number); }
-
 // Empty lines before a header are skipped by the header reader too; passed
 // over here, the message's offset is that of its first header line.
 void SkipLineEnds(InputBlock& input) {

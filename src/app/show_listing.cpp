@@ -1,6 +1,7 @@
 #include "app/show_listing.h"
 
 #include "base/run_log.h"
+#include "formats/input_reader.h"
 
 namespace quenlix {
 
@@ -34,5 +35,9 @@ void ShowField(std::string_view label, std::string_view value) {
 }
 
 std::string DecimalText(std::uint64_t value) { return std::to_string(value); }
+
+std::string OfMessage(std::uint64_t number) { return " of message " + DecimalText(number); }
+
+std::uint64_t InputOffset(const InputBlock& input) { return BlockFileOffset(input) + input.position; }
 
 }  // namespace quenlix

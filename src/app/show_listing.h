@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/input_block.h"
+
 namespace quenlix {
 
 // text with each control byte (below 0x20, and 0x7F) in caret notation
@@ -21,5 +23,11 @@ void ShowField(std::string_view label, std::string_view value);
 
 // The decimal digits of a count or an offset.
 std::string DecimalText(std::uint64_t value);
+
+// " of message " and the number, the end of a line about a message's fault.
+std::string OfMessage(std::uint64_t number);
+
+// The file offset of the byte at input's position.
+std::uint64_t InputOffset(const InputBlock& input);
 
 }  // namespace quenlix

@@ -46,8 +46,6 @@ void ShowCut(std::uint64_t offset, std::string_view where) {
   ConsoleLine(line);
 }
 
-std::string OfMessage(std::uint32_t number) { return " of message " + DecimalText(number); }
-
 // The run log's lines of the header but the first (its name and board path
 // belong to a run), and whether a password is set.
 void ShowHeader(const PacketHeader& header, const ProductNames& productNames) {
@@ -169,9 +167,6 @@ bool ShowMessage(PacketRunAreas& areas, const MessagePlace& place, const PackedM
   ShowEndBehindText(place, read);
   return false;
 }
-
-// The file offset the block reader stands at.
-std::uint64_t InputOffset(const InputBlock& input) { return BlockFileOffset(input) + input.position; }
 
 }  // namespace
 
