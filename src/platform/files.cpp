@@ -308,10 +308,7 @@ bool SameFile(const EntryStatus& a, const EntryStatus& b) {
   return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
 }
 
-bool FileExists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
-}
+bool FileExists(const std::string& path) { return StatusOf(path, false).exists; }
 
 bool IsDirectory(const std::string& path) {
   struct stat st {};
