@@ -127,9 +127,7 @@ int ShowBuffer(InputBlock& input, HeaderLineTable& table, std::string_view path,
     }
     if (!ShowMessage(input, table, ++number)) break;
   }
-  const int readError = input.readError;
-  input.file = nullptr;
-  return readError;
+  return input.readError;
 }
 
 }  // namespace quenlix

@@ -88,6 +88,8 @@ int ShowFile(ShowAreas& areas, const std::string& path) {
     case FileContent::empty: ConsoleLine(VisibleText(path) + ": empty, 0 bytes"); break;
     case FileContent::unknown: ShowUnknown(input, path, size); break;
   }
+  // Whichever listing ran, the reader lets go of the file, which ends
+  // with this call.
   input.file = nullptr;
   return code;
 }

@@ -209,9 +209,7 @@ int ShowPacket(PacketRunAreas& areas, const ProductNames& productNames, platform
     ConsoleLine("Message " + DecimalText(place.number) + " at offset " + DecimalText(place.start));
     ShowCut(place.size, " in the fixed part" + OfMessage(place.number));
   }
-  const int readError = input.readError;
-  input.file = nullptr;
-  return readError;
+  return input.readError;
 }
 
 }  // namespace quenlix
