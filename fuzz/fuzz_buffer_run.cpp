@@ -5,8 +5,6 @@
 // run with exit status 10; StopGuard catches that stop as the driver would.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
