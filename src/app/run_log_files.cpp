@@ -21,7 +21,7 @@ constexpr std::size_t kLogBufferSize = 4096;
 std::unique_ptr<platform::OutputFile> OpenLogFile(const std::string& path, bool fresh) {
   auto file = std::make_unique<platform::OutputFile>(kLogBufferSize);
   if (!fresh && file->openAppend(path) == 0) return file;
-  file = std::make_unique<platform::OutputFile>(kLogBufferSize);
+  // A failed open leaves the object as new: it is tried again for creating.
   if (file->create(path) == 0) return file;
   return nullptr;
 }
