@@ -139,18 +139,23 @@ void ResetField(Settings& s, const Settings& defaults) {
   s.*Field = defaults.*Field;
 }
 
+// The field as Read makes it of the upper-cased value.
+template <auto Field, auto Read>
+constexpr KeywordRule ReadFromUpper(std::string_view keyword) {
+  return {keyword, [](Settings& s, const KeywordLine& line) { s.*Field = Read(line.upperValue.view()); },
+          ResetField<Field>};
+}
+
 // On exactly for JA and YES.
 template <auto Field>
 constexpr KeywordRule Flag(std::string_view keyword) {
-  return {keyword, [](Settings& s, const KeywordLine& line) { s.*Field = FlagValue(line.upperValue.view()); },
-          ResetField<Field>};
+  return ReadFromUpper<Field, FlagValue>(keyword);
 }
 
 // Off, on (JA, YES) or on with header lines (HEADER).
 template <auto Field>
 constexpr KeywordRule ThreeStateFlag(std::string_view keyword) {
-  return {keyword, [](Settings& s, const KeywordLine& line) { s.*Field = ThreeStateValue(line.upperValue.view()); },
-          ResetField<Field>};
+  return ReadFromUpper<Field, ThreeStateValue>(keyword);
 }
 
 // The value as written, cut to the field.
@@ -200,11 +205,6 @@ constexpr KeywordRule LogLevel(std::string_view keyword) {
           ResetField<&Settings::logLevel>};
 }
 
-constexpr KeywordRule MarkError(std::string_view keyword) {
-  return {keyword, [](Settings& s, const KeywordLine& line) { s.markError = MarkErrorMask(line.upperValue.view()); },
-          ResetField<&Settings::markError>};
-}
-
 // Collects up to four texts as written; a fifth line is ignored.
 constexpr KeywordRule GateHeaders(std::string_view keyword) {
   return {keyword,
@@ -247,7 +247,7 @@ constexpr KeywordRule kKeywordRules[] = {
     OwnPid("OWNPID"),
     Tearline("TEARLINE"),
     LogLevel("LOG"),
-    MarkError("MARKERROR"),
+    ReadFromUpper<&Settings::markError, MarkErrorMask>("MARKERROR"),
     Paths("PATH"),
     Flag<&Settings::ignoreZfidoCfg>("IGNORE_ZFIDO_CFG"),
     Flag<&Settings::ignoreH>("IGNORE-H"),

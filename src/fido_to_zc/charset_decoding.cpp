@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "base/text_utils.h"
 #include "fido_to_zc/plain_forms.h"
 #include "fido_to_zc/transliteration.h"
 
@@ -36,18 +37,6 @@ constexpr Identifier kIdentifiers[] = {
     {"CP1251", BuiltInCharset::Cp1251},      {"CP1252", BuiltInCharset::Cp1252},
     {"KOI8-R", BuiltInCharset::Koi8R},       {"MAC", BuiltInCharset::Mac},
 };
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // The code point of one little-endian UTF-32 unit as iconv wrote it.
 std::uint32_t FromLittleEndian(std::uint32_t unit) {
@@ -106,9 +95,11 @@ class CharsetDecoder::Sink {
 };
 
 BuiltInCharset BuiltInCharsetOf(std::string_view declared) {
-  const std::string_view identifier = declared.substr(0, declared.find(' '));
+  // The identifiers are ASCII, and upper-casing maps no other byte into
+  // ASCII, so this is a comparison without regard to ASCII case.
+  const Text255 identifier = UpperCase(declared.substr(0, declared.find(' ')));
   for (const Identifier& known : kIdentifiers) {
-    if (EqualIgnoringAsciiCase(identifier, known.name)) return known.set;
+    if (identifier == known.name) return known.set;
   }
   return BuiltInCharset::None;
 }

@@ -38,27 +38,38 @@ void TranslateBytes(char* bytes, std::size_t n, const XlatTable& table) {
   }
 }
 
-void TranslateMessageCharset(const XlatTables& tables, MessageFields& fields, MessageLines& lines,
-                             std::uint32_t lineCount, TranslationPass pass) {
-  const XlatTable* table = ChooseXlatTable(tables, fields.charset, pass);
-  if (table == nullptr) return;
+namespace {
+
+// The translation of a message by the table its pass chose.
+void TranslateMessageWith(const XlatTable& table, MessageFields& fields, MessageLines& lines, std::uint32_t lineCount) {
   fields.orgCharset = fields.charset;
   fields.charset = kTranslatedCharset;
   if (lineCount > lines.count) lineCount = lines.count;
   for (std::uint32_t k = 1; k <= lineCount; ++k) {
-    TranslateBytes(reinterpret_cast<char*>(lines.lineBytes(k)), lines.length[k], *table);
+    TranslateBytes(reinterpret_cast<char*>(lines.lineBytes(k)), lines.length[k], table);
   }
-  TranslateText(fields.senderText, *table);
-  TranslateText(fields.receiverText, *table);
-  TranslateText(fields.subjectText, *table);
+  TranslateText(fields.senderText, table);
+  TranslateText(fields.receiverText, table);
+  TranslateText(fields.subjectText, table);
+}
+
+}  // namespace
+
+void TranslateMessageCharset(const XlatTables& tables, MessageFields& fields, MessageLines& lines,
+                             std::uint32_t lineCount, TranslationPass pass) {
+  const XlatTable* table = ChooseXlatTable(tables, fields.charset, pass);
+  if (table != nullptr) TranslateMessageWith(*table, fields, lines, lineCount);
 }
 
 BuiltInCharset TranslateFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoding& decoding,
                                   MessageFields& fields, MessageLines& lines, const PackedMessageTexts& texts) {
   const std::string_view charset = fields.charset.view();
   if (charset.empty() || IsIbmLikeCharset(charset)) return BuiltInCharset::None;
-  if (settings.latin && FindXlatTable(tables, charset) != nullptr) {
-    TranslateMessageCharset(tables, fields, lines, fields.lineCount, TranslationPass::First);
+  // The first pass chooses, for a set that is not the PC set, the table
+  // FindXlatTable finds: the one looked up here.
+  const XlatTable* table = settings.latin ? FindXlatTable(tables, charset) : nullptr;
+  if (table != nullptr) {
+    TranslateMessageWith(*table, fields, lines, fields.lineCount);
     return BuiltInCharset::None;
   }
   const BuiltInCharset set = BuiltInCharsetOf(charset);

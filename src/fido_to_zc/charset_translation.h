@@ -61,11 +61,12 @@ void TranslateMessageCharset(const XlatTables& tables, MessageFields& fields, Me
 
 // The first pass. A message that declares a set other than the PC
 // set goes through the QUENLIX.XLT table for it when LATIN is on and there
-// is one (TranslateMessageCharset); otherwise, when the converter knows the
-// set (BuiltInCharsetOf), DecodeMessageCharset decodes it: UTF-8 when UTF8
-// is on, the single-byte sets when LATIN is on. Anything else stays as it
-// came. texts are the message's header texts in the buffer. Returns the set
-// the built-in decoding decoded, None when it decoded nothing.
+// is one (as TranslateMessageCharset translates it); otherwise, when the
+// converter knows the set (BuiltInCharsetOf), DecodeMessageCharset decodes
+// it: UTF-8 when UTF8 is on, the single-byte sets when LATIN is on.
+// Anything else stays as it came. texts are the message's header texts in
+// the buffer. Returns the set the built-in decoding decoded, None when it
+// decoded nothing.
 BuiltInCharset TranslateFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoding& decoding,
                                   MessageFields& fields, MessageLines& lines, const PackedMessageTexts& texts);
 
