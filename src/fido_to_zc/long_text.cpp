@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/byte_scan.h"
+#include "fido_to_zc/message_split.h"
 #include "fido_to_zc/soft_return.h"
 
 namespace quenlix {
@@ -19,10 +20,6 @@ constexpr std::uint8_t kZeroStandIn = 0xA7;
 // Below this room for the text (header texts of nearly 64 KB, which only a
 // broken or hostile packet has) the whole text is middle.
 constexpr std::uint32_t kLeastRoom = 64;
-
-bool IsControlByte(std::uint8_t b) {
-  return (b >= 0x02 && b <= 0x08) || b == 0x0B || b == 0x0C || (b >= 0x0E && b <= 0x1F);
-}
 
 int ReadAt(platform::File& file, std::uint64_t offset, std::uint8_t* into, std::uint32_t n) {
   if (int code = file.seek(offset); code != 0) return code;

@@ -11,10 +11,6 @@ constexpr std::uint8_t kLF = 0x0A;
 // A zero byte inside a text is shown as the section sign of code page 437.
 constexpr std::uint8_t kZeroStandIn = 0xA7;
 
-bool IsControlByte(std::uint8_t b) {
-  return (b >= 0x02 && b <= 0x08) || b == 0x0B || b == 0x0C || (b >= 0x0E && b <= 0x1F);
-}
-
 // The index of the first byte below 32 at or after i, or n. Every byte the
 // split looks at (CR, LF, zero, the control bytes) is below 32; the plain
 // text between them is passed over by the shared scan.

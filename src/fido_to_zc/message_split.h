@@ -7,6 +7,14 @@
 
 namespace quenlix {
 
+// The bytes below 0x20 the split reports as "Ascii-Codes unter 32": all but
+// the zero byte, the kludge mark 0x01, TAB, LF and CR, which a text holds
+// for a reason. The middle of a long text, which is not split, is judged
+// by the same rule.
+inline bool IsControlByte(std::uint8_t b) {
+  return (b >= 0x02 && b <= 0x08) || b == 0x0B || b == 0x0C || (b >= 0x0E && b <= 0x1F);
+}
+
 // Walks the textBytes bytes at lines.text + textOffset once. CR
 // ends a line and becomes a zero byte; a zero byte becomes 0xA7; LF and zero
 // bytes at a line start are skipped. A text behind the last CR (or a text
