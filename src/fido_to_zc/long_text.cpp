@@ -288,8 +288,6 @@ std::uint32_t BeforeCutUtf8Sequence(const std::uint8_t* bytes, std::uint32_t n) 
   return n;
 }
 
-void ReplaceSoftReturnsIn(std::uint8_t* bytes, std::uint32_t n) { std::replace(bytes, bytes + n, kSoftReturn, kCR); }
-
 }  // namespace
 
 bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t textOffset, std::uint32_t textLength,
@@ -351,7 +349,7 @@ bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t t
     if (text.headEndsInLine) base[at++] = kCR;  // ends the cut line 1 in the buffer
     std::memcpy(base + at, scratch + 1 + (text.middleEnd - windowStart), tailBytes);
     text.virtualBytes = at + tailBytes;
-    if (text.softReturns) ReplaceSoftReturnsIn(base, text.virtualBytes);
+    if (text.softReturns) SoftReturnsToLineEnds(base, text.virtualBytes);
   }
 
   MiddleFormatter formatter(StartOf(text), text.softReturns, false);

@@ -36,6 +36,14 @@ bool HasValue(std::string_view head) {
   return value.find_first_not_of('\n') != std::string_view::npos;
 }
 
+// Every 0x8D from found (the first of them, or null) up to end becomes a CR.
+void LineEndsFrom(std::uint8_t* found, std::uint8_t* const end) {
+  while (found != nullptr) {
+    *found++ = kCR;
+    found = static_cast<std::uint8_t*>(std::memchr(found, kSoftReturn, static_cast<std::size_t>(end - found)));
+  }
+}
+
 }  // namespace
 
 bool DeclaresCharacterSet(const std::uint8_t* text, std::uint32_t n) {
@@ -78,11 +86,11 @@ CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_
 void ReplaceSoftReturns(std::uint8_t* text, std::uint32_t n) {
   auto* found = static_cast<std::uint8_t*>(std::memchr(text, kSoftReturn, n));
   if (found == nullptr || DeclaresCharacterSet(text, n)) return;
-  std::uint8_t* const end = text + n;
-  while (found != nullptr) {
-    *found++ = kCR;
-    found = static_cast<std::uint8_t*>(std::memchr(found, kSoftReturn, static_cast<std::size_t>(end - found)));
-  }
+  LineEndsFrom(found, text + n);
+}
+
+void SoftReturnsToLineEnds(std::uint8_t* text, std::uint32_t n) {
+  LineEndsFrom(static_cast<std::uint8_t*>(std::memchr(text, kSoftReturn, n)), text + n);
 }
 
 void ReplaceStoredSoftReturns(MessageBuffer& message, const PackedMessageRead& read) {
