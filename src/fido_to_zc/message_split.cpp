@@ -103,8 +103,18 @@ void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t
   fields.lineCount = k - 1;
 
   if (firstIsCR) RecordError(fields, "1. Zeile ist leer!, ", MarkRule::Always, markMask);
-  if (zeroInside) RecordError(fields, "Null-Bytes, ", MarkRule::Always, markMask);
-  if (controlSeen) RecordKeyword(fields, "Ascii-Codes unter 32", MarkRule::ControlChars, markMask);
+  RecordByteFaults(fields, zeroInside, controlSeen, markMask);
+}
+
+void RecordByteFaults(MessageFields& fields, bool zeroInside, bool controlSeen, std::uint8_t markMask) {
+  constexpr std::string_view kZeroBytes = "Null-Bytes, ";
+  constexpr std::string_view kControlBytes = "Ascii-Codes unter 32";
+  if (zeroInside && fields.errorText.view().find(kZeroBytes) == std::string_view::npos) {
+    RecordError(fields, kZeroBytes, MarkRule::Always, markMask);
+  }
+  if (controlSeen && fields.keywordText.view().find(kControlBytes) == std::string_view::npos) {
+    RecordKeyword(fields, kControlBytes, MarkRule::ControlChars, markMask);
+  }
 }
 
 }  // namespace quenlix
