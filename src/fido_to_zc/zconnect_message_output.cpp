@@ -1,11 +1,9 @@
 #include "fido_to_zc/zconnect_message_output.h"
 
-#include <cstring>
 #include <string>
+#include <string_view>
 
-#include "base/text_utils.h"
 #include "config/settings.h"
-#include "formats/input_reader.h"
 
 namespace quenlix {
 
