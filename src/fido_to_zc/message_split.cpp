@@ -23,7 +23,7 @@ std::uint32_t SkipPlainBytes(const std::uint8_t* p, std::uint32_t i, std::uint32
 void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t textOffset,
                        std::uint32_t textBytes, std::uint8_t markMask) {
   std::uint8_t* p = lines.text + textOffset;
-  const auto base = static_cast<std::uint32_t>(textOffset);
+  const std::uint32_t base = textOffset;
   fields.firstLine = 1;
   lines.count = 0;
   fields.lineCount = 0;
@@ -39,7 +39,7 @@ void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t
   // A text that begins with zero bytes skips them like zero bytes at any
   // other line start, so line 1 begins at the first real byte.
   bool atLineStart = firstIsCR || p[0] == 0;
-  if (!atLineStart) lines.start[1] = static_cast<std::uint16_t>(base);
+  if (!atLineStart) lines.start[1] = base;
   bool zeroSeen = false;
   bool zeroInside = false;
   bool controlSeen = false;
@@ -73,11 +73,11 @@ void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t
     }
     if (b == kCR && !atLineStart) {
       p[i] = 0;
-      lines.length[k] = static_cast<std::uint16_t>(base + i - lines.start[k]);
+      lines.length[k] = base + i - lines.start[k];
       atLineStart = true;
       ++k;
     } else if (atLineStart && b != 0 && b != kLF) {
-      lines.start[k] = static_cast<std::uint16_t>(base + i);
+      lines.start[k] = base + i;
       atLineStart = false;
       if (b == kCR) {
         p[i] = 0;
@@ -93,7 +93,7 @@ void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t
   if (!atLineStart) {
     std::uint32_t end = textBytes;
     if (inZeroRun && base + zeroRunStart >= lines.start[k]) end = zeroRunStart;
-    lines.length[k] = static_cast<std::uint16_t>(base + end - lines.start[k]);
+    lines.length[k] = base + end - lines.start[k];
     p[end] = 0;
     ++k;
   }
