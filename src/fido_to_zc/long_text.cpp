@@ -21,6 +21,9 @@ constexpr std::uint8_t kZeroStandIn = 0xA7;
 // broken or hostile packet has) the whole text is middle.
 constexpr std::uint32_t kLeastRoom = 64;
 
+// CR ends a line, and 0x8D too where it is a soft return.
+bool IsLineEnd(std::uint8_t b, bool softReturns) { return b == kCR || (softReturns && b == kSoftReturn); }
+
 int ReadAt(platform::File& file, std::uint64_t offset, std::uint8_t* into, std::uint32_t n) {
   if (int code = file.seek(offset); code != 0) return code;
   std::size_t got = 0;
@@ -179,7 +182,7 @@ class MiddleFormatter {
 
   template <typename Sink>
   void step(std::uint8_t b, Sink& sink) {
-    const bool lineEnd = b == kCR || (softReturns_ && b == kSoftReturn);
+    const bool lineEnd = IsLineEnd(b, softReturns_);
     if (b == 0) {
       zeroSeen_ = true;
     } else {
@@ -262,7 +265,7 @@ int FormatMiddle(InputBlock& input, const LongText& text, MiddleFormatter& forma
 // The index behind the last line end in bytes[0, n), or 0.
 std::uint32_t BehindLastLineEnd(const std::uint8_t* bytes, std::uint32_t n, bool softReturns) {
   for (std::uint32_t i = n; i > 0; --i) {
-    if (bytes[i - 1] == kCR || (softReturns && bytes[i - 1] == kSoftReturn)) return i;
+    if (IsLineEnd(bytes[i - 1], softReturns)) return i;
   }
   return 0;
 }
@@ -271,7 +274,7 @@ std::uint32_t BehindLastLineEnd(const std::uint8_t* bytes, std::uint32_t n, bool
 // is none.
 std::uint32_t BehindFirstLineEnd(const std::uint8_t* bytes, std::uint32_t n, bool softReturns) {
   for (std::uint32_t i = 0; i < n; ++i) {
-    if (bytes[i] == kCR || (softReturns && bytes[i] == kSoftReturn)) return i + 1;
+    if (IsLineEnd(bytes[i], softReturns)) return i + 1;
   }
   return n + 1;
 }
