@@ -236,15 +236,24 @@ class MiddleFormatter {
   std::uint64_t pendingZeros_ = 0;
 };
 
+// The middle's body bytes as counted: the line end of a cut line 1 is
+// counted with the head's line already.
+void KeepMiddleCount(LongText& text, const CountingSink& count) {
+  text.restOfFirstLine = text.headEndsInLine ? count.rest - 2 : 0;
+  text.middleBodyBytes = count.body;
+}
+
 MiddleStart StartOf(const LongText& text) {
   if (text.headEndsInLine) return MiddleStart::InsideFirstLine;
   return text.headBytes == 0 ? MiddleStart::TextStart : MiddleStart::LineStart;
 }
 
 // Runs the formatter over the middle read from the packet in blocks of the
-// input block. 0 or the DOS error of the read.
+// input block. 0 or the DOS error of the read; without a packet file the
+// sink gets nothing.
 template <typename Sink>
 int FormatMiddle(InputBlock& input, const LongText& text, MiddleFormatter& formatter, Sink& sink) {
+  if (input.file == nullptr) return platform::kErrBadHandle;
   std::uint64_t at = text.fileStart + text.headBytes;
   std::uint64_t left = text.middleEnd - text.headBytes;
   if (left > 0) {
@@ -362,9 +371,7 @@ bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t t
     text = LongText{};
     return false;
   }
-  // The line end of a cut line 1 is counted with the head's line already.
-  text.restOfFirstLine = text.headEndsInLine ? count.rest - 2 : 0;
-  text.middleBodyBytes = count.body;
+  KeepMiddleCount(text, count);
   text.middleZeroInside = formatter.zeroInside();
   text.middleControl = formatter.controlSeen();
   return true;
@@ -380,14 +387,13 @@ bool DecodeLongTextMiddle(InputBlock& input, LongText& text, CharsetDecoder& dec
   MiddleFormatter formatter(StartOf(text), text.softReturns, false);
   CountingSink count;
   DecodingSink<CountingSink> decoding(decoder, set, count);
-  const int code = input.file != nullptr ? FormatMiddle(input, text, formatter, decoding) : platform::kErrBadHandle;
+  const int code = FormatMiddle(input, text, formatter, decoding);
   if (code != 0) {
     input.readError = code;
     return false;
   }
   decoding.finish();
-  text.restOfFirstLine = text.headEndsInLine ? count.rest - 2 : 0;
-  text.middleBodyBytes = count.body;
+  KeepMiddleCount(text, count);
   text.decoder = &decoder;
   text.decodedSet = set;
   return true;
@@ -401,12 +407,12 @@ void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const Lon
                          const std::array<const XlatTable*, 2>& tables, bool firstLineKept) {
   MiddleFormatter formatter(StartOf(text), text.softReturns, settings.transformKludge);
   WritingSink sink{out, tables, firstLineKept};
-  int code = platform::kErrBadHandle;
-  if (input.file != nullptr && text.decoder != nullptr) {
+  int code = 0;
+  if (text.decoder != nullptr) {
     DecodingSink<WritingSink> decoding(*text.decoder, text.decodedSet, sink);
     code = FormatMiddle(input, text, formatter, decoding);
     if (code == 0) decoding.finish();
-  } else if (input.file != nullptr) {
+  } else {
     code = FormatMiddle(input, text, formatter, sink);
   }
   sink.flush();
