@@ -17,23 +17,6 @@
 
 namespace quenlix {
 
-namespace {
-
-// The middle of a long text is not split: its zero and control bytes are
-// recorded here as the split records those of the lines, once.
-void RecordMiddleFaults(MessageFields& fields, const LongText& text, std::uint8_t markMask) {
-  constexpr std::string_view kZeroBytes = "Null-Bytes, ";
-  constexpr std::string_view kControlBytes = "Ascii-Codes unter 32";
-  if (text.middleZeroInside && fields.errorText.view().find(kZeroBytes) == std::string_view::npos) {
-    RecordError(fields, kZeroBytes, MarkRule::Always, markMask);
-  }
-  if (text.middleControl && fields.keywordText.view().find(kControlBytes) == std::string_view::npos) {
-    RecordKeyword(fields, kControlBytes, MarkRule::ControlChars, markMask);
-  }
-}
-
-}  // namespace
-
 bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
                         std::uint32_t bufferBytes, std::int32_t textLength, bool overflowed) {
   // The packet ended inside this message's header texts: there is nothing
@@ -74,7 +57,8 @@ bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& z
   SplitMessageLines(fields, lines, texts.textOffset, textBytes, markMask);
   if (isLong) {
     NoteHeadLines(longText, lines, texts.textOffset);
-    RecordMiddleFaults(fields, longText, markMask);
+    // The middle is not split: its zero and control bytes are recorded apart.
+    RecordByteFaults(fields, longText.middleZeroInside, longText.middleControl, markMask);
   }
 
   // Echomail or netmail decides how the scan treats Via lines and text.

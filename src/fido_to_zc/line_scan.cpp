@@ -12,19 +12,6 @@ namespace {
 
 constexpr char kKludgeMark = '\x01';
 
-// Kludge lines are looked at over their first 256 bytes; keyword and value
-// are kept to 80 bytes each.
-constexpr std::size_t kKludgeLineLimit = 256;
-constexpr std::size_t kKludgePartLimit = 80;
-
-// A keyword or value of a kludge line, at most 80 bytes; no more of it is
-// filled than it holds (every kludge line of a message passes through).
-struct KludgePart {
-  char bytes[kKludgePartLimit];
-  std::size_t size = 0;
-  std::string_view view() const { return std::string_view(bytes, size); }
-};
-
 constexpr std::string_view kOriginStart = " * Origin: ";
 constexpr std::string_view kSeenByStart = "SEEN-BY: ";
 
@@ -117,31 +104,6 @@ struct LineDecision {
   bool force = false;
 };
 
-// The keyword of a kludge line (0x01 included) in upper case, without a
-// trailing ":", in upper; head is the line's first 256 bytes, blank the
-// place of its first blank.
-std::string_view KludgeKeyword(std::string_view head, std::size_t blank, KludgePart& upper) {
-  const std::string_view keywordText = head.substr(0, blank).substr(0, kKludgePartLimit);
-  std::memcpy(upper.bytes, keywordText.data(), keywordText.size());
-  upper.size = keywordText.size();
-  UpperCaseInPlace(upper.bytes, upper.size);
-  std::string_view keyword = upper.view();
-  if (keyword.ends_with(":")) keyword.remove_suffix(1);
-  return keyword;
-}
-
-// The value behind the first blank. A kludge split over LF (some editors
-// wrap long lines) keeps its value in one piece, put together in joined.
-std::string_view KludgeValue(std::string_view head, std::size_t blank, KludgePart& joined) {
-  if (blank == std::string_view::npos) return std::string_view();
-  const std::string_view rawValue = head.substr(blank + 1).substr(0, kKludgePartLimit);
-  if (rawValue.find('\n') == std::string_view::npos) return rawValue;
-  for (char c : rawValue) {
-    if (c != '\n') joined.bytes[joined.size++] = c;
-  }
-  return joined.view();
-}
-
 // A kludge line k: counted, checked for a second 0x01, PATH added to the
 // route, a netmail Via noted (and read by readVia), every other kludge
 // captured.
@@ -216,6 +178,26 @@ void NoteSeenByLine(const KeepRules& rules, MessageFields& fields, std::string_v
 }
 
 }  // namespace
+
+std::string_view KludgeKeyword(std::string_view head, std::size_t blank, KludgePart& upper) {
+  const std::string_view keywordText = head.substr(0, blank).substr(0, kKludgePartLimit);
+  std::memcpy(upper.bytes, keywordText.data(), keywordText.size());
+  upper.size = keywordText.size();
+  UpperCaseInPlace(upper.bytes, upper.size);
+  std::string_view keyword = upper.view();
+  if (keyword.ends_with(":")) keyword.remove_suffix(1);
+  return keyword;
+}
+
+std::string_view KludgeValue(std::string_view head, std::size_t blank, KludgePart& joined) {
+  if (blank == std::string_view::npos) return std::string_view();
+  const std::string_view rawValue = head.substr(blank + 1).substr(0, kKludgePartLimit);
+  if (rawValue.find('\n') == std::string_view::npos) return rawValue;
+  for (char c : rawValue) {
+    if (c != '\n') joined.bytes[joined.size++] = c;
+  }
+  return joined.view();
+}
 
 void FindArea(MessageFields& fields, const MessageLines& lines) {
   fields.area.clear();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/byte_scan.h"
+#include "fido_to_zc/message_split.h"
 #include "fido_to_zc/soft_return.h"
 
 namespace quenlix {
@@ -20,9 +21,8 @@ constexpr std::uint8_t kZeroStandIn = 0xA7;
 // broken or hostile packet has) the whole text is middle.
 constexpr std::uint32_t kLeastRoom = 64;
 
-bool IsControlByte(std::uint8_t b) {
-  return (b >= 0x02 && b <= 0x08) || b == 0x0B || b == 0x0C || (b >= 0x0E && b <= 0x1F);
-}
+// CR ends a line, and 0x8D too where it is a soft return.
+bool IsLineEnd(std::uint8_t b, bool softReturns) { return b == kCR || (softReturns && b == kSoftReturn); }
 
 int ReadAt(platform::File& file, std::uint64_t offset, std::uint8_t* into, std::uint32_t n) {
   if (int code = file.seek(offset); code != 0) return code;
@@ -182,7 +182,7 @@ class MiddleFormatter {
 
   template <typename Sink>
   void step(std::uint8_t b, Sink& sink) {
-    const bool lineEnd = b == kCR || (softReturns_ && b == kSoftReturn);
+    const bool lineEnd = IsLineEnd(b, softReturns_);
     if (b == 0) {
       zeroSeen_ = true;
     } else {
@@ -236,15 +236,24 @@ class MiddleFormatter {
   std::uint64_t pendingZeros_ = 0;
 };
 
+// The middle's body bytes as counted: the line end of a cut line 1 is
+// counted with the head's line already.
+void KeepMiddleCount(LongText& text, const CountingSink& count) {
+  text.restOfFirstLine = text.headEndsInLine ? count.rest - 2 : 0;
+  text.middleBodyBytes = count.body;
+}
+
 MiddleStart StartOf(const LongText& text) {
   if (text.headEndsInLine) return MiddleStart::InsideFirstLine;
   return text.headBytes == 0 ? MiddleStart::TextStart : MiddleStart::LineStart;
 }
 
 // Runs the formatter over the middle read from the packet in blocks of the
-// input block. 0 or the DOS error of the read.
+// input block. 0 or the DOS error of the read; without a packet file the
+// sink gets nothing.
 template <typename Sink>
 int FormatMiddle(InputBlock& input, const LongText& text, MiddleFormatter& formatter, Sink& sink) {
+  if (input.file == nullptr) return platform::kErrBadHandle;
   std::uint64_t at = text.fileStart + text.headBytes;
   std::uint64_t left = text.middleEnd - text.headBytes;
   if (left > 0) {
@@ -265,7 +274,7 @@ int FormatMiddle(InputBlock& input, const LongText& text, MiddleFormatter& forma
 // The index behind the last line end in bytes[0, n), or 0.
 std::uint32_t BehindLastLineEnd(const std::uint8_t* bytes, std::uint32_t n, bool softReturns) {
   for (std::uint32_t i = n; i > 0; --i) {
-    if (bytes[i - 1] == kCR || (softReturns && bytes[i - 1] == kSoftReturn)) return i;
+    if (IsLineEnd(bytes[i - 1], softReturns)) return i;
   }
   return 0;
 }
@@ -274,7 +283,7 @@ std::uint32_t BehindLastLineEnd(const std::uint8_t* bytes, std::uint32_t n, bool
 // is none.
 std::uint32_t BehindFirstLineEnd(const std::uint8_t* bytes, std::uint32_t n, bool softReturns) {
   for (std::uint32_t i = 0; i < n; ++i) {
-    if (bytes[i] == kCR || (softReturns && bytes[i] == kSoftReturn)) return i + 1;
+    if (IsLineEnd(bytes[i], softReturns)) return i + 1;
   }
   return n + 1;
 }
@@ -290,8 +299,6 @@ std::uint32_t BeforeCutUtf8Sequence(const std::uint8_t* bytes, std::uint32_t n) 
   }
   return n;
 }
-
-void ReplaceSoftReturnsIn(std::uint8_t* bytes, std::uint32_t n) { std::replace(bytes, bytes + n, kSoftReturn, kCR); }
 
 }  // namespace
 
@@ -354,7 +361,7 @@ bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t t
     if (text.headEndsInLine) base[at++] = kCR;  // ends the cut line 1 in the buffer
     std::memcpy(base + at, scratch + 1 + (text.middleEnd - windowStart), tailBytes);
     text.virtualBytes = at + tailBytes;
-    if (text.softReturns) ReplaceSoftReturnsIn(base, text.virtualBytes);
+    if (text.softReturns) SoftReturnsToLineEnds(base, text.virtualBytes);
   }
 
   MiddleFormatter formatter(StartOf(text), text.softReturns, false);
@@ -364,9 +371,7 @@ bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t t
     text = LongText{};
     return false;
   }
-  // The line end of a cut line 1 is counted with the head's line already.
-  text.restOfFirstLine = text.headEndsInLine ? count.rest - 2 : 0;
-  text.middleBodyBytes = count.body;
+  KeepMiddleCount(text, count);
   text.middleZeroInside = formatter.zeroInside();
   text.middleControl = formatter.controlSeen();
   return true;
@@ -382,14 +387,13 @@ bool DecodeLongTextMiddle(InputBlock& input, LongText& text, CharsetDecoder& dec
   MiddleFormatter formatter(StartOf(text), text.softReturns, false);
   CountingSink count;
   DecodingSink<CountingSink> decoding(decoder, set, count);
-  const int code = input.file != nullptr ? FormatMiddle(input, text, formatter, decoding) : platform::kErrBadHandle;
+  const int code = FormatMiddle(input, text, formatter, decoding);
   if (code != 0) {
     input.readError = code;
     return false;
   }
   decoding.finish();
-  text.restOfFirstLine = text.headEndsInLine ? count.rest - 2 : 0;
-  text.middleBodyBytes = count.body;
+  KeepMiddleCount(text, count);
   text.decoder = &decoder;
   text.decodedSet = set;
   return true;
@@ -403,12 +407,12 @@ void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const Lon
                          const std::array<const XlatTable*, 2>& tables, bool firstLineKept) {
   MiddleFormatter formatter(StartOf(text), text.softReturns, settings.transformKludge);
   WritingSink sink{out, tables, firstLineKept};
-  int code = platform::kErrBadHandle;
-  if (input.file != nullptr && text.decoder != nullptr) {
+  int code = 0;
+  if (text.decoder != nullptr) {
     DecodingSink<WritingSink> decoding(*text.decoder, text.decodedSet, sink);
     code = FormatMiddle(input, text, formatter, decoding);
     if (code == 0) decoding.finish();
-  } else if (input.file != nullptr) {
+  } else {
     code = FormatMiddle(input, text, formatter, sink);
   }
   sink.flush();

@@ -11,10 +11,6 @@ constexpr std::uint8_t kLF = 0x0A;
 // A zero byte inside a text is shown as the section sign of code page 437.
 constexpr std::uint8_t kZeroStandIn = 0xA7;
 
-bool IsControlByte(std::uint8_t b) {
-  return (b >= 0x02 && b <= 0x08) || b == 0x0B || b == 0x0C || (b >= 0x0E && b <= 0x1F);
-}
-
 // The index of the first byte below 32 at or after i, or n. Every byte the
 // split looks at (CR, LF, zero, the control bytes) is below 32; the plain
 // text between them is passed over by the shared scan.
@@ -27,7 +23,7 @@ std::uint32_t SkipPlainBytes(const std::uint8_t* p, std::uint32_t i, std::uint32
 void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t textOffset,
                        std::uint32_t textBytes, std::uint8_t markMask) {
   std::uint8_t* p = lines.text + textOffset;
-  const auto base = static_cast<std::uint32_t>(textOffset);
+  const std::uint32_t base = textOffset;
   fields.firstLine = 1;
   lines.count = 0;
   fields.lineCount = 0;
@@ -43,7 +39,7 @@ void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t
   // A text that begins with zero bytes skips them like zero bytes at any
   // other line start, so line 1 begins at the first real byte.
   bool atLineStart = firstIsCR || p[0] == 0;
-  if (!atLineStart) lines.start[1] = static_cast<std::uint16_t>(base);
+  if (!atLineStart) lines.start[1] = base;
   bool zeroSeen = false;
   bool zeroInside = false;
   bool controlSeen = false;
@@ -77,11 +73,11 @@ void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t
     }
     if (b == kCR && !atLineStart) {
       p[i] = 0;
-      lines.length[k] = static_cast<std::uint16_t>(base + i - lines.start[k]);
+      lines.length[k] = base + i - lines.start[k];
       atLineStart = true;
       ++k;
     } else if (atLineStart && b != 0 && b != kLF) {
-      lines.start[k] = static_cast<std::uint16_t>(base + i);
+      lines.start[k] = base + i;
       atLineStart = false;
       if (b == kCR) {
         p[i] = 0;
@@ -97,7 +93,7 @@ void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t
   if (!atLineStart) {
     std::uint32_t end = textBytes;
     if (inZeroRun && base + zeroRunStart >= lines.start[k]) end = zeroRunStart;
-    lines.length[k] = static_cast<std::uint16_t>(base + end - lines.start[k]);
+    lines.length[k] = base + end - lines.start[k];
     p[end] = 0;
     ++k;
   }
@@ -107,8 +103,18 @@ void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t
   fields.lineCount = k - 1;
 
   if (firstIsCR) RecordError(fields, "1. Zeile ist leer!, ", MarkRule::Always, markMask);
-  if (zeroInside) RecordError(fields, "Null-Bytes, ", MarkRule::Always, markMask);
-  if (controlSeen) RecordKeyword(fields, "Ascii-Codes unter 32", MarkRule::ControlChars, markMask);
+  RecordByteFaults(fields, zeroInside, controlSeen, markMask);
+}
+
+void RecordByteFaults(MessageFields& fields, bool zeroInside, bool controlSeen, std::uint8_t markMask) {
+  constexpr std::string_view kZeroBytes = "Null-Bytes, ";
+  constexpr std::string_view kControlBytes = "Ascii-Codes unter 32";
+  if (zeroInside && fields.errorText.view().find(kZeroBytes) == std::string_view::npos) {
+    RecordError(fields, kZeroBytes, MarkRule::Always, markMask);
+  }
+  if (controlSeen && fields.keywordText.view().find(kControlBytes) == std::string_view::npos) {
+    RecordKeyword(fields, kControlBytes, MarkRule::ControlChars, markMask);
+  }
 }
 
 }  // namespace quenlix

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "base/text_utils.h"
+#include "fido_to_zc/line_scan.h"
 
 namespace quenlix {
 
@@ -14,26 +14,12 @@ constexpr std::uint8_t kSoftReturn = 0x8D;
 constexpr std::uint8_t kCR = 0x0D;
 constexpr std::uint8_t kLF = 0x0A;
 
-// The parts of a kludge line the line scan looks at.
-constexpr std::size_t kKludgeLineLimit = 256;
-constexpr std::size_t kKludgePartLimit = 80;
-
-bool IsCharsetKeyword(std::string_view keyword) {
-  char upper[kKludgePartLimit];
-  std::memcpy(upper, keyword.data(), keyword.size());
-  UpperCaseInPlace(upper, keyword.size());
-  std::string_view word(upper, keyword.size());
-  if (word.ends_with(":")) word.remove_suffix(1);
-  return word == "\001CHRS" || word == "\001CHARSET";
-}
-
-// A value counts when a byte other than LF stands behind the keyword's
-// blank (the scan drops the LF of a value wrapped over lines).
-bool HasValue(std::string_view head) {
-  const std::size_t blank = head.find(' ');
-  if (blank == std::string_view::npos) return false;
-  const std::string_view value = head.substr(blank + 1).substr(0, kKludgePartLimit);
-  return value.find_first_not_of('\n') != std::string_view::npos;
+// Every 0x8D from found (the first of them, or null) up to end becomes a CR.
+void LineEndsFrom(std::uint8_t* found, std::uint8_t* const end) {
+  while (found != nullptr) {
+    *found++ = kCR;
+    found = static_cast<std::uint8_t*>(std::memchr(found, kSoftReturn, static_cast<std::size_t>(end - found)));
+  }
 }
 
 }  // namespace
@@ -69,8 +55,14 @@ CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_
     if (text[start] != 0x01) continue;
     const std::string_view head =
         std::string_view(reinterpret_cast<const char*>(text + start), end - start).substr(0, kKludgeLineLimit);
-    const std::string_view keyword = head.substr(0, head.find(' ')).substr(0, kKludgePartLimit);
-    if (IsCharsetKeyword(keyword)) declared = HasValue(head) ? CharsetDeclaration::Value : CharsetDeclaration::Empty;
+    const std::size_t blank = head.find(' ');
+    KludgePart upper;
+    const std::string_view keyword = KludgeKeyword(head, blank, upper);
+    if (keyword != "\001CHRS" && keyword != "\001CHARSET") continue;
+    // A value of nothing but LF is none: the scan drops the LF of a value
+    // wrapped over lines.
+    KludgePart joined;
+    declared = KludgeValue(head, blank, joined).empty() ? CharsetDeclaration::Empty : CharsetDeclaration::Value;
   }
   return declared;
 }
@@ -78,11 +70,11 @@ CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_
 void ReplaceSoftReturns(std::uint8_t* text, std::uint32_t n) {
   auto* found = static_cast<std::uint8_t*>(std::memchr(text, kSoftReturn, n));
   if (found == nullptr || DeclaresCharacterSet(text, n)) return;
-  std::uint8_t* const end = text + n;
-  while (found != nullptr) {
-    *found++ = kCR;
-    found = static_cast<std::uint8_t*>(std::memchr(found, kSoftReturn, static_cast<std::size_t>(end - found)));
-  }
+  LineEndsFrom(found, text + n);
+}
+
+void SoftReturnsToLineEnds(std::uint8_t* text, std::uint32_t n) {
+  LineEndsFrom(static_cast<std::uint8_t*>(std::memchr(text, kSoftReturn, n)), text + n);
 }
 
 void ReplaceStoredSoftReturns(MessageBuffer& message, const PackedMessageRead& read) {

@@ -28,6 +28,10 @@ CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_
 // place would split a word or break a character.
 void ReplaceSoftReturns(std::uint8_t* text, std::uint32_t n);
 
+// Makes every 0x8D of the n bytes a CR, for a caller that has judged
+// already that 0x8D is a soft return there.
+void SoftReturnsToLineEnds(std::uint8_t* text, std::uint32_t n);
+
 // The same for the text of the message read last into message: the bytes of
 // it the buffer holds, without its zero byte and what follows. Due once the
 // whole stored text is there, as a character set declared anywhere in it

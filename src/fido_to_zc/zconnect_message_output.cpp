@@ -1,11 +1,9 @@
 #include "fido_to_zc/zconnect_message_output.h"
 
-#include <cstring>
 #include <string>
+#include <string_view>
 
-#include "base/text_utils.h"
 #include "config/settings.h"
-#include "formats/input_reader.h"
 
 namespace quenlix {
 
@@ -51,10 +49,9 @@ bool IsKludgeLine(std::string_view line) { return !line.empty() && line[0] == kK
 
 // The lines kept in the body; a long text's middle goes in behind its
 // head's last line (which it ends, when the head holds only the start of
-// line 1).
+// line 1). firstLineKept: line 1 is in the body.
 void WriteBody(const Settings& settings, InputBlock& input, platform::OutputFile& out, const MessageFields& fields,
-               const MessageLines& lines, const LongText* longText) {
-  const bool firstLineKept = lines.count >= 1 && lines.keepInBody[1];
+               const MessageLines& lines, const LongText* longText, bool firstLineKept) {
   if (longText != nullptr && longText->headLines == 0) {
     WriteLongTextMiddle(input, out, *longText, settings, fields.lineTables, firstLineKept);
   }
@@ -161,11 +158,14 @@ void WriteZConnectMessage(const Settings& settings, InputBlock& input, platform:
   if (!fields.keywordText.empty()) WriteListHeaderLines(out, "Stichwort", fields.keywordText);
   if (!fields.errorText.empty()) HeaderLine(out, "ERR: ", fields.errorText);
 
+  // A cut line 1 goes on in the middle: the body keeps or drops the middle's
+  // part of it as it does line 1.
+  const bool firstLineKept = lines.count >= 1 && lines.keepInBody[1];
   std::uint64_t length = fields.bodyLength;
-  if (longText != nullptr) length += MiddleBodyLength(*longText, lines.count >= 1 && lines.keepInBody[1]);
+  if (longText != nullptr) length += MiddleBodyLength(*longText, firstLineKept);
   HeaderLine(out, "LEN: ", std::to_string(length));
   out.write(kLineEnd);
-  WriteBody(settings, input, out, fields, lines, longText);
+  WriteBody(settings, input, out, fields, lines, longText, firstLineKept);
 }
 
 }  // namespace quenlix

@@ -10,12 +10,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::uint8_t kSoftReturn = 0x8D;
-
-// The end of a text is told by its last bytes as a soft return counts there
-// (a CR), whatever the text declares: 0x8D is neither 0 nor 2.
-std::uint8_t WithoutSoftReturn(std::uint8_t byte) { return byte == kSoftReturn ? 0x0D : byte; }
-
 // The two bytes before the zero byte at block[at], the older in the high
 // byte. Those before from are not in block[from, ...) any more: they are the
 // low bytes of recent.
@@ -122,7 +116,7 @@ TextScan ScanText(InputBlock& input, MessageBuffer& message) {
     const std::uint32_t n = stop - from;
     if (!scan.overflowed) StoreTextPart(message, block + from, n, scan.overflowed);
     for (std::uint32_t i = n > 3 ? stop - 3 : from; i < stop; ++i) {
-      scan.recent = ((scan.recent << 8) | WithoutSoftReturn(block[i])) & 0xFFFFFF;
+      scan.recent = ((scan.recent << 8) | block[i]) & 0xFFFFFF;
     }
     scan.scanned += n;
     input.position = stop;

@@ -48,7 +48,8 @@ void StartPackedMessages(PackedMessageWalk& walk, InputBlock& input, MessageBuff
 // marker in the buffer, as if the packet had ended properly. The text is
 // stored as the packet holds it: whether a 0x8D in it is a soft return
 // depends on what the whole text declares, which is the reader's user's to
-// judge (only the end of the text is found with 0x8D taken as a CR). Sets
+// judge (the end of a text is told by zero bytes and the type word only,
+// so 0x8D does not matter to it). Sets
 // input.textBlockOffset and input.textStart to where the text began, for a
 // converter that reads an overflowed text again; input stands behind the
 // next message's type word afterwards, and the caller must leave it there.
