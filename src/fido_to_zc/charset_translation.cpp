@@ -69,6 +69,8 @@ BuiltInCharset TranslateFirstPass(const Settings& settings, const XlatTables& ta
   // FindXlatTable finds: the one looked up here.
   const XlatTable* table = settings.latin ? FindXlatTable(tables, charset) : nullptr;
   if (table != nullptr) {
+    // The part of a long text beyond the buffer goes through it too.
+    fields.lineTables[0] = table;
     TranslateMessageWith(*table, fields, lines, fields.lineCount);
     return BuiltInCharset::None;
   }

@@ -64,7 +64,9 @@ void TranslateMessageCharset(const XlatTables& tables, MessageFields& fields, Me
 // is one (as TranslateMessageCharset translates it); otherwise, when the
 // converter knows the set (BuiltInCharsetOf), DecodeMessageCharset decodes
 // it: UTF-8 when UTF8 is on, the single-byte sets when LATIN is on.
-// Anything else stays as it came. texts are the message's header texts in
+// Anything else stays as it came. The table used is kept in
+// fields.lineTables[0] for the part of a long text beyond the buffer. texts
+// are the message's header texts in
 // the buffer. Returns the set the built-in decoding decoded, None when it
 // decoded nothing.
 BuiltInCharset TranslateFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoding& decoding,

@@ -74,9 +74,7 @@ bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& z
   // else the built-in decoding of the sets of today. Either way the names
   // change before the sender and route steps use them.
   // The part of a long text beyond the buffer goes through the same table
-  // (asked before the pass, which names the text's set anew), or the same
-  // decoding, which changes its LEN.
-  if (settings.latin) fields.lineTables[0] = ChooseXlatTable(run.xlat, fields.charset, TranslationPass::First);
+  // (the pass keeps it) or the same decoding, which changes its LEN.
   const BuiltInCharset decoded = TranslateFirstPass(settings, run.xlat, areas.decoding, fields, lines, texts);
   if (isLong && decoded != BuiltInCharset::None) {
     // A packet that cannot be read again keeps the middle as it was
