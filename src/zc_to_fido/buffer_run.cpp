@@ -170,11 +170,11 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
     if (blockChanged) block.textBlockOffset = static_cast<std::uint32_t>(BlockFileOffset(block));
     // Before anything of the mail is done: the packet keeps the mails
     // before it, as with every faulty buffer.
-    if (BodyRunsPastEnd(block, inputSize, HeaderBodyLength(table))) {
-      StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
-    }
+    const std::int32_t bodyLength = HeaderBodyLength(table);
+    if (BodyRunsPastEnd(block, inputSize, bodyLength)) StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
 
     conversion.message.reset();
+    conversion.message.bodyLength = bodyLength;
     ExpandDistributionList(run.settings, run.log, table, conversion.message.listExpanded);
     ++conversion.messagesRead;
     ShowMessageCount(conversion.messagesRead);

@@ -56,6 +56,7 @@ struct ZConnectFields {
 // run resets it before the first call.
 struct MessageState {
   bool seenBefore = false;       // a call for this message has taken place
+  std::int32_t bodyLength = 0;   // LEN, as the buffer run read it to check the body fits
   std::uint32_t bodyStart = 0;   // block position where the first call began the text
   bool originFound = false;      // an origin line was met in the text
   // The first call kept its copy of the text (BufferConversion::keptText)

@@ -75,8 +75,6 @@ void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& 
     if (value == "PGP") f.pgpEncrypted = true;
   } else if (n == "SIGNED") {
     if (value == "PGPCLEAR") f.pgpSigned = true;
-  } else if (n == "LEN") {
-    ReadTextNumber(value, f.bodyLength);
   } else if (n == "EB") {
     f.receiptRequested = true;
   } else if (n == "STAT") {
@@ -131,6 +129,7 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
       TakeHeaderLine(name.view(), value, f, messageId);
     }
   }
+  f.bodyLength = conversion.message.bodyLength;
   TakeSender(settings, f);
   conversion.headerFields = f;
 }

@@ -41,9 +41,10 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table);
 // Returns false for a line without a colon: the buffer is faulty.
 bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& value);
 
-// The body length a header gives, read as the converter reads it: the
-// number of its last LEN line (a LEN line that is no number leaves the value
-// before it), 0 without one. Lines without a colon are passed over.
+// The body length a header gives, for the buffer run's check and the
+// converter's copy alike: the number of its last LEN line (a LEN line that
+// is no number leaves the value before it), 0 without one. Lines without a
+// colon are passed over.
 std::int32_t HeaderBodyLength(const HeaderLineTable& table);
 
 // EMP, or its handled form with the marker as second character.
