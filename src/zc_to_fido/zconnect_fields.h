@@ -38,7 +38,6 @@ struct ZConnectFields {
   bool isReceipt = false;
   Text<24> fromAddressText;
   Text<24> toAddressText;
-  std::uint16_t fromZone = 0;
   std::uint16_t fromNet = 0;
   std::uint16_t fromNode = 0;
   std::uint16_t fromPoint = 0;
