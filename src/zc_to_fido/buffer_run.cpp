@@ -70,18 +70,15 @@ void PrepareRequestFile(BufferRunAreas& areas) {
   StopWithFileError(run.log, "Fehler beim Lesen von " + conversion.inputPath, code);
 }
 
-// Whether the body of the header just read runs past the end of the buffer.
-// The body is LEN bytes behind the LF of the header's empty line, or behind
-// its CR where a buffer ends its lines with CR alone, as the text copy takes
-// it. Such a LEN would swallow whatever follows, the next mails too, into
-// this one's text, for this one's receiver; and what is not there would be
-// sent as if it were. The block's file offset must be current.
+// Whether the body of the header just read runs past the end of the buffer,
+// measured as the text copy reads it. Such a LEN would swallow whatever
+// follows, the next mails too, into this one's text, for this one's
+// receiver; and what is not there would be sent as if it were. The block's
+// file offset must be current.
 bool BodyRunsPastEnd(const InputBlock& block, std::uint64_t inputSize, std::int32_t bodyLength) {
-  if (bodyLength <= 0) return false;
   const std::uint64_t at = std::uint64_t{block.textBlockOffset} + block.position;
   const std::uint64_t left = inputSize > at ? inputSize - at : 0;
-  const bool lineFeed = block.position < block.count && block.buffer[block.position] == 10;
-  return static_cast<std::uint64_t>(bodyLength) + (lineFeed ? 1 : 0) > left;
+  return BodyBytesFromHere(block, bodyLength) > left;
 }
 
 void ShowMessageCount(std::uint32_t count) {

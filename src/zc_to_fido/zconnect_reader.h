@@ -47,6 +47,12 @@ bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& val
 // colon are passed over.
 std::int32_t HeaderBodyLength(const HeaderLineTable& table);
 
+// The bytes from where ReadHeaderLines left the input on complete to the end
+// of a body of bodyLength bytes (none when bodyLength is not positive): the
+// LF behind the CR of the empty line comes first; a buffer that ends its
+// header lines with CR alone has none, and its body starts at once.
+std::uint64_t BodyBytesFromHere(const InputBlock& input, std::int32_t bodyLength);
+
 // EMP, or its handled form with the marker as second character.
 bool IsReceiverName(std::string_view upperName);
 
