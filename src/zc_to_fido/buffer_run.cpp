@@ -21,7 +21,6 @@ namespace quenlix {
 namespace {
 
 constexpr int kUnclearAddressStatus = 10;
-constexpr int kFaultyBufferStatus = 10;
 
 // An address or net the packet cannot be made from: the host gets the
 // reason on the console and in the log, and no packet at all.
@@ -154,7 +153,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   while (block.position < block.count) {
     table.clear();
     HeaderRead read = ReadHeaderLines(block, table);
-    if (read == HeaderRead::tooLong) StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
+    if (read == HeaderRead::tooLong) StopFaultyBuffer(run.log, conversion);
     if (read != HeaderRead::complete) {
       cutOff = read == HeaderRead::cutOff;
       break;
@@ -168,7 +167,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
     // Before anything of the mail is done: the packet keeps the mails
     // before it, as with every faulty buffer.
     const std::int32_t bodyLength = HeaderBodyLength(table);
-    if (BodyRunsPastEnd(block, inputSize, bodyLength)) StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
+    if (BodyRunsPastEnd(block, inputSize, bodyLength)) StopFaultyBuffer(run.log, conversion);
 
     conversion.message.reset();
     conversion.message.bodyLength = bodyLength;
@@ -190,7 +189,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   // A header the buffer's end cuts off is a mail that would be lost, and a
   // buffer of some bytes without a single mail is no buffer the host wrote:
   // either way status 0 would let the host delete its outgoing mail as sent.
-  if (cutOff || conversion.messagesRead == 0) StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
+  if (cutOff || conversion.messagesRead == 0) StopFaultyBuffer(run.log, conversion);
 
   FinishPacket(run.log, conversion);
   input.close();

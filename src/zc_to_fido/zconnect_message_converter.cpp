@@ -22,8 +22,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr int kFaultyBufferStatus = 10;
-
 // The part of text before its first "@" (all of it when there is none) and
 // the part behind it.
 std::string_view BeforeAt(std::string_view text) { return text.substr(0, FindChar(text, '@')); }
@@ -120,7 +118,7 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
   std::string_view value;
   for (std::size_t i = 0; i < table.count(); ++i) {
     if (!SplitHeaderLine(table.line(i).view(), name, value)) {
-      StopFaultyBuffer(log, conversion, kFaultyBufferStatus);
+      StopFaultyBuffer(log, conversion);
     }
     if (IsReceiverName(name.view())) {
       conversion.receiverLines.push_back(static_cast<std::uint32_t>(i));

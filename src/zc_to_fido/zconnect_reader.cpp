@@ -85,13 +85,14 @@ bool IsReceiverName(std::string_view upperName) {
   return upperName == "EMP" || upperName == "E\xFCP";
 }
 
-void StopFaultyBuffer(RunLog& log, BufferConversion& conversion, int code) {
+void StopFaultyBuffer(RunLog& log, BufferConversion& conversion) {
+  constexpr int kFaultyBufferStatus = 10;
   // What was converted before the faulty message stays in the packet.
   conversion.packet.close();
   ConsoleLine("");
   ConsoleLine("Fehlerhafter ZConnect-Puffer");
   LogLine(log, LogClass::Normal, "Fehlerhafter ZConnect-Puffer");
-  StopProgram(code);
+  StopProgram(kFaultyBufferStatus);
 }
 
 }  // namespace quenlix

@@ -58,7 +58,7 @@ bool IsReceiverName(std::string_view upperName);
 
 // The stop for a faulty buffer: an empty console line and "Fehlerhafter
 // ZConnect-Puffer" (also in the run log), the packet keeps the messages
-// written so far without an end marker, exit status code.
-[[noreturn]] void StopFaultyBuffer(RunLog& log, BufferConversion& conversion, int code);
+// written so far without an end marker, exit status 10.
+[[noreturn]] void StopFaultyBuffer(RunLog& log, BufferConversion& conversion);
 
 }  // namespace quenlix
