@@ -557,17 +557,6 @@ void OutputFile::writeThrough(const void* bytes, std::size_t size) {
   error_ = file_.write(in, size);  // larger than the buffer: straight through
 }
 
-char* OutputFile::reserve(std::size_t size) {
-  if (error_ != 0) return nullptr;
-  if (!file_.isOpen()) {
-    error_ = kErrBadHandle;
-    return nullptr;
-  }
-  if (size > buffer_.size()) return nullptr;
-  if (size > buffer_.size() - used_ && flush() != 0) return nullptr;
-  return buffer_.data() + used_;
-}
-
 int OutputFile::flush() {
   if (error_ != 0) return error_;
   if (used_ > 0) {

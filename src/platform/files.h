@@ -184,16 +184,6 @@ class OutputFile {
     }
     writeThrough(&c, 1);
   }
-  // Room for size bytes straight in the buffer, for a caller that builds
-  // them in place: what is buffered is written first when the room is not
-  // free. Null when the file is in error (or not open) or size exceeds the
-  // buffer. Nothing counts as written until commit.
-  char* reserve(std::size_t size);
-  // Takes the first size bytes of the room reserve gave as written.
-  void commit(std::size_t size) {
-    used_ += size;
-    written_ += size;
-  }
   int flush();
   int close();  // flushes; 0 or the first error
   int error() const { return error_; }

@@ -21,7 +21,6 @@ namespace quenlix {
 namespace {
 
 constexpr int kUnclearAddressStatus = 10;
-constexpr int kFaultyBufferStatus = 10;
 
 // An address or net the packet cannot be made from: the host gets the
 // reason on the console and in the log, and no packet at all.
@@ -70,18 +69,15 @@ void PrepareRequestFile(BufferRunAreas& areas) {
   StopWithFileError(run.log, "Fehler beim Lesen von " + conversion.inputPath, code);
 }
 
-// Whether the body of the header just read runs past the end of the buffer.
-// The body is LEN bytes behind the LF of the header's empty line, or behind
-// its CR where a buffer ends its lines with CR alone, as the text copy takes
-// it. Such a LEN would swallow whatever follows, the next mails too, into
-// this one's text, for this one's receiver; and what is not there would be
-// sent as if it were. The block's file offset must be current.
+// Whether the body of the header just read runs past the end of the buffer,
+// measured as the text copy reads it. Such a LEN would swallow whatever
+// follows, the next mails too, into this one's text, for this one's
+// receiver; and what is not there would be sent as if it were. The block's
+// file offset must be current.
 bool BodyRunsPastEnd(const InputBlock& block, std::uint64_t inputSize, std::int32_t bodyLength) {
-  if (bodyLength <= 0) return false;
   const std::uint64_t at = std::uint64_t{block.textBlockOffset} + block.position;
   const std::uint64_t left = inputSize > at ? inputSize - at : 0;
-  const bool lineFeed = block.position < block.count && block.buffer[block.position] == 10;
-  return static_cast<std::uint64_t>(bodyLength) + (lineFeed ? 1 : 0) > left;
+  return BodyBytesFromHere(block, bodyLength) > left;
 }
 
 void ShowMessageCount(std::uint32_t count) {
@@ -157,7 +153,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   while (block.position < block.count) {
     table.clear();
     HeaderRead read = ReadHeaderLines(block, table);
-    if (read == HeaderRead::tooLong) StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
+    if (read == HeaderRead::tooLong) StopFaultyBuffer(run.log, conversion);
     if (read != HeaderRead::complete) {
       cutOff = read == HeaderRead::cutOff;
       break;
@@ -170,11 +166,11 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
     if (blockChanged) block.textBlockOffset = static_cast<std::uint32_t>(BlockFileOffset(block));
     // Before anything of the mail is done: the packet keeps the mails
     // before it, as with every faulty buffer.
-    if (BodyRunsPastEnd(block, inputSize, HeaderBodyLength(table))) {
-      StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
-    }
+    const std::int32_t bodyLength = HeaderBodyLength(table);
+    if (BodyRunsPastEnd(block, inputSize, bodyLength)) StopFaultyBuffer(run.log, conversion);
 
     conversion.message.reset();
+    conversion.message.bodyLength = bodyLength;
     ExpandDistributionList(run.settings, run.log, table, conversion.message.listExpanded);
     ++conversion.messagesRead;
     ShowMessageCount(conversion.messagesRead);
@@ -193,7 +189,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   // A header the buffer's end cuts off is a mail that would be lost, and a
   // buffer of some bytes without a single mail is no buffer the host wrote:
   // either way status 0 would let the host delete its outgoing mail as sent.
-  if (cutOff || conversion.messagesRead == 0) StopFaultyBuffer(run.log, conversion, kFaultyBufferStatus);
+  if (cutOff || conversion.messagesRead == 0) StopFaultyBuffer(run.log, conversion);
 
   FinishPacket(run.log, conversion);
   input.close();

@@ -7,6 +7,7 @@
 #include "formats/input_reader.h"
 #include "formats/packed_message.h"
 #include "zc_to_fido/end_lines.h"
+#include "zc_to_fido/zconnect_reader.h"
 
 namespace quenlix {
 
@@ -141,33 +142,26 @@ CopiedText CopyText(const Settings& settings, RunLog& log, InputBlock& input, Bu
   OriginDetector detector;
   ResetOriginDetector(detector);
   TextCopy copy{log, conversion, text, static_cast<std::uint64_t>(f.bodyLength), settings.connectLines, f.skip};
-  if (f.bodyLength > 0) {
-    // The LF behind the header's last CR comes first; a buffer that ends its
-    // header lines with CR alone has none, and its body starts at once.
-    std::int64_t toRead = f.bodyLength;
-    if (input.position < input.count && input.buffer[input.position] == kLf) ++toRead;
-    // The text goes in spans: the rest of the block, or of the text.
-    while (toRead > 0 && input.position < input.count) {
-      std::uint32_t end = input.count;
-      if (static_cast<std::int64_t>(end - input.position) > toRead) {
-        end = input.position + static_cast<std::uint32_t>(toRead);
-      }
-      const std::uint8_t* bytes = input.buffer.data() + input.position;
-      std::size_t size = end - input.position;
-      std::size_t last = FeedOriginSpan(detector, bytes, size, conversion.message.originFound);
-      if (last < size) {
-        // The origin line begins ten bytes before the byte that completed it.
-        copy.copy(bytes, last);
-        std::uint64_t textIndex = copy.written + copy.index;
-        detector.originStart = textIndex >= 10 ? textIndex - 10 : 0;
-        copy.copy(bytes + last, size - last);
-      } else {
-        copy.copy(bytes, size);
-      }
-      toRead -= static_cast<std::int64_t>(size);
-      input.position = end;
-      AdvanceInput(input, input.position);
+  std::uint64_t toRead = BodyBytesFromHere(input, f.bodyLength);
+  // The text goes in spans: the rest of the block, or of the text.
+  while (toRead > 0 && input.position < input.count) {
+    std::uint32_t end = input.count;
+    if (end - input.position > toRead) end = input.position + static_cast<std::uint32_t>(toRead);
+    const std::uint8_t* bytes = input.buffer.data() + input.position;
+    std::size_t size = end - input.position;
+    std::size_t last = FeedOriginSpan(detector, bytes, size, conversion.message.originFound);
+    if (last < size) {
+      // The origin line begins ten bytes before the byte that completed it.
+      copy.copy(bytes, last);
+      std::uint64_t textIndex = copy.written + copy.index;
+      detector.originStart = textIndex >= 10 ? textIndex - 10 : 0;
+      copy.copy(bytes + last, size - last);
+    } else {
+      copy.copy(bytes, size);
     }
+    toRead -= size;
+    input.position = end;
+    AdvanceInput(input, input.position);
   }
   return CopiedText{copy.index, copy.written, detector.originStart};
 }

@@ -1,7 +1,5 @@
 #include "zc_to_fido/message_writer.h"
 
-#include <cstring>
-
 #include "base/text.h"
 
 namespace quenlix {
@@ -13,14 +11,6 @@ bool SpillForRoom(MessageWriter& out, std::size_t size) {
     out.bytes[0] = 0;
   }
   return out.length + size + 1 <= out.capacity;
-}
-
-bool AppendBytes(MessageWriter& out, std::string_view bytes) {
-  if (!MakeRoom(out, bytes.size())) return false;
-  if (!bytes.empty()) std::memcpy(out.bytes + out.length, bytes.data(), bytes.size());
-  out.length += bytes.size();
-  out.bytes[out.length] = 0;
-  return true;
 }
 
 bool AppendTextLine(MessageWriter& out, std::string_view text) { return AppendTextLine(out, {text}); }

@@ -34,10 +34,6 @@ inline bool MakeRoom(MessageWriter& out, std::size_t size) {
   return out.length + size + 1 <= out.capacity || SpillForRoom(out, size);
 }
 
-// Appends bytes (no line end) and keeps the zero byte behind them. Returns
-// false when they could not be placed (no spill and no room).
-bool AppendBytes(MessageWriter& out, std::string_view bytes);
-
 // Appends text, cut to 255 bytes, then CR (13), and keeps a zero byte behind
 // the CR so that the text stays zero-terminated.
 bool AppendTextLine(MessageWriter& out, std::string_view text);

@@ -38,7 +38,6 @@ struct ZConnectFields {
   bool isReceipt = false;
   Text<24> fromAddressText;
   Text<24> toAddressText;
-  std::uint16_t fromZone = 0;
   std::uint16_t fromNet = 0;
   std::uint16_t fromNode = 0;
   std::uint16_t fromPoint = 0;
@@ -56,6 +55,7 @@ struct ZConnectFields {
 // run resets it before the first call.
 struct MessageState {
   bool seenBefore = false;       // a call for this message has taken place
+  std::int32_t bodyLength = 0;   // LEN, as the buffer run read it to check the body fits
   std::uint32_t bodyStart = 0;   // block position where the first call began the text
   bool originFound = false;      // an origin line was met in the text
   // The first call kept its copy of the text (BufferConversion::keptText)

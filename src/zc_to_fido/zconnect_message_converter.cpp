@@ -22,8 +22,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr int kFaultyBufferStatus = 10;
-
 // The part of text before its first "@" (all of it when there is none) and
 // the part behind it.
 std::string_view BeforeAt(std::string_view text) { return text.substr(0, FindChar(text, '@')); }
@@ -75,8 +73,6 @@ void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& 
     if (value == "PGP") f.pgpEncrypted = true;
   } else if (n == "SIGNED") {
     if (value == "PGPCLEAR") f.pgpSigned = true;
-  } else if (n == "LEN") {
-    ReadTextNumber(value, f.bodyLength);
   } else if (n == "EB") {
     f.receiptRequested = true;
   } else if (n == "STAT") {
@@ -103,7 +99,6 @@ void TakeSender(const Settings& settings, ZConnectFields& f) {
   f.sender = BeforeAt(f.sender.view());
   FidoAddress from;
   ParseFidoAddress(f.fromAddressText.view(), from);
-  f.fromZone = from.zone;
   f.fromNet = from.net;
   f.fromNode = from.node;
   f.fromPoint = from.point;
@@ -123,7 +118,7 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
   std::string_view value;
   for (std::size_t i = 0; i < table.count(); ++i) {
     if (!SplitHeaderLine(table.line(i).view(), name, value)) {
-      StopFaultyBuffer(log, conversion, kFaultyBufferStatus);
+      StopFaultyBuffer(log, conversion);
     }
     if (IsReceiverName(name.view())) {
       conversion.receiverLines.push_back(static_cast<std::uint32_t>(i));
@@ -131,6 +126,7 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
       TakeHeaderLine(name.view(), value, f, messageId);
     }
   }
+  f.bodyLength = conversion.message.bodyLength;
   TakeSender(settings, f);
   conversion.headerFields = f;
 }

@@ -19,7 +19,7 @@ struct BufferConversion;
 //    buffer the LF of that CR LF); areas.input.file is the open input file.
 //  - before the first call for a message: areas.input.refilled is false,
 //    conversion.message has been reset (seenBefore, originFound, the list
-//    flag and messageId cleared), and areas.input.textBlockOffset holds the
+//    flag and messageId cleared) and holds the header's HeaderBodyLength, and areas.input.textBlockOffset holds the
 //    file offset of the block now in areas.input.buffer, so that a later call
 //    can read that block again when the text has to be copied once more.
 //  - conversion.packedMessages already counts this call (a request mail

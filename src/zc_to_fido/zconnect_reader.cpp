@@ -75,17 +75,24 @@ std::int32_t HeaderBodyLength(const HeaderLineTable& table) {
   return length;
 }
 
+std::uint64_t BodyBytesFromHere(const InputBlock& input, std::int32_t bodyLength) {
+  if (bodyLength <= 0) return 0;
+  const bool lineFeed = input.position < input.count && input.buffer[input.position] == 10;
+  return static_cast<std::uint64_t>(bodyLength) + (lineFeed ? 1 : 0);
+}
+
 bool IsReceiverName(std::string_view upperName) {
   return upperName == "EMP" || upperName == "E\xFCP";
 }
 
-void StopFaultyBuffer(RunLog& log, BufferConversion& conversion, int code) {
+void StopFaultyBuffer(RunLog& log, BufferConversion& conversion) {
+  constexpr int kFaultyBufferStatus = 10;
   // What was converted before the faulty message stays in the packet.
   conversion.packet.close();
   ConsoleLine("");
   ConsoleLine("Fehlerhafter ZConnect-Puffer");
   LogLine(log, LogClass::Normal, "Fehlerhafter ZConnect-Puffer");
-  StopProgram(code);
+  StopProgram(kFaultyBufferStatus);
 }
 
 }  // namespace quenlix

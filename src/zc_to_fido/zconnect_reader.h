@@ -41,17 +41,24 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table);
 // Returns false for a line without a colon: the buffer is faulty.
 bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& value);
 
-// The body length a header gives, read as the converter reads it: the
-// number of its last LEN line (a LEN line that is no number leaves the value
-// before it), 0 without one. Lines without a colon are passed over.
+// The body length a header gives, for the buffer run's check and the
+// converter's copy alike: the number of its last LEN line (a LEN line that
+// is no number leaves the value before it), 0 without one. Lines without a
+// colon are passed over.
 std::int32_t HeaderBodyLength(const HeaderLineTable& table);
+
+// The bytes from where ReadHeaderLines left the input on complete to the end
+// of a body of bodyLength bytes (none when bodyLength is not positive): the
+// LF behind the CR of the empty line comes first; a buffer that ends its
+// header lines with CR alone has none, and its body starts at once.
+std::uint64_t BodyBytesFromHere(const InputBlock& input, std::int32_t bodyLength);
 
 // EMP, or its handled form with the marker as second character.
 bool IsReceiverName(std::string_view upperName);
 
 // The stop for a faulty buffer: an empty console line and "Fehlerhafter
 // ZConnect-Puffer" (also in the run log), the packet keeps the messages
-// written so far without an end marker, exit status code.
-[[noreturn]] void StopFaultyBuffer(RunLog& log, BufferConversion& conversion, int code);
+// written so far without an end marker, exit status 10.
+[[noreturn]] void StopFaultyBuffer(RunLog& log, BufferConversion& conversion);
 
 }  // namespace quenlix

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -285,32 +284,6 @@ TEST(Files, OwnNamesNeverFollowALink) {
   ASSERT_EQ(symlink("loop", (dir.path() + "loop").c_str()), 0);
   File looped;
   EXPECT_EQ(test::ConsoleOutputOf([&] { EXPECT_EQ(looped.createNoFollow(dir.path() + "loop/x"), 5); }), "");
-}
-
-TEST(Files, BytesBuiltInTheBufferGoOutInOrderWithTheWrittenOnes) {
-  TempDir dir;
-  OutputFile out(8);
-  ASSERT_EQ(out.create(dir.path() + "f"), 0);
-  out.write("abcde");
-  char* room = out.reserve(6);  // only 3 free: "abcde" goes out first
-  ASSERT_NE(room, nullptr);
-  std::memcpy(room, "fgh???", 6);
-  out.commit(3);  // only what was committed counts
-  EXPECT_EQ(out.bytesWritten(), 8u);
-  out.write("ij");
-  EXPECT_EQ(out.reserve(9), nullptr);  // more than the buffer
-  EXPECT_EQ(out.error(), 0);
-  EXPECT_EQ(out.close(), 0);
-  EXPECT_EQ(ReadWholeFile(dir.path() + "f"), "abcdefghij");
-
-  OutputFile full(4);
-  ASSERT_EQ(full.create("/dev/full"), 0);
-  full.write("abc");
-  EXPECT_EQ(full.reserve(2), nullptr);  // the flush for the room fails
-  EXPECT_EQ(full.error(), kErrWrite);
-  OutputFile closed(4);
-  EXPECT_EQ(closed.reserve(1), nullptr);
-  EXPECT_EQ(closed.error(), kErrBadHandle);
 }
 
 TEST(Files, PositionFollowsEveryReadWriteAndSeek) {

@@ -188,6 +188,26 @@ TEST(HeaderBodyLength, TheLastLenLineThatIsANumber) {
   }
 }
 
+TEST(BodyBytesFromHere, TheLfOfTheEmptyLineComesFirstWhereTheBufferHasOne) {
+  struct Case {
+    const char* bytes;
+    std::int32_t bodyLength;
+    std::uint64_t toRead;
+  };
+  const Case cases[] = {
+      {"LEN: 3\r\n\r\nabc", 3, 4},
+      {"LEN: 3\r\rabc", 3, 3},  // CR alone: the body starts behind it
+      {"LEN: 0\r\n\r\n", 0, 0},
+      {"LEN: -3\r\n\r\nabc", -3, 0},
+  };
+  for (const Case& c : cases) {
+    BufferFile buffer(c.bytes);
+    HeaderLineTable table;
+    ASSERT_EQ(ReadHeaderLines(buffer.input, table), HeaderRead::complete) << c.bytes;
+    EXPECT_EQ(BodyBytesFromHere(buffer.input, c.bodyLength), c.toRead) << c.bytes;
+  }
+}
+
 TEST(SplitHeaderLine, TheHandledReceiverCountsAsEmp) {
   EXPECT_TRUE(IsReceiverName("EMP"));
   EXPECT_TRUE(IsReceiverName("E\xFCP"));

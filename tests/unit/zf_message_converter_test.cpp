@@ -49,6 +49,7 @@ TEST(ConvertZConnectMessage, OneCallPerReceiverAndTheFaultyMailReport) {
   ASSERT_EQ(ReadHeaderLines(areas->input, table), HeaderRead::complete);
   areas->input.refilled = false;
   areas->input.textBlockOffset = 0;
+  conversion.message.bodyLength = HeaderBodyLength(table);
 
   ++conversion.packedMessages;
   EXPECT_FALSE(ConvertZConnectMessage(*run, *areas, conversion, table));  // the next receiver waits
