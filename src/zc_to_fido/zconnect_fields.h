@@ -38,6 +38,7 @@ struct ZConnectFields {
   bool isReceipt = false;
   Text<24> fromAddressText;
   Text<24> toAddressText;
+  std::uint16_t fromZone = 0;  // 0 when the sender's address names no zone
   std::uint16_t fromNet = 0;
   std::uint16_t fromNode = 0;
   std::uint16_t fromPoint = 0;

@@ -99,6 +99,7 @@ void TakeSender(const Settings& settings, ZConnectFields& f) {
   f.sender = BeforeAt(f.sender.view());
   FidoAddress from;
   ParseFidoAddress(f.fromAddressText.view(), from);
+  f.fromZone = from.zone;
   f.fromNet = from.net;
   f.fromNode = from.node;
   f.fromPoint = from.point;
