@@ -64,6 +64,9 @@ struct MessageState {
   bool textKept = false;
   std::uint64_t keptOriginStart = 0;
   bool listExpanded = false;     // a distribution list was expanded
+  // A packed message or a request line of this message went out: the run
+  // log counts it as converted.
+  bool written = false;
   Text<160> messageId;           // MID, read by the first call only
 
   void reset() { *this = MessageState{}; }

@@ -289,6 +289,32 @@ std::string PersonalMessage(std::string_view pidLine, int late) {
          Z("\x01Via 2:240/5.3 @19971224.17300" + std::to_string(late) + ".UTC QUENLIX 2.73\r");
 }
 
+TEST_F(BufferRun, TheLogCountsOnlyTheMailsThatWentOut) {
+  env.makeDir("xp/AUTOEXEC");  // the report of the refused mails goes there
+  const std::string from = "ABS: A@2:240/5.3\r\nLEN: 0\r\n\r\n";
+  struct Case {
+    std::string buffer;
+    int converted, created;
+  };
+  const Case cases[] = {
+      {"EMP: Otto@240/5\r\n" + from, 0, 0},                        // refused: no zone
+      {"EMP: [Liste]\r\n" + from, 0, 0},                           // a list nobody expanded
+      {"EMP: Otto@240/5\r\nEMP: Sysop@2:240/5\r\n" + from, 1, 1},  // one receiver refused
+      {"EMP: Otto@240/5\r\n" + from + "EMP: /FIDO/TEST\r\n" + from, 1, 1},
+      {"EMP: FILE REQUEST@2:240/5\r\nABS: A@2:240/5.3\r\nBET: LISTE.ZIP\r\nLEN: 0\r\n\r\n", 1, 0},
+      {"EMP: Sysop@2:240/5\r\nEMP: Otto@2:240/6\r\n" + from + "EMP: /FIDO/TEST\r\n" + from, 2, 3},
+  };
+  for (const Case& c : cases) {
+    env.writeFile("work/IN.ZER", c.buffer);
+    env.remove("prog/QUENLIX.TMP");
+    RunResult result = Run(kFrom, kTo, {"-r"});
+    ASSERT_EQ(result.status, 0) << result.out;
+    const std::string counts = "\r\n" + std::to_string(c.converted) + " Nachrichten konvertiert\r\nEs wurden " +
+                               std::to_string(c.created) + " Nachrichten erstellt\r\n";
+    EXPECT_TRUE(Contains(Log(), counts)) << c.buffer << "\n" << Log();
+  }
+}
+
 TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
   env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody);
   RunOptions clock;

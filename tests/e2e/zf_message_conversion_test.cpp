@@ -245,8 +245,10 @@ TEST_F(MessageConversion, RefusedMailsLeaveNothingInThePacket) {
   EXPECT_NE(report.find("LEN: " + std::to_string(list.size()) + "\r\n\r\n" + list), std::string::npos)
       << report;
   EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
-  // The refused and the skipped mail count as created, the request mail not.
-  EXPECT_NE(Log().find("Es wurden 3 Nachrichten erstellt\r\n"), std::string::npos) << Log();
+  // Only the mail to Sysop is in the packet: the refused one, the list
+  // that reached no one and the request line are no packed messages.
+  EXPECT_NE(Log().find("\r\n1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n"), std::string::npos)
+      << Log();
 }
 
 TEST_F(MessageConversion, ALongTextIsCopiedWholeForEveryReceiver) {
