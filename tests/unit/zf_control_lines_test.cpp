@@ -29,6 +29,7 @@ struct Fixture {
   HeaderLineTable table;
   std::array<std::uint8_t, 4096> bytes{};
   MessageWriter out;
+  std::string wholeSubject;  // the subject when its field cut it
 
   Fixture() {
     addresses.receiver3D = "2:240/5";
@@ -38,7 +39,7 @@ struct Fixture {
   std::string Lines(ZConnectFields& fields, std::string_view messageId = "2:240/5.3 12345678",
                     bool seenBefore = false, std::uint32_t counter = 1) {
     out.length = 0;
-    ControlLineContext context{settings, addresses, table, seenBefore, messageId, counter};
+    ControlLineContext context{settings, addresses, table, seenBefore, messageId, counter, wholeSubject};
     WriteControlLines(context, fields, out);
     EXPECT_EQ(bytes[out.length], 0) << "text not kept zero-terminated";
     return std::string(reinterpret_cast<const char*>(bytes.data()), out.length);
@@ -65,6 +66,42 @@ TEST(ControlLines, PersonalMailBetweenPointsOfOneZone) {
   ZConnectFields g = PointToPoint();
   EXPECT_EQ(fx.Lines(g),
             "\x01INTL 2:240/5 2:240/5\r\x01TOPT 1\r\x01" "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r");
+}
+
+TEST(ControlLines, IntlByTheZonesOfTheMailOrOfThePacket) {
+  struct Case {
+    bool packetZonesDiffer;  // or FORCEINTL
+    std::uint16_t fromZone, toZone;
+    const char* toAddress;
+    bool intl;
+  };
+  const Case cases[] = {
+      {false, 2, 2, "2:240/5", false},   // netmail inside the zone, as before
+      {false, 2, 1, "1:234/56", true},   // to another zone through the boss of this one
+      {true, 2, 2, "2:240/5", true},     // the packet's zones differ or FORCEINTL
+      {false, 0, 1, "1:234/56", false},  // a sender without zone says nothing about it
+  };
+  for (const Case& c : cases) {
+    Fixture fx;
+    fx.addresses.zoneCrossing = c.packetZonesDiffer;
+    ZConnectFields f = PointToPoint();
+    f.fromZone = c.fromZone;
+    f.toZone = c.toZone;
+    f.toAddressText = c.toAddress;
+    f.toPoint = 0;
+    const std::string intl = std::string("\x01INTL ") + c.toAddress + " 2:240/5\r";
+    const std::string rest =
+        "\x01"
+        "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r";
+    EXPECT_EQ(fx.Lines(f), (c.intl ? intl : "") + rest) << c.fromZone << " -> " << c.toAddress;
+  }
+  // Board mail never carries INTL, whatever the zones.
+  Fixture fx;
+  ZConnectFields board;
+  board.receiver = "/FIDO/TEST";
+  board.fromZone = 2;
+  board.toZone = 1;
+  EXPECT_EQ(fx.Lines(board).find("INTL"), std::string::npos);
 }
 
 TEST(ControlLines, AllLinesInTheirOrder) {
@@ -94,6 +131,39 @@ TEST(ControlLines, AllLinesInTheirOrder) {
             "\x01" "CHRS: IBMPC 2\r\x01ORIGID: <a@b>\r\x01ORIREF: <c@d>\r"
             "To: box@domain.de\rX-Gate: 1\rX-Gate: 2\r\r"
             "cc: Otto\r");
+}
+
+TEST(ControlLines, AWholeSubjectStandsInTheGatewayBlockOrOpensTheText) {
+  const std::string subject = std::string(72, 's');
+  const std::string head =
+      "\x01"
+      "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r";
+  {
+    Fixture fx;
+    fx.wholeSubject = subject;
+    fx.settings.carbonCopy = true;
+    fx.table.add("EMP: Sysop@2:240/5");
+    fx.table.add("EMP: Otto@2:240/6");
+    ZConnectFields f = PointToPoint();
+    f.toPoint = 0;
+    f.receiverCount = 2;
+    // Behind the cc lines, the last thing before the text, with an empty
+    // line that sets it off.
+    EXPECT_EQ(fx.Lines(f), head + "cc: Otto\rSubject: " + subject + "\r\r");
+  }
+  {
+    Fixture fx;
+    fx.wholeSubject = subject;
+    fx.settings.gateHeader[0] = "X-Gate: 1";
+    fx.settings.gateHeaderCount = 1;
+    ZConnectFields f = PointToPoint();
+    f.toPoint = 0;
+    f.receiver = "UUCP";
+    f.gateway = true;
+    f.gatewayAddress = "box@domain.de";
+    // Among the header lines the gateway reads, before their empty line.
+    EXPECT_EQ(fx.Lines(f), head + "To: box@domain.de\rX-Gate: 1\rSubject: " + subject + "\r\r");
+  }
 }
 
 TEST(ControlLines, FlagsLineForms) {
