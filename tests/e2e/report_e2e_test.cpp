@@ -128,6 +128,9 @@ TEST_F(ReportE2e, ARefusedRequestMailIsReportedWithoutItsPassword) {
   const std::string report = env.readFile("xp/AUTOEXEC/QUENLIX.ZER");
   EXPECT_TRUE(report.ends_with("LEN: " + std::to_string(list.size()) + "\r\n\r\n" + list)) << report;
   EXPECT_FALSE(Contains(report, "geheim"));
+  // Refused, it asks for nothing: no request line, no request file.
+  EXPECT_FALSE(env.exists("work/00f00005.REQ"));
+  EXPECT_FALSE(Contains(env.readFile("prog/QUENLIX.TMP"), "Request: "));
   EXPECT_FALSE(Contains(env.readFile("prog/QUENLIX.TMP"), "geheim"));
   EXPECT_FALSE(Contains(result.out, "geheim"));
 }
