@@ -47,14 +47,21 @@ void ChooseBoardPath(Settings& settings) {
 
 // nnnnmmmm.REQ from the receiver's net and node, in the current directory.
 // A request file left from an earlier run would be sent again beside this
-// packet, so it goes now, whether this run sends requests or not.
-void PrepareRequestFile(BufferRunAreas& areas) {
+// packet, so it goes now, whether this run sends requests or not. One that
+// will not go (read-only, a directory in the way) stops the run before the
+// packet is made: the old requests must not go out with the new ones, and
+// the host keeps its buffer for a run that can do it right.
+void PrepareRequestFile(Run& run, BufferRunAreas& areas) {
   namespace o = packet_offset;
   Text<12>& name = areas.addresses.requestFileName;
   name = HexWord(areas.packetHeader.word(o::destNet));
   name.append(HexWord(areas.packetHeader.word(o::destNode)).view());
   name.append(".REQ");
-  platform::DeleteFile(platform::FindNameIgnoringCase("", name.view()));
+  const std::string path = platform::FindNameIgnoringCase("", name.view());
+  const int code = platform::DeleteFile(path);
+  if (code != 0 && code != platform::kErrFileNotFound) {
+    StopWithFileError(run.log, "Kann " + platform::FullPath(path) + " nicht erstellen", code);
+  }
 }
 
 // A buffer that cannot be opened, or not read to its end, gives no packet:
@@ -119,7 +126,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   ChooseBoardPath(settings);
   LogPacketHeader(run, header, outFile);
   LogLine(run.log, LogClass::Normal, "");
-  PrepareRequestFile(areas);
+  PrepareRequestFile(run, areas);
 
   BufferConversion conversion;
   conversion.packetPath = outFile;

@@ -1,6 +1,8 @@
 // What the -zf direction leaves for the host besides the packet: the report
 // mail about refused mails, the request file, and the host's copies of
 // distribution mails, read back byte for byte.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,6 +108,25 @@ TEST_F(ReportE2e, RequestMailBecomesRequestLine) {
   EXPECT_FALSE(Contains(log, "geheim"));
   EXPECT_FALSE(Contains(result.out, "geheim"));
   EXPECT_EQ(env.readFile("work/OUT.PKT").size(), 60u);  // no packed message
+}
+
+TEST_F(ReportE2e, StaleRequestFileThatCannotBeDeletedStopsTheRun) {
+  // Left read-only by an earlier run, its old requests went out again
+  // beside the new packet, and the run ended with 0.
+  env.writeMainConfig({"LOG=NORMAL"});
+  env.writeFile("work/00f00005.REQ", "ALT.ZIP\r\n");
+  ASSERT_EQ(chmod(env.path("work/00f00005.REQ").c_str(), 0444), 0);
+  env.writeFile("work/IN.ZER", Crlf({"EMP: FILE REQUEST@2:240/5", "ABS: Sysop", "BET: NEU.ZIP", "LEN: 0", ""}));
+
+  RunResult result = RunZf({"-r"});
+
+  // Read-only is refused like on DOS, whoever runs the program: error 5.
+  EXPECT_EQ(result.status, 5);
+  const std::string lines = "Kann " + env.workDir() + "00f00005.REQ nicht erstellen\r\nFehlercode: 5\r\n";
+  EXPECT_TRUE(Contains(result.out, lines)) << result.out;
+  EXPECT_TRUE(env.readFile("work/QUENLIX.LOG").ends_with(lines));
+  EXPECT_EQ(env.readFile("work/00f00005.REQ"), "ALT.ZIP\r\n");
+  EXPECT_FALSE(env.exists("work/OUT.PKT"));
 }
 
 TEST_F(ReportE2e, ARefusedRequestMailIsReportedWithoutItsPassword) {
