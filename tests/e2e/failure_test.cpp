@@ -194,6 +194,31 @@ TEST_F(FailureTest, ReadOnlyOutputDirectoryStopsBeforeAnythingIsConverted) {
   ExpectInputUntouched();
 }
 
+TEST(RunLogFailure, ALogThatCannotBeWrittenIsNamedOnceAndTheRunGoesOn) {
+  // A log on a full disk lost the run's section without a word. Here the
+  // log already holds as much as the file size limit lets a file hold, so
+  // every write to it fails as on a full disk, and nothing else is near it.
+  E2eEnv env;
+  env.writeMainConfig({"LOG=ALL"});
+  env.writeHostConfig({"LOGDIR=" + env.hostDir()});
+  const std::string full(kLimit, 'x');
+  env.writeFile("xp/QUENLIX.LOG", full);
+  env.writeFile("work/IN.ZER",
+                Crlf({"EMP: /FIDO/TEST", "ABS: Hans@2:2426/1000.5", "BET: Test", "LEN: 5", ""}) + "Hallo");
+  RunOptions limited;
+  limited.fileSizeLimit = kLimit;
+
+  RunResult r = env.run({"-zf", "IN.ZER", "OUT.PKT", kFrom, kTo}, limited);
+
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string lines = TwoLines("Kann " + env.hostDir() + "QUENLIX.LOG nicht schreiben", 101);
+  const std::size_t first = r.out.find(lines);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(lines, first + 1), std::string::npos) << "named more than once:\n" << r.out;
+  EXPECT_EQ(env.readFile("xp/QUENLIX.LOG"), full);
+  EXPECT_NE(env.readFile("work/OUT.PKT").find("Hallo"), std::string::npos);
+}
+
 // On a terminal the run hides the cursor; whatever ends it, the last cursor
 // sequence the terminal gets must show it again.
 void ExpectCursorShownAtEnd(const std::string& terminal) {

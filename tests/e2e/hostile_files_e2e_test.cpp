@@ -291,6 +291,38 @@ TEST_F(HostileFiles, NamesTheProgramMakesAreNeverFollowedAsLinks) {
   }
 }
 
+TEST_F(HostileFiles, ARunLogThatIsALinkIsRefusedAndTheRunGoesOn) {
+  // The run log followed a link planted under its name: its section was
+  // appended to the file the link points to, or in test mode that file was
+  // emptied first.
+  const std::string victim = env.path("victim");
+  struct Case {
+    const char* link;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"xp/QUENLIX.LOG", {}},
+      {"prog/QUENLIX.TMP", {"-t"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    env.remove(c.link);
+    env.writeFile("victim", "victim\r\n");
+    fs::create_symlink(victim, env.path(c.link));
+    env.writeFile("work/IN.ZER", OneMailBuffer("Hallo"));
+
+    RunResult result = Zf("IN.ZER", "OUT.PKT", c.options);
+
+    EXPECT_EQ(result.status, 0) << result.out;
+    const std::string refusal = "Symbolischer Link abgewiesen: " + env.path(c.link) + "\r\n";
+    const std::size_t first = result.out.find(refusal);
+    ASSERT_NE(first, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(refusal, first + 1), std::string::npos) << result.out;
+    EXPECT_EQ(env.readFile("victim"), "victim\r\n");
+    EXPECT_EQ(KindOf(env.path(c.link)), fs::file_type::symlink);
+    EXPECT_TRUE(Contains(env.readFile("work/OUT.PKT"), "Hallo"));
+  }
+}
+
 TEST_F(HostileFiles, RefusedMailWithoutAnErrorListIsNamedAndTheBufferKept) {
   // With no error list to hold it, a refused mail vanished without a word
   // and the run ended with 0: the host dropped the buffer as sent.
