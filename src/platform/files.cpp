@@ -397,6 +397,33 @@ int File::openRead(const std::string& path) {
   return 0;
 }
 
+int File::openReadPlainFile(const std::string& path, bool& notPlainFile) {
+  notPlainFile = false;
+  if (fd_ >= 0) close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return DosErrorFromErrno(errno, false, path);
+  struct stat st {};
+  int err = 0;
+  if (fstat(fd, &st) != 0) {
+    err = DosErrorFromErrno(errno, false, path);
+  } else if (!S_ISREG(st.st_mode)) {
+    notPlainFile = true;
+    err = kErrAccessDenied;
+  } else {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = DosErrorFromErrno(errno, false, path);
+  }
+  if (err != 0) {
+    ::close(fd);
+    return err;
+  }
+  fd_ = fd;
+  path_ = path;
+  writing_ = false;
+  offset_ = 0;
+  return 0;
+}
+
 int File::create(const std::string& path) { return openForWriting(path, O_CREAT | O_TRUNC, false); }
 
 int File::openAppend(const std::string& path) { return openForWriting(path, 0, false); }

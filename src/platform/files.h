@@ -121,6 +121,14 @@ class File {
   ~File();
 
   int openRead(const std::string& path);
+  // Opens an input that a FIFO or a device could stand in for, and checks
+  // the open file itself, so that nothing can be swapped in between: the
+  // open does not block (a FIFO without a writer would wait for ever) and
+  // takes no terminal as the controlling one; then fstat must find a plain
+  // file. A symbolic link is followed. Not a plain file: closed again,
+  // notPlainFile set, kErrAccessDenied. Otherwise 0 or the DOS error of the
+  // open; reads of the open file block as usual.
+  int openReadPlainFile(const std::string& path, bool& notPlainFile);
   int create(const std::string& path);      // created anew, empty
   int openAppend(const std::string& path);  // must exist
   // The same for a name the program makes itself (its output, its lists,

@@ -97,7 +97,19 @@ void ShowMessageCount(std::uint32_t count) {
 
 }  // namespace
 
+BufferInput OpenBufferInput(const std::string& path) {
+  BufferInput input;
+  input.openError = input.file.openReadPlainFile(path, input.notPlainFile);
+  return input;
+}
+
 BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string& inFile, const std::string& outFile) {
+  BufferInput input = OpenBufferInput(inFile);
+  return ConvertBuffer(run, areas, input, inFile, outFile);
+}
+
+BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, BufferInput& opened, const std::string& inFile,
+                              const std::string& outFile) {
   namespace o = packet_offset;
   Settings& settings = run.settings;
   PacketHeader& header = areas.packetHeader;
@@ -135,9 +147,8 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   if (code != 0) StopWithFileError(run.log, "Kann " + outFile + " nicht schreiben", code);
   WritePacket(run.log, conversion, header.bytes.data(), header.bytes.size());
 
-  platform::File input;
-  code = input.openRead(inFile);
-  if (code != 0) StopInputNotRead(run, conversion, input, code);
+  platform::File& input = opened.file;
+  if (opened.openError != 0) StopInputNotRead(run, conversion, input, opened.openError);
   // The size tells whether a body fits into the buffer; a buffer whose size
   // is not known cannot be checked, and is not read.
   std::uint64_t inputSize = 0;
