@@ -267,11 +267,14 @@ TEST_F(HostileFiles, NamesTheProgramMakesAreNeverFollowedAsLinks) {
       // Without the list the refused mail can only be named on the console
       // and in the run log, and the host must keep its buffer.
       {"prog/QUENLIX.ERR", 5, ""},
-      {"prog/QUENLIX.ER1", 0, "xp/AUTOEXEC/QUENLIX.ZER"},  // the report cannot go, the list is kept
+      // The report cannot go, so the list is kept, and the host keeps the
+      // buffer whose refused mail nobody was told about: the status is the
+      // report's error. So also when the report or its mark meet a link.
+      {"prog/QUENLIX.ER1", 5, "xp/AUTOEXEC/QUENLIX.ZER"},
       {"prog/MAIL.TMP", 0, ""},
-      {"xp/AUTOEXEC/QUENLIX.ZER", 0, ""},
+      {"xp/AUTOEXEC/QUENLIX.ZER", 5, ""},
       {"xp/AUTOEXEC/QUENLIX.BAK", 0, ""},
-      {"xp/AUTOEXEC/EDATUM.CTD", 0, ""},
+      {"xp/AUTOEXEC/EDATUM.CTD", 5, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);

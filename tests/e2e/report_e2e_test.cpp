@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/e2e_harness.h"
 
@@ -61,19 +63,46 @@ TEST_F(ReportE2e, RefusedMailBecomesReportMail) {
   EXPECT_EQ(env.readFile("work/OUT.PKT").size(), 60u);
 }
 
-TEST_F(ReportE2e, ReportMailThatCannotBeWrittenKeepsTheList) {
+TEST_F(ReportE2e, ReportMailThatCannotBeWrittenKeepsTheListAndTheBuffer) {
+  // The report was named on the console, but the run ended with 0, and the
+  // host deleted the buffer whose refused mail nobody had been told about.
+  // A full disk is a file size limit that the earlier mails in the import
+  // buffer already reach; nothing else the run writes comes near it.
+  const std::string fullBuffer = kEarlierMail + std::string(65536, 'x');
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    unsigned long fileSizeLimit;
+    int code;
+  } cases[] = {
+      {"AUTOEXEC missing", [] {}, 0, 3},
+      {"a directory in the way", [&] { env.makeDir("xp/AUTOEXEC/QUENLIX.ZER"); }, 0, 5},
+      {"a full disk", [&] { env.writeFile("xp/AUTOEXEC/QUENLIX.ZER", fullBuffer); }, 65536, 101},
+  };
   env.writeMainConfig({"LOG=NORMAL"});
-  env.makeDir("xp/AUTOEXEC/QUENLIX.ZER");  // a directory in the way
-  env.writeFile("work/IN.ZER", Crlf({"EMP: Hans@240/7.1", "ABS: Sysop", "BET: Treffen", "LEN: 0", ""}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.remove("xp/AUTOEXEC");
+    env.remove("prog/QUENLIX.ER1");
+    c.plant();
+    env.writeFile("work/IN.ZER", Crlf({"EMP: Hans@240/7.1", "ABS: Sysop", "BET: Treffen", "LEN: 0", ""}));
+    RunOptions options;
+    options.fileSizeLimit = c.fileSizeLimit;
 
-  RunResult result = RunZf();
+    RunResult result = RunZf({}, options);
 
-  EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(Contains(result.out, "Kann " + env.hostDir() + "AUTOEXEC/QUENLIX.ZER nicht schreiben\r\n"
-                                   "Fehlercode: 5\r\n"))
-      << result.out;
-  EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
-  EXPECT_TRUE(Contains(env.readFile("prog/QUENLIX.ER1"), "Betreff  : Treffen\r\n"));
+    EXPECT_EQ(result.status, c.code) << result.out;
+    EXPECT_TRUE(Contains(result.out, "Kann " + env.hostDir() + "AUTOEXEC/QUENLIX.ZER nicht schreiben\r\n" +
+                                         "Fehlercode: " + std::to_string(c.code) + "\r\n"))
+        << result.out;
+    EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
+    EXPECT_TRUE(Contains(env.readFile("prog/QUENLIX.ER1"), "Betreff  : Treffen\r\n"));
+    EXPECT_FALSE(env.exists("xp/AUTOEXEC/EDATUM.CTD"));
+    if (c.fileSizeLimit != 0) {
+      EXPECT_EQ(env.readFile("xp/AUTOEXEC/QUENLIX.ZER"), fullBuffer);
+      EXPECT_EQ(env.list("xp/AUTOEXEC"), (std::vector<std::string>{"QUENLIX.BAK", "QUENLIX.ZER"}));
+    }
+  }
 }
 
 TEST_F(ReportE2e, FatalStopMakesNoReport) {
