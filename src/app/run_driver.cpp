@@ -109,14 +109,15 @@ void RefuseOutputThatIsNoPlainFile(Run& run, const std::vector<std::string>& inp
 
 // A -zf buffer is read to its end: a FIFO would wait for a writer that
 // never comes, a device gives no bytes or no end, and a packet made from
-// that would let the host drop its outgoing mail as sent. One that is not a
-// plain file (after a link is followed) is refused before anything is
-// changed; a missing one is the buffer run's to report.
-void RefuseZfInputThatIsNoPlainFile(Run& run) {
+// that would let the host drop its outgoing mail as sent. The buffer is
+// opened here, before anything is changed, and the open file is checked:
+// one that is not a plain file (after a link is followed) is refused; one
+// that cannot be opened is the buffer run's to report.
+void OpenZfInput(Run& run, BufferInput& input) {
   const Settings& settings = run.settings;
-  if (settings.direction != Direction::ZcToFido || settings.fullInFile.empty()) return;
-  const platform::EntryStatus input = platform::StatusOf(settings.fullInFile, true);
-  if (input.exists && !input.regularFile) {
+  if (settings.direction != Direction::ZcToFido) return;
+  input = OpenBufferInput(settings.fullInFile);
+  if (input.notPlainFile) {
     StopWithFileError(run.log, "Fehler beim Lesen von " + settings.fullInFile, platform::kErrAccessDenied);
   }
 }
@@ -209,7 +210,7 @@ void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& pack
   platform::ScreenGoto(1, run.screen.rowLimit - 2);
 }
 
-void RunZConnectToFido(Run& run, BufferRunAreas& areas) {
+void RunZConnectToFido(Run& run, BufferRunAreas& areas, BufferInput& input) {
   const Settings& settings = run.settings;
   ClearImportBuffer(run.settings, run.log);
   LogLine(run.log, LogClass::All, "ZConnect -> Fido");
@@ -217,7 +218,7 @@ void RunZConnectToFido(Run& run, BufferRunAreas& areas) {
   ConsoleLine(platform::ShownName(settings.fullInFile + " -> " + settings.fullOutFile));
   ConsoleLine("");
 
-  BufferRunCounts counts = ConvertBuffer(run, areas, settings.fullInFile, settings.fullOutFile);
+  BufferRunCounts counts = ConvertBuffer(run, areas, input, settings.fullInFile, settings.fullOutFile);
 
   std::string converted(CountText(counts.messagesConverted).view());
   converted += " Nachrichten konvertiert";
@@ -281,7 +282,8 @@ int RunSteps(Run& run, int argc, char** argv) {
   if (settings.direction == Direction::FidoToZc) packets = SearchPackets(settings);
   const std::vector<std::string> inputs = InputPaths(settings, packets);
   RefuseOutputThatIsNoPlainFile(run, inputs);
-  RefuseZfInputThatIsNoPlainFile(run);
+  BufferInput zfInput;
+  OpenZfInput(run, zfInput);
   DeleteOutFile(run);
 
   SetUpScreen(run);
@@ -293,7 +295,7 @@ int RunSteps(Run& run, int argc, char** argv) {
   LogLine(run.log, LogClass::All, memory);
 
   if (areas.packets) RunFidoToZConnect(run, *areas.packets, packets, inputs);
-  else if (areas.buffer) RunZConnectToFido(run, *areas.buffer);
+  else if (areas.buffer) RunZConnectToFido(run, *areas.buffer, zfInput);
 
   ConsoleLine("");
   CloseErrorList(run);

@@ -16,13 +16,15 @@ namespace {
 // buffer is plenty and keeps the run's memory flat.
 constexpr std::size_t kLogBufferSize = 4096;
 
-// Opens the file for the log and returns it, or null when neither appending
-// nor creating works.
+// Opens the file for the log (appended to, created when missing; fresh:
+// created anew) and returns it, or null when that does not work. The log is
+// a name of our own like the error list: a symbolic link in its place is
+// refused (the console names it), or the next run would append to, or
+// empty, whatever file the link points to.
 std::unique_ptr<platform::OutputFile> OpenLogFile(const std::string& path, bool fresh) {
   auto file = std::make_unique<platform::OutputFile>(kLogBufferSize);
-  if (!fresh && file->openAppend(path) == 0) return file;
-  // A failed open leaves the object as new: it is tried again for creating.
-  if (file->create(path) == 0) return file;
+  const int code = fresh ? file->createNoFollow(path) : file->openAppendNoFollow(path);
+  if (code == 0) return file;
   return nullptr;
 }
 
@@ -109,9 +111,13 @@ void OpenRunLog(Run& run) {
 
 void CloseRunLog(Run& run) {
   if (!run.log.isOpen()) return;
-  // A run log that cannot be written is not worth stopping a run for.
-  run.log.file->close();
+  // A run log that cannot be written is not worth stopping a run for, but
+  // the user must learn that its section is missing: once, on the console
+  // (the log is closed by then), however many lines were lost.
+  const int code = run.log.file->close();
+  const std::string path = run.log.file->path();
   run.log.file.reset();
+  if (code != 0) ReportFileError(run.log, "Kann " + path + " nicht schreiben", code);
 }
 
 }  // namespace quenlix

@@ -20,9 +20,13 @@ void CloseErrorList(Run& run);
 
 // Opens the run log as the LOG level and test mode say, writes the dated run
 // header and, at ALL, the path-definition listing. Without a log the run goes
-// on silently.
+// on silently; a symbolic link in place of QUENLIX.LOG or QUENLIX.TMP is
+// refused (error 5, "Symbolischer Link abgewiesen: <name>" on the console)
+// and the run goes on without a log.
 void OpenRunLog(Run& run);
-// Closes the run log; a log that cannot be written is not reported.
+// Closes the run log. A log whose lines could not all be written gives
+// "Kann " + path + " nicht schreiben" and its code on the console, once; the
+// exit status stays as it is.
 void CloseRunLog(Run& run);
 
 }  // namespace quenlix

@@ -2,6 +2,7 @@
 
 #include "base/text_utils.h"
 #include "fido_to_zc/charset_translation.h"
+#include "fido_to_zc/stranger_names.h"
 #include "formats/packed_message.h"
 
 namespace quenlix {
@@ -77,7 +78,7 @@ Text<160> AttachFileName(std::string_view subject) {
   const std::size_t p = subject.find_last_of("\\/");
   const std::string_view name = p == std::string_view::npos ? subject : subject.substr(p + 1);
   if (name == "." || name == "..") return Text<160>();
-  return Text<160>(name);
+  return PlainFileName(name);
 }
 
 Text<80> GatewayFullName(Text<255>& fromText, std::string_view senderText) {
@@ -231,7 +232,10 @@ void FinishSenderAndReceiver(const Settings& settings, const XlatTables& xlat, M
                              MessageLines& lines) {
   if (fields.fileAttach) fields.fileName = AttachFileName(fields.subjectText);
 
-  if (!fields.netmail) fields.receiverText = fields.area;
+  if (!fields.netmail) {
+    KeepAreaNameBytes(fields.area);
+    fields.receiverText = fields.area;
+  }
 
   fields.fullName.clear();
   if (settings.transformGate && fields.replyAddress.view().find('@') != std::string_view::npos) {

@@ -68,7 +68,8 @@ std::string_view WithoutPointZero(std::string_view address);
 void SplitIntl(std::string_view intl, std::string_view toPoint, std::string_view fromPoint,
                Text<32>& receiverAddress, Text<32>& senderAddress);
 
-// The file name of a file attach: the subject behind its last "\".
+// The file name of a file attach: the subject behind its last "\" or "/",
+// made a plain file name (PlainFileName); none for "." or "..".
 Text<160> AttachFileName(std::string_view subject);
 
 // The gateway sender's full name and bare address. From a FROM: text such

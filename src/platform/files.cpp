@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -337,6 +338,39 @@ int RenameFile(const std::string& from, const std::string& to) {
   return DosErrorFromErrno(err, true, to);
 }
 
+int ReplaceFile(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
+  return DosErrorFromErrno(errno, true, to);
+}
+
+int DirectoryLock::lock(const std::string& directory) {
+  unlock();
+  int fd = ::open(DirectoryToOpen(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return kErrPathNotFound;
+    return DosErrorFromErrno(err, true, directory);
+  }
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    const int err = errno;
+    ::close(fd);
+    if (err == ENOLCK || err == EOPNOTSUPP || err == EBADF || err == EINVAL) return 0;
+    return DosErrorFromErrno(err, true, directory);
+  }
+  fd_ = fd;
+  return 0;
+}
+
+void DirectoryLock::syncEntries() {
+  if (fd_ >= 0) fsync(fd_);
+}
+
+void DirectoryLock::unlock() {
+  // Closing the descriptor drops the lock.
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
 int FileSize(const std::string& path, std::uint64_t& bytes) {
   bytes = 0;
   struct stat st {};
@@ -397,6 +431,33 @@ int File::openRead(const std::string& path) {
   return 0;
 }
 
+int File::openReadPlainFile(const std::string& path, bool& notPlainFile) {
+  notPlainFile = false;
+  if (fd_ >= 0) close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return DosErrorFromErrno(errno, false, path);
+  struct stat st {};
+  int err = 0;
+  if (fstat(fd, &st) != 0) {
+    err = DosErrorFromErrno(errno, false, path);
+  } else if (!S_ISREG(st.st_mode)) {
+    notPlainFile = true;
+    err = kErrAccessDenied;
+  } else {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = DosErrorFromErrno(errno, false, path);
+  }
+  if (err != 0) {
+    ::close(fd);
+    return err;
+  }
+  fd_ = fd;
+  path_ = path;
+  writing_ = false;
+  offset_ = 0;
+  return 0;
+}
+
 int File::create(const std::string& path) { return openForWriting(path, O_CREAT | O_TRUNC, false); }
 
 int File::openAppend(const std::string& path) { return openForWriting(path, 0, false); }
@@ -405,12 +466,29 @@ int File::createNoFollow(const std::string& path) { return openForWriting(path, 
 
 int File::openAppendNoFollow(const std::string& path) { return openForWriting(path, 0, true); }
 
-int File::openForWriting(const std::string& path, int flags, bool refuseLink) {
+int File::openToReplace(const std::string& path) {
+  int code = openForWriting(path, 0, true, O_RDWR);
+  if (code != 0) return code;
+  // Read from the start; the file is only read, never written.
+  code = seek(0);
+  writing_ = false;
+  if (code != 0) close();
+  return code;
+}
+
+int File::sync() {
+  if (fd_ < 0) return kErrBadHandle;
+  if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return DosErrorFromErrno(errno, true, path_);
+  return 0;
+}
+
+int File::openForWriting(const std::string& path, int flags, bool refuseLink, int access) {
   if (fd_ >= 0) close();
   // Not O_APPEND for appending: DOS opens and seeks to the end, and a later
   // seek must still move the write position.
   const bool append = (flags & O_TRUNC) == 0;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | flags | (refuseLink ? O_NOFOLLOW : 0), 0666);
+  if (access == 0) access = O_WRONLY;
+  int fd = ::open(path.c_str(), access | O_CLOEXEC | flags | (refuseLink ? O_NOFOLLOW : 0), 0666);
   if (fd < 0) {
     const int err = errno;
     // O_NOFOLLOW fails with ELOOP when the last part of the name is a
@@ -565,6 +643,12 @@ int OutputFile::flush() {
     used_ = 0;
   }
   return error_;
+}
+
+int OutputFile::sync() {
+  if (flush() != 0) return error_;
+  if (!file_.isOpen()) return error_ = kErrBadHandle;
+  return error_ = file_.sync();
 }
 
 int OutputFile::close() {

@@ -100,6 +100,35 @@ bool IsDirectory(const std::string& path);
 // DOS and is not deleted (kErrAccessDenied), whoever runs the program.
 int DeleteFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);  // 0 or DOS error
+// Puts the file from in the place of to in one step (POSIX rename): whoever
+// opens to finds the old file or the new one, never a mix, whatever stops
+// the program in between. For a name of our own, replaced on purpose; 0 or
+// DOS error.
+int ReplaceFile(const std::string& from, const std::string& to);
+
+// An exclusive advisory lock (flock) on a directory, held while a file in
+// it is changed, so that two runs at once change it one after the other.
+// The directory, not the file, is locked: a file replaced by ReplaceFile
+// is a new file, and a lock on the old one would lock nothing.
+class DirectoryLock {
+ public:
+  DirectoryLock() = default;
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  ~DirectoryLock() { unlock(); }
+  // Waits until the lock on directory is ours. 0, kErrPathNotFound when the
+  // directory is missing or no directory, or another DOS error. A file
+  // system that has no such locks (some network ones) gives 0 without the
+  // lock: the changes are then as safe as without one.
+  int lock(const std::string& directory);
+  // Makes the names in the locked directory (a rename) reach the disk.
+  void syncEntries();
+  void unlock();
+  bool isLocked() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 // The size in bytes of the file at path (a symlink is followed); 0 or DOS
 // error, kErrFileNotFound or kErrPathNotFound when it is missing. bytes is 0
 // on an error.
@@ -121,6 +150,14 @@ class File {
   ~File();
 
   int openRead(const std::string& path);
+  // Opens an input that a FIFO or a device could stand in for, and checks
+  // the open file itself, so that nothing can be swapped in between: the
+  // open does not block (a FIFO without a writer would wait for ever) and
+  // takes no terminal as the controlling one; then fstat must find a plain
+  // file. A symbolic link is followed. Not a plain file: closed again,
+  // notPlainFile set, kErrAccessDenied. Otherwise 0 or the DOS error of the
+  // open; reads of the open file block as usual.
+  int openReadPlainFile(const std::string& path, bool& notPlainFile);
   int create(const std::string& path);      // created anew, empty
   int openAppend(const std::string& path);  // must exist
   // The same for a name the program makes itself (its output, its lists,
@@ -131,6 +168,14 @@ class File {
   // "Symbolischer Link abgewiesen: " + path is written; nothing is changed.
   int createNoFollow(const std::string& path);
   int openAppendNoFollow(const std::string& path);
+  // Opens an existing file of our own for reading, before it is replaced:
+  // refused like the opens above when a link stands in its place, and only
+  // when it could be written to (it is opened for both), so that a
+  // read-only file or a directory stays as it is. kErrFileNotFound when it
+  // is missing.
+  int openToReplace(const std::string& path);
+  // Makes what was written reach the disk (fsync); 0 or DOS error.
+  int sync();
   int read(void* buffer, std::size_t size, std::size_t& got);  // got < size only at the end
   int write(const void* buffer, std::size_t size);  // all or an error
   int seek(std::uint64_t offset);
@@ -140,7 +185,7 @@ class File {
   bool isOpen() const { return fd_ >= 0; }
 
  private:
-  int openForWriting(const std::string& path, int flags, bool refuseLink);
+  int openForWriting(const std::string& path, int flags, bool refuseLink, int access = 0);
 
   int fd_ = -1;
   std::string path_;
@@ -185,6 +230,8 @@ class OutputFile {
     writeThrough(&c, 1);
   }
   int flush();
+  // Flushes and makes the bytes reach the disk; 0 or the first error.
+  int sync();
   int close();  // flushes; 0 or the first error
   int error() const { return error_; }
   bool isOpen() const { return file_.isOpen(); }

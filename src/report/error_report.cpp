@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/replacing_append.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
 #include "base/version.h"
@@ -61,6 +62,15 @@ std::string HeaderLines(const Run& run, std::uint64_t bodyLength) {
   return header;
 }
 
+// The report did not reach the host: it is named with its code, the list
+// is kept, and the run ends with the code, so that the host keeps the
+// buffer whose refused mails nobody was told about.
+void ReportNotMade(Run& run, const std::string& errorListPath, const std::string& firstLine, int code) {
+  ReportFileError(run.log, firstLine, code);
+  KeepErrorList(run, errorListPath);
+  RememberSurvivedError(run, code);
+}
+
 }  // namespace
 
 void WriteErrorReport(Run& run, const std::string& errorListPath) {
@@ -69,17 +79,15 @@ void WriteErrorReport(Run& run, const std::string& errorListPath) {
 
   platform::File list;
   if (int code = list.openRead(errorListPath); code != 0) {
-    ReportFileError(run.log, "Fehler beim Lesen von " + errorListPath, code);
-    KeepErrorList(run, errorListPath);
+    ReportNotMade(run, errorListPath, "Fehler beim Lesen von " + errorListPath, code);
     return;
   }
 
   const std::string importBuffer = ImportBufferPath(run.settings);
-  WholeAppend mail;
+  ReplacingAppend mail;
   if (int code = mail.open(importBuffer); code != 0) {
     list.close();
-    ReportFileError(run.log, "Kann " + importBuffer + " nicht schreiben", code);
-    KeepErrorList(run, errorListPath);
+    ReportNotMade(run, errorListPath, "Kann " + importBuffer + " nicht schreiben", code);
     return;
   }
   mail.write(HeaderLines(run, size));
@@ -101,20 +109,20 @@ void WriteErrorReport(Run& run, const std::string& errorListPath) {
   list.close();
   if (readError != 0) {
     mail.rollBack();
-    ReportFileError(run.log, "Fehler beim Lesen von " + errorListPath, readError);
-    KeepErrorList(run, errorListPath);
+    ReportNotMade(run, errorListPath, "Fehler beim Lesen von " + errorListPath, readError);
     return;
   }
   if (int code = mail.commit(); code != 0) {
-    ReportFileError(run.log, "Kann " + importBuffer + " nicht schreiben", code);
-    KeepErrorList(run, errorListPath);
+    ReportNotMade(run, errorListPath, "Kann " + importBuffer + " nicht schreiben", code);
     return;
   }
 
   platform::DeleteFile(errorListPath);
-  // The mail is in the buffer; without the mark the host may not look.
+  // Only now, with the whole mail in the buffer: without the mark the host
+  // may not look, and the run says so with its status.
   if (int code = MarkImportBufferFilled(run.settings); code != 0) {
     ReportFileError(run.log, "Kann " + ImportMarkPath(run.settings) + " nicht schreiben", code);
+    RememberSurvivedError(run, code);
   }
 }
 

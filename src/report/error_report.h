@@ -18,11 +18,16 @@ struct Run;
 // the run's time as eight hex digits, MAILER, LEN the list's size, and the
 // list's bytes as the body. Then the list is deleted and EDATUM.CTD created.
 //
-// The list is never lost: when the mail cannot be written, the import buffer
-// is set back to what it held before, the console shows "Kann <buffer> nicht
+// The import buffer holds the whole mail or nothing of it, whatever stops
+// the run (base/replacing_append.h), and EDATUM.CTD is made only behind a
+// whole mail. The list is never lost: when the mail cannot be written, the
+// import buffer stays as it was, the console shows "Kann <buffer> nicht
 // schreiben" and "Fehlercode: <code>" (an unreadable list: "Fehler beim
-// Lesen von <list>"), and the list is kept as QUENLIX.ER1 in the program
-// directory (appended to an older one), out of the next run's way.
+// Lesen von <list>"), the list is kept as QUENLIX.ER1 in the program
+// directory (appended to an older one), out of the next run's way, and the
+// code becomes the exit status (RememberSurvivedError), so that the host
+// keeps the buffer whose refused mails were not reported. A mark that
+// cannot be made is named the same way and gives its code as well.
 void WriteErrorReport(Run& run, const std::string& errorListPath);
 
 }  // namespace quenlix

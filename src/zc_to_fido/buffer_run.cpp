@@ -47,14 +47,21 @@ void ChooseBoardPath(Settings& settings) {
 
 // nnnnmmmm.REQ from the receiver's net and node, in the current directory.
 // A request file left from an earlier run would be sent again beside this
-// packet, so it goes now, whether this run sends requests or not.
-void PrepareRequestFile(BufferRunAreas& areas) {
+// packet, so it goes now, whether this run sends requests or not. One that
+// will not go (read-only, a directory in the way) stops the run before the
+// packet is made: the old requests must not go out with the new ones, and
+// the host keeps its buffer for a run that can do it right.
+void PrepareRequestFile(Run& run, BufferRunAreas& areas) {
   namespace o = packet_offset;
   Text<12>& name = areas.addresses.requestFileName;
   name = HexWord(areas.packetHeader.word(o::destNet));
   name.append(HexWord(areas.packetHeader.word(o::destNode)).view());
   name.append(".REQ");
-  platform::DeleteFile(platform::FindNameIgnoringCase("", name.view()));
+  const std::string path = platform::FindNameIgnoringCase("", name.view());
+  const int code = platform::DeleteFile(path);
+  if (code != 0 && code != platform::kErrFileNotFound) {
+    StopWithFileError(run.log, "Kann " + platform::FullPath(path) + " nicht erstellen", code);
+  }
 }
 
 // A buffer that cannot be opened, or not read to its end, gives no packet:
@@ -90,7 +97,19 @@ void ShowMessageCount(std::uint32_t count) {
 
 }  // namespace
 
+BufferInput OpenBufferInput(const std::string& path) {
+  BufferInput input;
+  input.openError = input.file.openReadPlainFile(path, input.notPlainFile);
+  return input;
+}
+
 BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string& inFile, const std::string& outFile) {
+  BufferInput input = OpenBufferInput(inFile);
+  return ConvertBuffer(run, areas, input, inFile, outFile);
+}
+
+BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, BufferInput& opened, const std::string& inFile,
+                              const std::string& outFile) {
   namespace o = packet_offset;
   Settings& settings = run.settings;
   PacketHeader& header = areas.packetHeader;
@@ -119,7 +138,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   ChooseBoardPath(settings);
   LogPacketHeader(run, header, outFile);
   LogLine(run.log, LogClass::Normal, "");
-  PrepareRequestFile(areas);
+  PrepareRequestFile(run, areas);
 
   BufferConversion conversion;
   conversion.packetPath = outFile;
@@ -128,9 +147,8 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   if (code != 0) StopWithFileError(run.log, "Kann " + outFile + " nicht schreiben", code);
   WritePacket(run.log, conversion, header.bytes.data(), header.bytes.size());
 
-  platform::File input;
-  code = input.openRead(inFile);
-  if (code != 0) StopInputNotRead(run, conversion, input, code);
+  platform::File& input = opened.file;
+  if (opened.openError != 0) StopInputNotRead(run, conversion, input, opened.openError);
   // The size tells whether a body fits into the buffer; a buffer whose size
   // is not known cannot be checked, and is not read.
   std::uint64_t inputSize = 0;

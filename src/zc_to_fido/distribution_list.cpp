@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "base/replacing_append.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
-#include "base/whole_append.h"
 #include "platform/files.h"
 #include "zc_to_fido/import_buffer.h"
 
@@ -162,7 +162,7 @@ int AppendDistributionMail(const Settings& settings, const MessageBuffer& messag
   if (int code = scratch.size(scratchSize); code != 0) return code;
 
   failedPath = importBuffer;
-  WholeAppend mail;
+  ReplacingAppend mail;
   if (int code = mail.open(importBuffer); code != 0) return code;
 
   mail.write(receiverLine.view());

@@ -38,6 +38,11 @@ int MarkImportBufferFilled(const Settings& settings) { return CreateEmptyFile(Im
 void ClearImportBuffer(const Settings& settings, RunLog& log) {
   const std::string boxList = BoxListPath(settings);
   std::string_view toAdr = settings.toAdr.view();
+  // While another run puts a mail into the buffer, this one neither
+  // deletes the buffer under it nor loses its own line of the box list.
+  // Without AUTOEXEC the appends below fail as before.
+  platform::DirectoryLock lock;
+  lock.lock(platform::DirectoryPart(boxList));
 
   bool found = false;
   platform::TextReader reader;

@@ -35,7 +35,10 @@ int MarkImportBufferFilled(const Settings& settings);
 // again empty; a deletion that fails for another reason than a missing file
 // shows "Probleme beim Löschen von AUTOEXEC\QUENLIX.*" on the screen and in
 // the run log (NORMAL). Then ToAdr is appended to the box list as a line.
-// Appending never damages the lines already there. Never stops the run.
+// Appending never damages the lines already there. The import directory is
+// locked meanwhile, as for the appends to the buffer (base/
+// replacing_append.h), so a mail that another run is putting into the
+// buffer is not deleted half-way. Never stops the run.
 void ClearImportBuffer(const Settings& settings, RunLog& log);
 
 }  // namespace quenlix

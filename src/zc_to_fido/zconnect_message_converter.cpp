@@ -382,7 +382,11 @@ void WriteFirstPart(Run& run, BufferRunAreas& areas, BufferConversion& conversio
   WriteControlLines(lineContext, f, out);
 
   if (requestMail) {
-    WriteFileRequest(run.log, run.settings.start, areas.addresses.requestFileName.view(), f.subjectText.view());
+    // A refused request mail asks for nothing: its report says it was not
+    // sent, and the request must not go out behind the user's back.
+    if (!f.skip) {
+      WriteFileRequest(run.log, run.settings.start, areas.addresses.requestFileName.view(), f.subjectText.view());
+    }
     f.skip = true;
     if (conversion.packedMessages > 0) --conversion.packedMessages;
   }

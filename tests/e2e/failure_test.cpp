@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -192,6 +193,170 @@ TEST_F(FailureTest, ReadOnlyOutputDirectoryStopsBeforeAnythingIsConverted) {
   EXPECT_NE(Log().find(TwoLines("Kann " + pkt + " nicht erstellen", 5)), std::string::npos);
   EXPECT_TRUE(env.list("work/out").empty());
   ExpectInputUntouched();
+}
+
+TEST(RunLogFailure, ALogThatCannotBeWrittenIsNamedOnceAndTheRunGoesOn) {
+  // A log on a full disk lost the run's section without a word. Here the
+  // log already holds as much as the file size limit lets a file hold, so
+  // every write to it fails as on a full disk, and nothing else is near it.
+  E2eEnv env;
+  env.writeMainConfig({"LOG=ALL"});
+  env.writeHostConfig({"LOGDIR=" + env.hostDir()});
+  const std::string full(kLimit, 'x');
+  env.writeFile("xp/QUENLIX.LOG", full);
+  env.writeFile("work/IN.ZER",
+                Crlf({"EMP: /FIDO/TEST", "ABS: Hans@2:2426/1000.5", "BET: Test", "LEN: 5", ""}) + "Hallo");
+  RunOptions limited;
+  limited.fileSizeLimit = kLimit;
+
+  RunResult r = env.run({"-zf", "IN.ZER", "OUT.PKT", kFrom, kTo}, limited);
+
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string lines = TwoLines("Kann " + env.hostDir() + "QUENLIX.LOG nicht schreiben", 101);
+  const std::size_t first = r.out.find(lines);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(lines, first + 1), std::string::npos) << "named more than once:\n" << r.out;
+  EXPECT_EQ(env.readFile("xp/QUENLIX.LOG"), full);
+  EXPECT_NE(env.readFile("work/OUT.PKT").find("Hallo"), std::string::npos);
+}
+
+// Whether buffer is a row of whole ZConnect mails: each header ends in an
+// empty line, and its LEN says how many bytes of body follow. count gets
+// the number of mails.
+bool WholeMails(const std::string& buffer, std::size_t& count) {
+  count = 0;
+  std::size_t at = 0;
+  while (at < buffer.size()) {
+    const std::size_t headerEnd = buffer.find("\r\n\r\n", at);
+    if (headerEnd == std::string::npos) return false;
+    const std::string header = "\r\n" + buffer.substr(at, headerEnd - at + 2);
+    const std::size_t len = header.find("\r\nLEN: ");
+    if (len == std::string::npos) return false;
+    const std::size_t body = std::stoul(header.substr(len + 7));
+    at = headerEnd + 4 + body;
+    if (at > buffer.size()) return false;
+    ++count;
+  }
+  return true;
+}
+
+// One mail of about bytes bytes, for an import buffer that takes a while to
+// copy.
+std::string LargeMail(std::size_t bytes) {
+  return Crlf({"EMP: Hans@2:2426/1000.5", "ABS: QUENLIX", "LEN: " + std::to_string(bytes), ""}) +
+         std::string(bytes, 'x');
+}
+
+// count mails that are refused: their receiver has no zone.
+std::string RefusedMails(std::size_t count) {
+  std::string buffer;
+  for (std::size_t i = 0; i < count; ++i) {
+    buffer += Crlf({"EMP: Hans@2426/7", "ABS: Sysop", "BET: Treffen " + std::to_string(i), "LEN: 0", ""});
+  }
+  return buffer;
+}
+
+TEST(ImportBufferFailure, ASignalDuringTheReportNeverLeavesACutMail) {
+  // SIGTERM while the report was appended left a mail whose LEN ran past
+  // the end, and the next run's report was swallowed by it. The signal
+  // goes out as soon as anything in the host's import directory changes
+  // but the box list, that is, while the report is on its way in.
+  E2eEnv env;
+  env.writeMainConfig({"LOG=OFF"});
+  const std::string before = LargeMail(8u << 20);
+  const std::string autoexec = env.path("xp/AUTOEXEC");
+  const std::string bufferPath = autoexec + "/QUENLIX.ZER";
+  for (int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    env.remove("xp/AUTOEXEC");
+    env.writeFile("xp/AUTOEXEC/QUENLIX.ZER", before);
+    env.writeFile("work/IN.ZER", RefusedMails(20000));
+    ProcessOptions options;
+    options.signal = signal;
+    options.signalWhen = [&](const std::string&) {
+      struct stat s {};
+      if (stat(bufferPath.c_str(), &s) != 0 || static_cast<std::size_t>(s.st_size) != before.size()) return true;
+      for (const auto& entry : std::filesystem::directory_iterator(autoexec)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "QUENLIX.ZER" && name != "QUENLIX.BAK") return true;
+      }
+      return false;
+    };
+
+    ProcessResult r = RunProcess(env, {"-zf", "IN.ZER", "OUT.PKT", kFrom, kTo}, options);
+
+    ASSERT_TRUE(r.signalSent) << r.out;
+    ASSERT_TRUE(r.signalled) << "the run ended before the signal came; make the report larger";
+    // The old mail and, at most, the whole report; the mark only behind it.
+    const std::string after = env.readFile("xp/AUTOEXEC/QUENLIX.ZER");
+    std::size_t mails = 0;
+    EXPECT_TRUE(after.starts_with(before));
+    EXPECT_TRUE(WholeMails(after, mails));
+    EXPECT_LE(mails, 2u);
+    EXPECT_EQ(env.exists("xp/AUTOEXEC/EDATUM.CTD"), mails == 2);
+
+    // The next run puts its report behind whatever the last one left. (A
+    // run to a box that the box list names again would empty the buffer.)
+    env.remove("xp/AUTOEXEC/QUENLIX.BAK");
+    RunResult next = env.run({"-zf", "IN.ZER", "OUT.PKT", kFrom, kTo});
+    EXPECT_EQ(next.status, 0) << next.out;
+    const std::string last = env.readFile("xp/AUTOEXEC/QUENLIX.ZER");
+    std::size_t mailsNow = 0;
+    EXPECT_TRUE(last.starts_with(after));
+    EXPECT_TRUE(WholeMails(last, mailsNow));
+    EXPECT_EQ(mailsNow, mails + 1);
+    EXPECT_TRUE(env.exists("xp/AUTOEXEC/EDATUM.CTD"));
+  }
+}
+
+TEST(ImportBufferFailure, TwoRunsAtOnceKeepEachOthersReport) {
+  // Two -zf runs at once: when one failed to write its report, setting the
+  // buffer back took the other's report with it, and both ended 0. Run A
+  // cannot write its report (its file size limit is below the mails
+  // already in the buffer); run B, with its own program directory, can.
+  // Each round both start together; afterwards the buffer holds the old
+  // mail and every report of B whole, and A says that its report failed.
+  E2eEnv env;
+  env.writeMainConfig({"LOG=OFF"});
+  env.writeFile("progB/QUENLIX.CFG", Crlf({"XPDIR=" + env.hostDir(), "LOG=OFF"}));
+  env.makeDir("workB");
+  const std::string before = LargeMail(kLimit);
+  env.writeFile("xp/AUTOEXEC/QUENLIX.ZER", before);
+  // A takes as long to come to its report as B, by mails to a list that
+  // does not exist, which reach no one and leave nothing behind.
+  std::string unlisted;
+  for (int i = 0; i < 2000; ++i) unlisted += Crlf({"EMP: [Niemand]", "ABS: Sysop", "BET: x", "LEN: 0", ""});
+  env.writeFile("work/IN.ZER", unlisted + RefusedMails(1));
+  env.writeFile("workB/IN.ZER", RefusedMails(2000));
+  RunOptions failing;
+  failing.fileSizeLimit = kLimit;
+  RunOptions other;
+  other.workDir = env.path("workB");
+  other.setQuenlixDir = false;
+  other.env = {{"QUENLIX_DIR", env.path("progB")}};
+  for (std::size_t round = 1; round <= 8; ++round) {
+    SCOPED_TRACE(round);
+    // Each run to a box of its own: a box that the box list names already
+    // would empty the buffer.
+    const std::vector<std::string> argsA = {"-zf", "IN.ZER", "OUT.PKT", kFrom, "2:2426/" + std::to_string(100 + round)};
+    const std::vector<std::string> argsB = {"-zf", "IN.ZER", "OUT.PKT", kFrom, "2:2426/" + std::to_string(200 + round)};
+    RunResult a, b;
+    std::thread runA([&] { a = env.run(argsA, failing); });
+    std::thread runB([&] { b = env.run(argsB, other); });
+    runA.join();
+    runB.join();
+
+    EXPECT_EQ(a.status, 101) << a.out;
+    EXPECT_NE(a.out.find(TwoLines("Kann " + env.hostDir() + "AUTOEXEC/QUENLIX.ZER nicht schreiben", 101)),
+              std::string::npos)
+        << a.out;
+    EXPECT_EQ(b.status, 0) << b.out;
+    const std::string buffer = env.readFile("xp/AUTOEXEC/QUENLIX.ZER");
+    std::size_t mails = 0;
+    EXPECT_TRUE(buffer.starts_with(before));
+    EXPECT_TRUE(WholeMails(buffer, mails));
+    EXPECT_EQ(mails, 1 + round);
+  }
 }
 
 // On a terminal the run hides the cursor; whatever ends it, the last cursor

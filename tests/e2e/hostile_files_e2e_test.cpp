@@ -267,11 +267,14 @@ TEST_F(HostileFiles, NamesTheProgramMakesAreNeverFollowedAsLinks) {
       // Without the list the refused mail can only be named on the console
       // and in the run log, and the host must keep its buffer.
       {"prog/QUENLIX.ERR", 5, ""},
-      {"prog/QUENLIX.ER1", 0, "xp/AUTOEXEC/QUENLIX.ZER"},  // the report cannot go, the list is kept
+      // The report cannot go, so the list is kept, and the host keeps the
+      // buffer whose refused mail nobody was told about: the status is the
+      // report's error. So also when the report or its mark meet a link.
+      {"prog/QUENLIX.ER1", 5, "xp/AUTOEXEC/QUENLIX.ZER"},
       {"prog/MAIL.TMP", 0, ""},
-      {"xp/AUTOEXEC/QUENLIX.ZER", 0, ""},
+      {"xp/AUTOEXEC/QUENLIX.ZER", 5, ""},
       {"xp/AUTOEXEC/QUENLIX.BAK", 0, ""},
-      {"xp/AUTOEXEC/EDATUM.CTD", 0, ""},
+      {"xp/AUTOEXEC/EDATUM.CTD", 5, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);
@@ -288,6 +291,38 @@ TEST_F(HostileFiles, NamesTheProgramMakesAreNeverFollowedAsLinks) {
     EXPECT_TRUE(Contains(result.out, "Symbolischer Link abgewiesen: " + env.path(c.link) + "\r\n")) << result.out;
     EXPECT_EQ(env.readFile("victim"), "victim\r\n");
     EXPECT_EQ(KindOf(victim), fs::file_type::regular);
+  }
+}
+
+TEST_F(HostileFiles, ARunLogThatIsALinkIsRefusedAndTheRunGoesOn) {
+  // The run log followed a link planted under its name: its section was
+  // appended to the file the link points to, or in test mode that file was
+  // emptied first.
+  const std::string victim = env.path("victim");
+  struct Case {
+    const char* link;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"xp/QUENLIX.LOG", {}},
+      {"prog/QUENLIX.TMP", {"-t"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    env.remove(c.link);
+    env.writeFile("victim", "victim\r\n");
+    fs::create_symlink(victim, env.path(c.link));
+    env.writeFile("work/IN.ZER", OneMailBuffer("Hallo"));
+
+    RunResult result = Zf("IN.ZER", "OUT.PKT", c.options);
+
+    EXPECT_EQ(result.status, 0) << result.out;
+    const std::string refusal = "Symbolischer Link abgewiesen: " + env.path(c.link) + "\r\n";
+    const std::size_t first = result.out.find(refusal);
+    ASSERT_NE(first, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(refusal, first + 1), std::string::npos) << result.out;
+    EXPECT_EQ(env.readFile("victim"), "victim\r\n");
+    EXPECT_EQ(KindOf(env.path(c.link)), fs::file_type::symlink);
+    EXPECT_TRUE(Contains(env.readFile("work/OUT.PKT"), "Hallo"));
   }
 }
 

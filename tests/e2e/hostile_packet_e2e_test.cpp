@@ -30,13 +30,14 @@ class HostilePacketE2e : public ::testing::Test {
 
 // A bare LF in the AREA line, a kludge, the tearline and a SEEN-BY line
 // would give a reader that accepts LF line ends a second EMP or BET line;
-// in the header they are dropped, in the body they stay.
+// in the header they are dropped, in the body they stay. In the area name
+// the LF and the blank are no bytes of an area name: each becomes "_".
 TEST_F(HostilePacketE2e, LineFeedsFromThePacketForgeNoHeaderLine) {
   PackedMessageValues echo;  // packed by 2:2480/5, written at 2:240/7
   echo.text = "AREA:TEST\nEMP: X\r" + Kludge("MSGID: 2:240/7 1\nBET: Y") + "Hallo\r--- T\nX\r" +
               " * Origin: O (2:240/7)\rSEEN-BY: 240/7\nEMP: Z\r" + Kludge("PATH: 240/7");
   EXPECT_EQ(Convert({echo}),
-            Crlf({"EMP: /FIDO/TESTEMP: X", "ABS: Hans Meier@2:240/7", "BET: Test", "EDA: 19970301120509W+1",
+            Crlf({"EMP: /FIDO/TEST_EMP:_X", "ABS: Hans Meier@2:240/7", "BET: Test", "EDA: 19970301120509W+1",
                   "MID: 2:240/7 1BET: Y", "ROT: 2:2480/5!240/7", "MAILER: TX", "X_C:", "X-XP-NTP: 30", "X-XP-FTO: All",
                   "F-Kludge: MSGID: 2:240/7 1BET: Y", "F-SeenBy: 240/7EMP: Z", "LEN: 40", "", "Hallo", "--- T\nX",
                   " * Origin: O (2:240/7)"}));
@@ -69,10 +70,10 @@ TEST_F(HostilePacketE2e, FileAttachNamesAreBareNames) {
     return text;
   };
   EXPECT_EQ(Convert({attach("../../etc/passwd", "1"), attach("C:\\IN\\..\\..\\AUTOEXEC.BAT", "2"),
-                     attach("..\\..", "3"), attach("files/", "4")}),
+                     attach("..\\..", "3"), attach("files/", "4"), attach("X:\\PRN.TXT", "5")}),
             expected("../../etc/passwd", "1", "FILE: passwd") +
                 expected("C:\\IN\\..\\..\\AUTOEXEC.BAT", "2", "FILE: AUTOEXEC.BAT") + expected("..\\..", "3", "") +
-                expected("files/", "4", ""));
+                expected("files/", "4", "") + expected("X:\\PRN.TXT", "5", "FILE: _PRN.TXT"));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // What the -zf direction leaves for the host besides the packet: the report
 // mail about refused mails, the request file, and the host's copies of
 // distribution mails, read back byte for byte.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/e2e_harness.h"
 
@@ -59,19 +63,46 @@ TEST_F(ReportE2e, RefusedMailBecomesReportMail) {
   EXPECT_EQ(env.readFile("work/OUT.PKT").size(), 60u);
 }
 
-TEST_F(ReportE2e, ReportMailThatCannotBeWrittenKeepsTheList) {
+TEST_F(ReportE2e, ReportMailThatCannotBeWrittenKeepsTheListAndTheBuffer) {
+  // The report was named on the console, but the run ended with 0, and the
+  // host deleted the buffer whose refused mail nobody had been told about.
+  // A full disk is a file size limit that the earlier mails in the import
+  // buffer already reach; nothing else the run writes comes near it.
+  const std::string fullBuffer = kEarlierMail + std::string(65536, 'x');
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    unsigned long fileSizeLimit;
+    int code;
+  } cases[] = {
+      {"AUTOEXEC missing", [] {}, 0, 3},
+      {"a directory in the way", [&] { env.makeDir("xp/AUTOEXEC/QUENLIX.ZER"); }, 0, 5},
+      {"a full disk", [&] { env.writeFile("xp/AUTOEXEC/QUENLIX.ZER", fullBuffer); }, 65536, 101},
+  };
   env.writeMainConfig({"LOG=NORMAL"});
-  env.makeDir("xp/AUTOEXEC/QUENLIX.ZER");  // a directory in the way
-  env.writeFile("work/IN.ZER", Crlf({"EMP: Hans@240/7.1", "ABS: Sysop", "BET: Treffen", "LEN: 0", ""}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.remove("xp/AUTOEXEC");
+    env.remove("prog/QUENLIX.ER1");
+    c.plant();
+    env.writeFile("work/IN.ZER", Crlf({"EMP: Hans@240/7.1", "ABS: Sysop", "BET: Treffen", "LEN: 0", ""}));
+    RunOptions options;
+    options.fileSizeLimit = c.fileSizeLimit;
 
-  RunResult result = RunZf();
+    RunResult result = RunZf({}, options);
 
-  EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(Contains(result.out, "Kann " + env.hostDir() + "AUTOEXEC/QUENLIX.ZER nicht schreiben\r\n"
-                                   "Fehlercode: 5\r\n"))
-      << result.out;
-  EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
-  EXPECT_TRUE(Contains(env.readFile("prog/QUENLIX.ER1"), "Betreff  : Treffen\r\n"));
+    EXPECT_EQ(result.status, c.code) << result.out;
+    EXPECT_TRUE(Contains(result.out, "Kann " + env.hostDir() + "AUTOEXEC/QUENLIX.ZER nicht schreiben\r\n" +
+                                         "Fehlercode: " + std::to_string(c.code) + "\r\n"))
+        << result.out;
+    EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
+    EXPECT_TRUE(Contains(env.readFile("prog/QUENLIX.ER1"), "Betreff  : Treffen\r\n"));
+    EXPECT_FALSE(env.exists("xp/AUTOEXEC/EDATUM.CTD"));
+    if (c.fileSizeLimit != 0) {
+      EXPECT_EQ(env.readFile("xp/AUTOEXEC/QUENLIX.ZER"), fullBuffer);
+      EXPECT_EQ(env.list("xp/AUTOEXEC"), (std::vector<std::string>{"QUENLIX.BAK", "QUENLIX.ZER"}));
+    }
+  }
 }
 
 TEST_F(ReportE2e, FatalStopMakesNoReport) {
@@ -108,6 +139,25 @@ TEST_F(ReportE2e, RequestMailBecomesRequestLine) {
   EXPECT_EQ(env.readFile("work/OUT.PKT").size(), 60u);  // no packed message
 }
 
+TEST_F(ReportE2e, StaleRequestFileThatCannotBeDeletedStopsTheRun) {
+  // Left read-only by an earlier run, its old requests went out again
+  // beside the new packet, and the run ended with 0.
+  env.writeMainConfig({"LOG=NORMAL"});
+  env.writeFile("work/00f00005.REQ", "ALT.ZIP\r\n");
+  ASSERT_EQ(chmod(env.path("work/00f00005.REQ").c_str(), 0444), 0);
+  env.writeFile("work/IN.ZER", Crlf({"EMP: FILE REQUEST@2:240/5", "ABS: Sysop", "BET: NEU.ZIP", "LEN: 0", ""}));
+
+  RunResult result = RunZf({"-r"});
+
+  // Read-only is refused like on DOS, whoever runs the program: error 5.
+  EXPECT_EQ(result.status, 5);
+  const std::string lines = "Kann " + env.workDir() + "00f00005.REQ nicht erstellen\r\nFehlercode: 5\r\n";
+  EXPECT_TRUE(Contains(result.out, lines)) << result.out;
+  EXPECT_TRUE(env.readFile("work/QUENLIX.LOG").ends_with(lines));
+  EXPECT_EQ(env.readFile("work/00f00005.REQ"), "ALT.ZIP\r\n");
+  EXPECT_FALSE(env.exists("work/OUT.PKT"));
+}
+
 TEST_F(ReportE2e, ARefusedRequestMailIsReportedWithoutItsPassword) {
   // The run log always left the password of a request out, but the error
   // list carried the whole subject into the report mail in the host's
@@ -128,6 +178,9 @@ TEST_F(ReportE2e, ARefusedRequestMailIsReportedWithoutItsPassword) {
   const std::string report = env.readFile("xp/AUTOEXEC/QUENLIX.ZER");
   EXPECT_TRUE(report.ends_with("LEN: " + std::to_string(list.size()) + "\r\n\r\n" + list)) << report;
   EXPECT_FALSE(Contains(report, "geheim"));
+  // Refused, it asks for nothing: no request line, no request file.
+  EXPECT_FALSE(env.exists("work/00f00005.REQ"));
+  EXPECT_FALSE(Contains(env.readFile("prog/QUENLIX.TMP"), "Request: "));
   EXPECT_FALSE(Contains(env.readFile("prog/QUENLIX.TMP"), "geheim"));
   EXPECT_FALSE(Contains(result.out, "geheim"));
 }

@@ -496,6 +496,9 @@ TEST_F(MessageConversion, DamagedBuffersNeverCrashTheRun) {
       "Zeile \r\n--- x\r\n * Origin: y (2:2480/5.1)\r\n\r\n" +
       Crlf({"EMP: Otto@2:2480/7", "ABS: X", "LEN: 3", ""}) + "abc";
   env.writeMainConfig({"LOG=ALL", "CARBONCOPY=JA", "TRANSFORMGATE=JA", "TEARLINE=NONE"});
+  // A damaged receiver may be refused; its report needs the host's import
+  // directory, or the run rightly ends with the error of the report.
+  env.makeDir("xp/AUTOEXEC");
   // Byte surgery at every seventh position: the byte replaced by NUL, by a
   // byte of the upper half, by CR, or the buffer cut off there.
   for (std::size_t at = 0; at < good.size(); at += 7) {

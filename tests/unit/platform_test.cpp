@@ -286,6 +286,41 @@ TEST(Files, OwnNamesNeverFollowALink) {
   EXPECT_EQ(test::ConsoleOutputOf([&] { EXPECT_EQ(looped.createNoFollow(dir.path() + "loop/x"), 5); }), "");
 }
 
+TEST(Files, InputIsOpenedFirstAndThenCheckedAsAPlainFile) {
+  // Checked by name and opened later, a FIFO swapped in between made the
+  // open wait for a writer for ever. Opened first, a FIFO without a writer
+  // is refused at once, like a directory; a link to a plain file is read.
+  TempDir dir;
+  const std::string plain = dir.write("IN.ZER", "LEN: 0\r\n\r\n");
+  const std::string fifo = dir.path() + "PIPE";
+  const std::string link = dir.path() + "LINK";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink(plain.c_str(), link.c_str()), 0);
+  struct Case {
+    std::string path;
+    int code;
+    bool notPlainFile;
+  } cases[] = {
+      {fifo, kErrAccessDenied, true},
+      {dir.path(), kErrAccessDenied, true},
+      {dir.path() + "MISSING", kErrFileNotFound, false},
+      {plain, 0, false},
+      {link, 0, false},
+  };
+  for (const Case& c : cases) {
+    File file;
+    bool notPlainFile = !c.notPlainFile;
+    EXPECT_EQ(file.openReadPlainFile(c.path, notPlainFile), c.code) << c.path;
+    EXPECT_EQ(notPlainFile, c.notPlainFile) << c.path;
+    EXPECT_EQ(file.isOpen(), c.code == 0) << c.path;
+    if (c.code != 0) continue;
+    char bytes[32];
+    std::size_t got = 0;
+    EXPECT_EQ(file.read(bytes, sizeof bytes, got), 0);
+    EXPECT_EQ(std::string(bytes, got), "LEN: 0\r\n\r\n");
+  }
+}
+
 TEST(Files, PositionFollowsEveryReadWriteAndSeek) {
   TempDir dir;
   const std::string path = dir.write("data", "0123456789");

@@ -1,0 +1,50 @@
+#include "fido_to_zc/stranger_names.h"
+
+namespace quenlix {
+
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsUpper(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (AsciiUpper(text[i]) != upper[i]) return false;
+  }
+  return true;
+}
+
+// CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9: the names DOS and Windows open
+// as devices in every directory, whatever extension follows.
+bool IsDeviceName(std::string_view base) {
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  for (std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
+    if (EqualsUpper(base, device)) return true;
+  }
+  if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
+  return EqualsUpper(base.substr(0, 3), "COM") || EqualsUpper(base.substr(0, 3), "LPT");
+}
+
+bool AreaNameByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte > 0x20 && byte != 0x7F && byte != 0xFF && c != '@' && c != '/' && c != '\\';
+}
+
+}  // namespace
+
+Text<160> PlainFileName(std::string_view name) {
+  Text<160> plain;
+  // "NUL:" is the device as well as "NUL.TXT".
+  if (IsDeviceName(name.substr(0, name.find_first_of(".:")))) plain.append('_');
+  for (char c : name) plain.append(c == ':' ? '_' : c);
+  return plain;
+}
+
+void KeepAreaNameBytes(Text<160>& area) {
+  const bool pathStep = area.view() == "." || area.view() == "..";
+  for (std::size_t i = 0; i < area.size(); ++i) {
+    if (pathStep || !AreaNameByte(area[i])) area.at(i) = '_';
+  }
+}
+
+}  // namespace quenlix
