@@ -104,6 +104,7 @@ void CheckMessage(const Settings& settings, RunLog& log, MessageFields& fields, 
   if (fields.senderAddress.front() == '0') RecordError(fields, "Falsche Adresse ,", MarkRule::Always, mask);
 
   if (fields.dateTimeLength == 0) RecordError(fields, "Datum fehlt, ", MarkRule::MissingFields, mask);
+  if (fields.dateInvalid) RecordError(fields, "Datum ung\x81ltig, ", MarkRule::MissingFields, mask);
   if (fields.subjectText.empty() || fields.subjectText == " ")
     RecordError(fields, "Betreff fehlt, ", MarkRule::MissingFields, mask);
   if (fields.senderText.front() == '@') RecordError(fields, "Absender fehlt, ", MarkRule::MissingFields, mask);
