@@ -1,7 +1,12 @@
 // Faults of packets and of the disk in direction -fz, as the host sees them:
 // dates that name no moment, a directory search that fails, and packets that
 // break behind their header. Expectations are worked out from the rules.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -52,6 +57,92 @@ TEST(FzDates, DateThatIsNoDateTakesTheDefaultOfAMissingOne) {
     EXPECT_EQ(HeaderValue(zer, "X-OrgDat"), c.orgDate);
     EXPECT_EQ(HeaderValue(zer, "ERR"), c.err);
   }
+}
+
+// Three packets in work/in, one mail each with the subject A, B or C.
+class FzSearchFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.writeMainConfig({"LOG=NORMAL"});
+    env.writeHostConfig({"LOGDIR=" + env.hostDir()});
+    for (const char* name : {"A", "B", "C"}) {
+      PackedMessageValues mail;
+      mail.subject = name;
+      mail.text = "Hallo\r";
+      env.writeFile(std::string("work/in/") + name + ".PKT", BuildPacket({}, {mail}));
+    }
+  }
+
+  RunResult Fz(std::vector<std::pair<std::string, std::string>> faults) {
+    RunOptions options;
+    options.env = FaultInjection(std::move(faults));
+    return env.run({"-fz", "in/*.PKT", "OUT.ZER"}, options);
+  }
+
+  std::string Subjects() {
+    const std::string zer = env.readFile("work/OUT.ZER");
+    std::string subjects;
+    for (std::size_t at = zer.find("BET: "); at != std::string::npos; at = zer.find("BET: ", at + 1)) {
+      subjects += zer[at + 5];
+    }
+    return subjects;
+  }
+
+  std::string InDir() { return env.path("work/in/"); }
+
+  E2eEnv env;
+};
+
+// An entry whose stat fails may be a packet: it is named with its error,
+// which ends the run, and the others are converted. A link that points
+// nowhere is no packet and is still passed over.
+TEST_F(FzSearchFaults, EntryThatCannotBeLookedAtIsAnError) {
+  std::filesystem::create_symlink(env.path("work/missing"), env.path("work/in/D.PKT"));
+  RunResult result = Fz({{"QUENLIX_FAULT_STAT", "B.PKT"}});
+  EXPECT_EQ(result.status, 100);
+  const std::string lines = Crlf({"Fehler beim Lesen von " + InDir() + "B.PKT", "Fehlercode: 100"});
+  EXPECT_NE(result.out.find(lines), std::string::npos) << result.out;
+  EXPECT_NE(env.readFile("xp/QUENLIX.LOG").find(lines), std::string::npos);
+  EXPECT_EQ(Subjects(), "AC");
+  EXPECT_EQ(result.out.find("D.PKT"), std::string::npos) << result.out;
+}
+
+// A directory that cannot be read, or not to its end, is no directory
+// without packets: its error, never "nicht gefunden", and never 0.
+TEST_F(FzSearchFaults, DirectoryThatCannotBeReadIsAnError) {
+  const struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> faults;
+    int status;
+  } cases[] = {
+      {"open refused", {{"QUENLIX_FAULT_OPENDIR", env.path("work/in/")}}, 5},
+      {"first read fails", {{"QUENLIX_FAULT_READDIR", "0:" + env.path("work/in/")}}, 100},
+      {"read fails part-way", {{"QUENLIX_FAULT_READDIR", "3:" + env.path("work/in/")}}, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult result = Fz(c.faults);
+    EXPECT_EQ(result.status, c.status);
+    const std::string lines = Crlf({"Fehler beim Lesen von " + InDir(), "Fehlercode: " + std::to_string(c.status)});
+    EXPECT_NE(result.out.find(lines), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("nicht gefunden"), std::string::npos) << result.out;
+    // Of five entries with "." and "..", at most three were handed out.
+    EXPECT_LT(Subjects().size(), 3u);
+  }
+}
+
+// The same for a directory without read permission, where the system
+// refuses it (root reads it all the same: there the refusal is injected).
+TEST_F(FzSearchFaults, DirectoryWithoutReadPermission) {
+  std::vector<std::pair<std::string, std::string>> faults;
+  if (geteuid() == 0) faults.emplace_back("QUENLIX_FAULT_OPENDIR", env.path("work/in"));
+  ASSERT_EQ(chmod(env.path("work/in").c_str(), 0300), 0);
+  RunResult result = Fz(faults);
+  chmod(env.path("work/in").c_str(), 0755);
+  EXPECT_EQ(result.status, 5);
+  EXPECT_NE(result.out.find(Crlf({"Fehler beim Lesen von " + InDir(), "Fehlercode: 5"})), std::string::npos)
+      << result.out;
+  EXPECT_EQ(env.readFile("work/OUT.ZER"), "");
 }
 
 }  // namespace
