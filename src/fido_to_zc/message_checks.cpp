@@ -68,6 +68,8 @@ void CheckMessage(const Settings& settings, RunLog& log, MessageFields& fields, 
   const std::uint8_t mask = settings.markError;
 
   if (fields.crash) RecordKeyword(fields, "*Crashmail*", MarkRule::Never, mask);
+  // Faulty, so that what there is of it all stands in the body.
+  if (fields.cutOff) RecordError(fields, "Nachricht abgeschnitten, ", MarkRule::Always, mask);
 
   if (!fields.netmail) {
     std::string_view origin = OriginFromLastParenthesis(fields, lines);

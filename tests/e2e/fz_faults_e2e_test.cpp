@@ -145,5 +145,39 @@ TEST_F(FzSearchFaults, DirectoryWithoutReadPermission) {
   EXPECT_EQ(env.readFile("work/OUT.ZER"), "");
 }
 
+// A message whose type word is not 2 breaks the packet there: nothing of it
+// or behind it is converted, and the packet goes whole into BAD. When it
+// cannot go, it stays and its error ends the run, as for a faulty header.
+TEST(FzPacketBreaks, TypeWordOtherThanTwo) {
+  PackedMessageValues mail;
+  mail.text = "Hallo\r";
+  std::string packet = BuildPacket({}, {mail, mail});
+  PutWordAt(packet, 58, 3);
+  for (bool badExists : {true, false}) {
+    SCOPED_TRACE(badExists ? "moved" : "no BAD");
+    E2eEnv env;
+    env.writeMainConfig({"LOG=NORMAL"});
+    env.writeHostConfig({"LOGDIR=" + env.hostDir()});
+    if (badExists) env.makeDir("xp/BAD");
+    env.writeFile("work/IN.PKT", packet);
+    RunResult result = env.run({"-fz", "IN.PKT", "OUT.ZER"});
+    EXPECT_EQ(env.readFile("work/OUT.ZER"), "");
+    const std::string log = env.readFile("xp/QUENLIX.LOG");
+    EXPECT_NE(log.find(Crlf({"Fido-Paket defekt in Nachricht 1 bei Byte 58: Typ 3"})), std::string::npos) << log;
+    if (badExists) {
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(env.readFile("xp/BAD/IN.PKT"), packet);
+      EXPECT_FALSE(env.exists("work/IN.PKT"));
+    } else {
+      EXPECT_EQ(result.status, 3);
+      EXPECT_EQ(env.readFile("work/IN.PKT"), packet);
+      EXPECT_NE(result.out.find("Kann " + env.path("work/IN.PKT") + " nicht nach " + env.hostDir() +
+                                "BAD verschieben\r\nFehlercode: 3\r\n"),
+                std::string::npos)
+          << result.out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quenlix::test
