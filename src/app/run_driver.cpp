@@ -67,14 +67,33 @@ struct PacketSearch {
   // Nothing to convert, whether no name matches or the directory itself is
   // missing: the host must not take either for a run that worked.
   bool nothingFound = true;
+  // The directory could not be read (or not to its end): what it holds
+  // beyond what was found is unknown.
+  int readError = 0;
 };
 
 PacketSearch SearchPackets(const Settings& settings) {
   PacketSearch search;
   if (settings.fullInFile.empty()) return search;
   int code = platform::FindMatchingFiles(settings.inputDir, platform::NamePart(settings.fullInFile), search.found);
-  search.nothingFound = code != 0;
+  if (code != 0 && code != platform::kErrNoMoreFiles && code != platform::kErrPathNotFound) search.readError = code;
+  search.nothingFound = search.found.empty() && search.readError == 0;
   return search;
+}
+
+// A search that failed converts what it found, but the run must not end
+// with 0: the host would delete the packets it never saw.
+void ReportSearchErrors(Run& run, const PacketSearch& packets) {
+  const std::string& dir = run.settings.inputDir;
+  if (packets.readError != 0) {
+    ReportFileError(run.log, "Fehler beim Lesen von " + platform::ShownName(dir), packets.readError);
+    RememberSurvivedError(run, packets.readError);
+  }
+  for (const platform::DirEntry& entry : packets.found) {
+    if (entry.statusError == 0) continue;
+    ReportFileError(run.log, "Fehler beim Lesen von " + platform::ShownName(dir + entry.name), entry.statusError);
+    RememberSurvivedError(run, entry.statusError);
+  }
 }
 
 // The files the run reads: every packet found (-fz), or the one InFile.
@@ -188,6 +207,7 @@ void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& pack
   int code = output.createNoFollow(settings.fullOutFile);
   if (code != 0) StopWithFileError(run.log, "Kann " + settings.fullOutFile + " nicht erstellen", code);
 
+  ReportSearchErrors(run, packets);
   for (const std::string& path : inputs) {
     total += ConvertPacket(run, areas, output, path);
     // Stop at the first failed write rather than convert on into a buffer

@@ -83,6 +83,17 @@ bool ZoneOffsetMinutes(std::string_view zone, int& minutes) {
   return true;
 }
 
+bool IsValidDate(std::string_view date) {
+  std::int32_t year = DateField(date, 1, 4);
+  std::int32_t month = DateField(date, 5, 2);
+  std::int32_t day = DateField(date, 7, 2);
+  if (year <= 0) year = 1990;
+  if (month <= 0) month = 1;
+  if (day <= 0) day = 1;
+  return month <= 12 && day <= LastDay(month, year) && DateField(date, 9, 2) <= 23 && DateField(date, 11, 2) <= 59 &&
+         DateField(date, 13, 2) <= 59;
+}
+
 Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZone) {
   std::int32_t year = DateField(date, 1, 4);
   std::int32_t month = DateField(date, 5, 2);

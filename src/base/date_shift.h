@@ -37,6 +37,12 @@ bool ZoneOffsetMinutes(std::string_view zone, int& minutes);
 // hour only when the offset has minutes of its own.
 Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZone);
 
+// Whether the 14 digits at the front of date name a moment that exists:
+// fields read as ShiftedDate reads them (one that is no number takes its
+// default), hour at most 23, minute and second at most 59, month 1 to 12
+// and the day within its month. A date such as 19990231749999 is none.
+bool IsValidDate(std::string_view date);
+
 // Replaces date by its shifted form, cut to the capacity.
 template <std::size_t N>
 void ShiftDateByZone(Text<N>& date, int direction, std::string_view timeZone) {

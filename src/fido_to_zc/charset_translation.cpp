@@ -82,14 +82,12 @@ BuiltInCharset TranslateFirstPass(const Settings& settings, const XlatTables& ta
 
 namespace {
 
-// Decodes a header text; its first N bytes go into field, the length of the
-// whole decoded text is returned.
+// Decodes a header text; its first N bytes go into field.
 template <std::size_t N>
-std::uint32_t DecodeField(CharsetDecoder& decoder, BuiltInCharset set, std::string_view raw, Text<N>& field) {
+void DecodeField(CharsetDecoder& decoder, BuiltInCharset set, std::string_view raw, Text<N>& field) {
   std::array<std::uint8_t, N> bytes;
   const std::size_t length = decoder.Decode(set, raw, bytes.data(), bytes.size());
   field = std::string_view(reinterpret_cast<const char*>(bytes.data()), length < N ? length : N);
-  return static_cast<std::uint32_t>(length);
 }
 
 }  // namespace
@@ -136,9 +134,11 @@ bool DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, Message
   Text<160> toName;
   Text<160> fromName;
   Text<160> subject;
-  fields.toUserNameLength = DecodeField(decoder, set, texts.toUserName, toName);
-  fields.fromUserNameLength = DecodeField(decoder, set, texts.fromUserName, fromName);
-  fields.subjectLength = DecodeField(decoder, set, texts.subject, subject);
+  // The length checks judge the fields as they came in the packet: a
+  // subject of 71 bytes in CP866 is not too long because it decodes to more.
+  DecodeField(decoder, set, texts.toUserName, toName);
+  DecodeField(decoder, set, texts.fromUserName, fromName);
+  DecodeField(decoder, set, texts.subject, subject);
   SetNameTexts(fields, toName.view(), fromName.view(), subject.view());
   Text<255> fromText = fields.fromText;
   DecodeField(decoder, set, fromText.view(), fields.fromText);

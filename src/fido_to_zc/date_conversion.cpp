@@ -144,22 +144,27 @@ int YearOfTwoDigits(int yy, int startYear) {
   return year;
 }
 
-void ConvertMessageDate(const Settings& settings, MessageFields& fields) {
-  DateText& date = fields.dateText;
-  fields.orgDate.clear();
+namespace {
 
+// The standard form of a date text: the weekday dropped, a short text
+// rebuilt (and kept as received in orgDate).
+void NormalizeDate(const Settings& settings, MessageFields& fields) {
+  DateText& date = fields.dateText;
   DropWeekday(date);
   if (date.size() < kStandardDateLength) {
     fields.orgDate = date;
     RebuildShortDate(settings, date);
   }
+}
 
+// The 14 digits of the local date in a standard date text.
+Text<160> LocalDateDigits(const Settings& settings, const DateText& date) {
   // Century: a message from 1997 read in 2026 must stay in 1997, so the
   // two-digit year is put where it lies at most 20 years after the start
   // date's year. Year digits that are not digits keep the run's century.
   const char tens = DigitAt(date, 8);
   const char ones = DigitAt(date, 9);
-  Text<160>& eda = fields.edaText;
+  Text<160> eda;
   if (IsDigit(tens) && IsDigit(ones)) {
     const int year = YearOfTwoDigits((tens - '0') * 10 + (ones - '0'), settings.start.year);
     eda = ZeroPadded(NotNegative(year / 100), 2);
@@ -191,6 +196,27 @@ void ConvertMessageDate(const Settings& settings, MessageFields& fields) {
 
   for (std::size_t position : {1u, 2u, 12u, 13u, 15u, 16u, 18u, 19u}) {
     eda += DigitAt(date, position);
+  }
+  return eda;
+}
+
+}  // namespace
+
+void ConvertMessageDate(const Settings& settings, MessageFields& fields) {
+  fields.orgDate.clear();
+  const DateText received = fields.dateText;
+  NormalizeDate(settings, fields);
+  Text<160>& eda = fields.edaText;
+  eda = LocalDateDigits(settings, fields.dateText);
+  if (!IsValidDate(eda.view())) {
+    // Hour 74 or 31 February would reach the host as a date that is none:
+    // the message is dated as one without a date, and X-OrgDat keeps what
+    // it said.
+    fields.dateInvalid = true;
+    fields.dateText.clear();
+    NormalizeDate(settings, fields);
+    eda = LocalDateDigits(settings, fields.dateText);
+    fields.orgDate = received;
   }
   // The date of a message with a TZUTC kludge is the sender's local time,
   // which need not be the host's: mail of today comes from every zone.

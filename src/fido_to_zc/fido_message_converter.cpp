@@ -32,6 +32,7 @@ bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& z
   const PackedMessageTexts texts = LocatePackedMessageTexts(areas.message, bufferBytes);
   SetFirstValues(fields, areas.message, texts, areas.packetHeader.word(packet_offset::origZone),
                  areas.packetHeader.word(packet_offset::destZone));
+  fields.cutOff = areas.messageCut;
 
   // A text longer than the buffer is laid out as its head and its tail;
   // the middle stays in the packet until the body is written.

@@ -68,6 +68,8 @@ void CheckMessage(const Settings& settings, RunLog& log, MessageFields& fields, 
   const std::uint8_t mask = settings.markError;
 
   if (fields.crash) RecordKeyword(fields, "*Crashmail*", MarkRule::Never, mask);
+  // Faulty, so that what there is of it all stands in the body.
+  if (fields.cutOff) RecordError(fields, "Nachricht abgeschnitten, ", MarkRule::Always, mask);
 
   if (!fields.netmail) {
     std::string_view origin = OriginFromLastParenthesis(fields, lines);
@@ -104,6 +106,7 @@ void CheckMessage(const Settings& settings, RunLog& log, MessageFields& fields, 
   if (fields.senderAddress.front() == '0') RecordError(fields, "Falsche Adresse ,", MarkRule::Always, mask);
 
   if (fields.dateTimeLength == 0) RecordError(fields, "Datum fehlt, ", MarkRule::MissingFields, mask);
+  if (fields.dateInvalid) RecordError(fields, "Datum ung\x81ltig, ", MarkRule::MissingFields, mask);
   if (fields.subjectText.empty() || fields.subjectText == " ")
     RecordError(fields, "Betreff fehlt, ", MarkRule::MissingFields, mask);
   if (fields.senderText.front() == '@') RecordError(fields, "Absender fehlt, ", MarkRule::MissingFields, mask);

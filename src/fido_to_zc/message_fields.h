@@ -105,6 +105,8 @@ struct MessageFields {
   Text<32> charset;              // CHRS / CHARSET value (X-Charset)
   Text<32> orgCharset;           // value before translation (X-OrgCharSet)
   Text<80> tzutc;                // TZUTC value: the sender's offset (date stage)
+  bool cutOff = false;           // the packet breaks in this message: it is converted with what it has
+  bool dateInvalid = false;      // dateTime names no real moment: dated as a missing date
   // The tables the lines went through (the first pass, the gateway pass),
   // for the part of a long text that is not in the buffer.
   std::array<const XlatTable*, 2> lineTables{};

@@ -190,10 +190,12 @@ int MoveToBad(const Settings& settings, RunLog& log, PacketRunAreas& areas, cons
 
 // A faulty packet that cannot be moved stays where it is, and the run ends
 // with the error that kept it: with status 0 the host would delete it as
-// imported, and the evidence would be gone.
-void HandleFaultyPacket(Run& run, PacketRunAreas& areas, const std::string& path) {
+// imported, and the evidence would be gone. fault is the run-log line that
+// says what is wrong with it.
+void HandleFaultyPacket(Run& run, PacketRunAreas& areas, const std::string& path,
+                        std::string_view fault = "Fido-Paket fehlerhaft") {
   ConsoleLine(">BAD");
-  LogLine(run.log, LogClass::Normal, "Fido-Paket fehlerhaft");
+  LogLine(run.log, LogClass::Normal, fault);
   if (run.settings.testMode) return;
   const int code = MoveToBad(run.settings, run.log, areas, path);
   if (code == 0) return;
@@ -265,37 +267,69 @@ void ChooseBoardPath(Settings& settings, const PacketAddresses& addresses) {
 
 // ---- the message loop ----
 
-// The packet ends inside the header texts of a message: that message is
-// lost, and the run must not end with 0, or the host deletes the packet as
-// imported. It counts as a packet that could not be read whole.
-void ReportCutMessage(Run& run, const std::string& path) {
-  ReportFileError(run.log, "Nachricht verloren: " + path + " endet im Kopf einer Nachricht", platform::kErrRead);
-  RememberSurvivedError(run, platform::kErrRead);
+// Where the walk over a packet's messages found it broken: the message
+// (counted from 1) and the byte offset.
+struct PacketBreakPlace {
+  PacketBreak kind = PacketBreak::None;
+  std::uint16_t type = kMessageType;  // a type word other than 2
+  std::uint32_t message = 0;
+  std::uint64_t offset = 0;
+};
+
+// The run-log line that says where the packet broke.
+std::string BreakLine(const PacketBreakPlace& place) {
+  std::string line = "Fido-Paket defekt in Nachricht " + CountText(place.message) + " bei Byte ";
+  line += std::to_string(place.offset);
+  switch (place.kind) {
+    case PacketBreak::CutInFixedPart:
+    case PacketBreak::CutInHeader: return line + ": endet im Kopf";
+    case PacketBreak::CutInText: return line + ": endet im Text";
+    case PacketBreak::TextTooLong: return line + ": Text zu lang";
+    case PacketBreak::None: break;
+  }
+  return line + ": Typ " + CountText(place.type);
 }
 
 // Walks the packed messages behind the header, which has just been read,
-// and hands each message of type 2 to convert. Each message is copied once
-// into the message buffer; a text longer than the buffer is counted on but
-// not stored (the converter reads it again from the file). Returns the
-// number of messages handed on that were read to their text.
+// and hands each message of type 2 to convert, up to the place where the
+// packet breaks (a cut, a type word other than 2, a text too long), which
+// is noted in broke: the messages before it are converted, one cut there
+// with what it has and marked as cut. Each message is copied once into the
+// message buffer; a text longer than the buffer is counted on but not
+// stored (the converter reads it again from the file). Returns the number
+// of messages handed on.
 std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
-                              const std::string& path, MessageConverter convert) {
+                              MessageConverter convert, PacketBreakPlace& broke) {
   PackedMessageWalk walk;
   PackedMessageRead read;
   StartPackedMessages(walk, areas.input, areas.message);
   std::uint32_t count = 0;
+  std::uint32_t number = 0;
+  std::uint64_t start = kPacketHeaderSize;
   while (ReadPackedMessage(walk, areas.input, areas.message, read)) {
-    if (GetWord(areas.message.bytes.data()) != kMessageType) continue;
+    ++number;
+    const std::uint16_t type = GetWord(areas.message.bytes.data());
+    // The end marker where a first message would stand: a packet without
+    // messages, whatever follows it.
+    if (type == 0 && number == 1) break;
+    if (type != kMessageType) {
+      broke = PacketBreakPlace{PacketBreak::None, type, number, start};
+      break;
+    }
+    if (read.broke != PacketBreak::None) broke = PacketBreakPlace{read.broke, type, number, read.breakOffset};
+    CloseCutHeader(areas.message, read);
     ReplaceStoredSoftReturns(areas.message, read);
-    // A message cut off inside its header texts is handed on (the
-    // converter drops it) but is not counted as converted.
+    // A message cut inside its fixed part has nothing to convert.
+    areas.messageCut = read.broke != PacketBreak::None;
     if (read.textLength >= 0) {
       ++count;
       ShowMessageCount(run.screen, count);
-    } else {
-      ReportCutMessage(run, path);
     }
-    if (!convert(run, areas, zconnect, lines, read.bufferBytes, read.textLength, read.overflowed)) break;
+    const bool goOn = convert(run, areas, zconnect, lines, read.bufferBytes, read.textLength, read.overflowed);
+    areas.messageCut = false;
+    if (!goOn || read.broke != PacketBreak::None) break;
+    // The walk stands behind the next message's type word.
+    start = BlockFileOffset(areas.input) + areas.input.position - 2;
   }
   return count;
 }
@@ -321,11 +355,20 @@ std::uint32_t ConvertGoodPacket(Run& run, PacketRunAreas& areas, platform::Outpu
   ShowPacketHeader(run, areas.packetHeader, path);
 
   StartInput(areas.input, packet);
-  const std::uint32_t count = ConvertMessages(run, areas, zconnect, areas.lines, path, convert);
+  PacketBreakPlace broke;
+  const std::uint32_t count = ConvertMessages(run, areas, zconnect, areas.lines, convert, broke);
   const int readError = areas.input.readError;
   areas.input.file = nullptr;
   packet.close();
-  if (readError != 0) ReportReadError(run, path, readError);
+  // A read that failed ends the walk as a cut would: that packet is not
+  // broken, and stays for the next run.
+  if (readError != 0) {
+    ReportReadError(run, path, readError);
+  } else if (broke.message != 0) {
+    // The original goes whole into BAD, for whoever looks into it; what
+    // came before the break has been converted.
+    HandleFaultyPacket(run, areas, path, BreakLine(broke));
+  }
   return count;
 }
 

@@ -17,6 +17,7 @@ struct PacketRunAreas {
   InputBlock input;           // the packet's block reader
   MessageLines lines;         // the line table of the message in MessageBuffer
   CharsetDecoding decoding;   // the built-in character set decoding and its text
+  bool messageCut = false;    // the packet breaks in the message being converted
 };
 
 }  // namespace quenlix

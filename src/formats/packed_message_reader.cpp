@@ -143,9 +143,35 @@ std::int64_t TerminatorBytes(const TextScan& scan, bool headerComplete) {
 // texts.
 std::int32_t TextLength(const TextScan& scan, std::int64_t terminator) {
   std::int64_t length = scan.scanned - terminator;
-  if (length > INT32_MAX) length = INT32_MAX;
+  if (length > kLongestText) length = kLongestText;
   return static_cast<std::int32_t>(length);
 }
+
+}  // namespace
+
+void CloseCutHeader(MessageBuffer& message, PackedMessageRead& read) {
+  if (read.broke != PacketBreak::CutInHeader) return;
+  std::uint32_t write = message.writeIndex;
+  if (write > kInputBlockSize) write = kInputBlockSize;
+  int zeros = 0;
+  for (std::uint32_t i = kPackedMessageFixedSize; i < write; ++i) {
+    if (message.bytes[i] == 0) ++zeros;
+  }
+  for (int missing = 4 - zeros; missing > 0; --missing) message.bytes[write++] = 0;
+  message.bytes[write] = 0;
+  message.bytes[write + 1] = 0;
+  message.bytes[write + 2] = 0;
+  message.writeIndex = write + 3;
+  read.bufferBytes = message.writeIndex - 2;
+  read.textLength = 0;
+  // Its text is empty, however full the header texts left the buffer.
+  read.overflowed = false;
+}
+
+namespace {
+
+// The file offset of the end of the input, once the walk has reached it.
+std::uint64_t EndOffset(const InputBlock& input) { return BlockFileOffset(input) + input.count; }
 
 // A text the packet's end cut off is stored as if ended as usual: text, zero
 // byte, end marker. The buffer has room: the write index stays below
@@ -179,6 +205,9 @@ bool ReadPackedMessage(PackedMessageWalk& walk, InputBlock& input, MessageBuffer
   walk.started = true;
 
   ReadFixedPart(input, message, walk.present);
+  // The fixed part is taken without looking at count: beyond the end of
+  // the last block it was not there.
+  const bool fixedComplete = input.position <= input.count;
   const bool headerComplete = ReadHeaderTexts(input, message);
   NoteTextStart(input, walk.blockOffset);
   const std::uint32_t textOffset = message.writeIndex;
@@ -189,6 +218,17 @@ bool ReadPackedMessage(PackedMessageWalk& walk, InputBlock& input, MessageBuffer
   walk.nextType = scan.nextType();
 
   read = PackedMessageRead{};
+  if (!fixedComplete) {
+    read.broke = PacketBreak::CutInFixedPart;
+  } else if (!headerComplete) {
+    read.broke = PacketBreak::CutInHeader;
+  } else if (!scan.endedByTypeWord && terminator == 0) {
+    read.broke = PacketBreak::CutInText;
+  } else if (scan.scanned - terminator > kLongestText) {
+    read.broke = PacketBreak::TextTooLong;
+    read.breakOffset = walk.blockOffset + input.textStart + static_cast<std::uint64_t>(kLongestText);
+  }
+  if (read.broke != PacketBreak::None && read.broke != PacketBreak::TextTooLong) read.breakOffset = EndOffset(input);
   read.bufferBytes = message.writeIndex - 2;
   read.textOffset = textOffset;
   read.textLength = textLength;

@@ -8,10 +8,20 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "formats/input_block.h"
 
 namespace quenlix {
+
+// How a packet broke behind its header, told with the message it broke in.
+enum class PacketBreak : std::uint8_t {
+  None,
+  CutInFixedPart,  // the file ends inside the message's fixed part
+  CutInHeader,     // the file ends inside its header texts
+  CutInText,       // the file ends inside its text, before its zero byte
+  TextTooLong,     // the text is longer than a text length counts
+};
 
 // What the walk keeps from one message to the next.
 struct PackedMessageWalk {
@@ -36,7 +46,14 @@ struct PackedMessageRead {
   // behind its last byte, at most 3 (its zero byte and the end marker);
   // 3 is a packet that ends as it should.
   std::uint8_t trailingZeros = 0;
+  // Where the packet broke in this message: the end of the file for a cut,
+  // the byte behind the longest text that counts for a text too long.
+  PacketBreak broke = PacketBreak::None;
+  std::uint64_t breakOffset = 0;
 };
+
+// Longest text whose length a read counts; a longer one is counted to this.
+inline constexpr std::int64_t kLongestText = std::numeric_limits<std::int32_t>::max();
 
 // Starts the walk over the file of input, whose position stands just behind
 // the packet header: the block is filled with zeros and the first block read.
@@ -56,5 +73,12 @@ void StartPackedMessages(PackedMessageWalk& walk, InputBlock& input, MessageBuff
 // The message's type word is the caller's to judge. Returns false when the
 // packet holds no further message.
 bool ReadPackedMessage(PackedMessageWalk& walk, InputBlock& input, MessageBuffer& message, PackedMessageRead& read);
+
+// A message the packet's end cut inside its header texts (read.broke
+// CutInHeader), made one that can be converted with what it has: the text
+// cut is closed by its zero byte, the missing ones and the text are empty,
+// an end marker follows; bufferBytes and textLength (0) say so. The write
+// index stays below kInputBlockSize + 8. Other messages are left alone.
+void CloseCutHeader(MessageBuffer& message, PackedMessageRead& read);
 
 }  // namespace quenlix

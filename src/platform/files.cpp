@@ -266,7 +266,15 @@ int FindMatchingFiles(std::string_view directory, std::string_view pattern,
     if (err == ENOENT) return kErrPathNotFound;  // the search directory itself is missing
     return DosErrorFromErrno(err, false, prefix);
   }
-  while (dirent* entry = readdir(dir)) {
+  int readError = 0;
+  for (;;) {
+    // A NULL from readdir is the end only when errno stays 0.
+    errno = 0;
+    dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      if (errno != 0) readError = DosErrorFromErrno(errno, false);
+      break;
+    }
     std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
     if (!WildcardMatch(pattern, name)) continue;
@@ -274,15 +282,22 @@ int FindMatchingFiles(std::string_view directory, std::string_view pattern,
     struct stat st {};
     // Directories, devices, sockets and dangling links are found like a
     // DOS search with all attributes finds them; they are no packets, and
-    // the caller skips them.
-    bool regular = stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    found.push_back(DirEntry{std::string(name), regular});
+    // the caller skips them. A stat that fails otherwise says nothing of
+    // what the entry is.
+    DirEntry listed{std::string(name), false, 0};
+    if (stat(full.c_str(), &st) == 0) {
+      listed.isRegularFile = S_ISREG(st.st_mode);
+    } else if (errno != ENOENT && errno != ELOOP) {
+      listed.statusError = DosErrorFromErrno(errno, false);
+    }
+    found.push_back(std::move(listed));
   }
   closedir(dir);
   // Byte order of the names (std::string compares as unsigned char), so
   // that a run over several packets is repeatable.
   std::sort(found.begin(), found.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  if (readError != 0) return readError;
   return found.empty() ? kErrNoMoreFiles : 0;
 }
 

@@ -64,13 +64,18 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 struct DirEntry {
   std::string name;
   bool isRegularFile = false;  // after following a symlink
+  // The DOS error of a stat() that failed for another reason than a
+  // missing target: what the entry is cannot be told, and it may be a
+  // packet.
+  int statusError = 0;
 };
 // Lists the entries of directory (ending in "/" or empty) whose names match
 // pattern, in byte order of their names, with every attribute: directories,
 // devices and dangling links are listed too, marked by isRegularFile off, for
 // the caller to skip ("." and ".." are never listed). Returns 0,
 // kErrNoMoreFiles when no entry matches, or the error of opening the
-// directory (kErrPathNotFound when it is missing).
+// directory (kErrPathNotFound when it is missing) or of reading it: a read
+// that fails part-way leaves the entries read before in found.
 int FindMatchingFiles(std::string_view directory, std::string_view pattern,
                       std::vector<DirEntry>& found);
 

@@ -1,6 +1,6 @@
 // Mail of today declares UTF-8 or a single-byte set no user has a table
-// for: the host gets it in code page 437, declared IBMPC 2, with LEN and
-// the length checks taken from the decoded text. Messages are netmails
+// for: the host gets it in code page 437, declared IBMPC 2, with LEN taken
+// from the decoded text and the length checks from the fields as received. Messages are netmails
 // from 2:2480/5 to 2:2480/5 at 13:05:09 in W+1 unless they say otherwise;
 // the expected bytes are code page 437 written out by hand.
 #include <gtest/gtest.h>
@@ -84,29 +84,39 @@ TEST_F(FzCharset, Utf8MailOfToday) {
                      "K\xC3\xB6ln \xE2\x82\xAC"}));
 }
 
-TEST_F(FzCharset, LengthChecksTakeTheDecodedTexts) {
-  // 71 characters of subject and 35 of sender are within their limits,
-  // though their UTF-8 bytes are not.
+TEST_F(FzCharset, LengthChecksTakeTheFieldsAsReceived) {
+  // 71 bytes of subject and 35 of sender as they stand in the packet are
+  // within their limits, whatever they decode to.
   PackedMessageValues mail = Mail("00000002", "UTF-8 4", "Hallo\r");
   mail.subject =
       "Gr\xC3\xB6\xC3\x9F"
       "en\xC3\xA4nderung " +
-      std::string(56, 'x');
-  mail.fromUserName = "\xC3\x84" + std::string(33, 'b') + "\xC3\xBC";
-  EXPECT_EQ(Convert({"LOG=OFF"}, {mail}), Netmail("All", "\x8E" + std::string(33, 'b') + "\x81",
+      std::string(53, 'x');
+  mail.fromUserName = "\xC3\x84" + std::string(31, 'b') + "\xC3\xBC";
+  EXPECT_EQ(Convert({"LOG=OFF"}, {mail}), Netmail("All", "\x8E" + std::string(31, 'b') + "\x81",
                                                   "Gr\x94\xE1"
                                                   "en\x84nderung " +
-                                                      std::string(56, 'x'),
+                                                      std::string(53, 'x'),
                                                   "00000002", kDecoded,
                                                   {"\x01MSGID: 2:2480/5 00000002",
                                                    "\x01"
                                                    "CHRS: UTF-8 4",
                                                    "Hallo"}));
-  // One more character each is too long.
+  // One more byte each is too long.
   mail.subject += "x";
   mail.fromUserName += "b";
-  const std::string zer = Convert({"LOG=OFF"}, {mail});
+  std::string zer = Convert({"LOG=OFF"}, {mail});
   EXPECT_NE(zer.find("ERR: Absender zu lang, Betreff zu lang\r\n"), std::string::npos) << zer;
+
+  // 71 bytes of CP866 whose capitals each become four in code page 437.
+  PackedMessageValues russian = Mail("00000003", "CP866 2", "Hallo\r");
+  russian.subject = std::string(71, '\x99');
+  zer = Convert({"LOG=OFF", "LATIN=JA"}, {russian});
+  EXPECT_NE(zer.find("BET: SHCHSHCH"), std::string::npos) << zer;
+  EXPECT_EQ(zer.find("ERR:"), std::string::npos) << zer;
+  russian.subject += '\x99';
+  zer = Convert({"LOG=OFF", "LATIN=JA"}, {russian});
+  EXPECT_NE(zer.find("ERR: Betreff zu lang\r\n"), std::string::npos) << zer;
 }
 
 TEST_F(FzCharset, EchomailKeepsItsOriginAddress) {

@@ -93,27 +93,48 @@ TEST_F(PacketConversionE2e, SoftReturnOnlyWithoutADeclaredCharacterSet) {
                       "LEN: 22", "", "\001CHRS: IBMPC 2", "cos\x8D"}));
 }
 
+// A packet cut off converts what there is, the message cut there marked and
+// all in its body; the packet goes whole into BAD with a line that says
+// where it broke, and the run ends as if it had been converted.
 TEST_F(PacketConversionE2e, PacketCutInsideALaterMessage) {
   const PackedMessageValues first = Netmail("All", "Eins", "Erste\r");
   const PackedMessageValues second = Netmail("Sysop", "Zwei", "Hallo Welt\r");
   const std::string full = BuildPacket({}, {first, second});
-  const std::size_t secondText = 58 + BuildPackedMessage(first).size() + 14 + 20 + 6 + 11 + 5;
-
-  // Cut inside the text: what is there of it is converted.
-  EXPECT_EQ(Convert(full.substr(0, secondText + 5)),
-            NetmailHeader("All", "Eins", 7) + "Erste\r\n" + NetmailHeader("Sysop", "Zwei", 7) +
-                "Hallo\r\n");
-  EXPECT_EQ(CountLine(), "2");
-
-  // Cut inside the header texts: the complete message alone. The lost one
-  // is named in the run log, and the status (100, a packet not read whole)
-  // keeps the host from deleting the packet as imported.
-  EXPECT_EQ(Convert(full.substr(0, secondText - 8), 100), NetmailHeader("All", "Eins", 7) + "Erste\r\n");
-  EXPECT_EQ(CountLine(), "1");
-  EXPECT_NE(env.readFile("xp/QUENLIX.LOG")
-                .find(Crlf({"Nachricht verloren: " + env.path("work/IN.PKT") + " endet im Kopf einer Nachricht",
-                            "Fehlercode: 100"})),
-            std::string::npos);
+  const std::size_t secondStart = 58 + BuildPackedMessage(first).size();
+  const std::size_t secondText = secondStart + 14 + 20 + 6 + 11 + 5;
+  const std::string whole = NetmailHeader("All", "Eins", 7) + "Erste\r\n";
+  const struct Case {
+    const char* what;
+    std::size_t size;
+    std::string zer;
+    const char* where;
+  } cases[] = {
+      {"in the text", secondText + 5,
+       whole + NetmailHeader("Sysop", "Zwei", 7, "Nachricht abgeschnitten, MsgId fehlt") + "Hallo\r\n",
+       "endet im Text"},
+      // From-name "Hans Mei", no subject, no text.
+      {"in the header texts", secondText - 8,
+       whole + Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Mei@2:2480/5", "BET: ", "EDA: 19970301120509W+1",
+                     "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30",
+                     "ERR: Nachricht abgeschnitten, MsgId fehlt, Betreff fehlt", "LEN: 0", ""}),
+       "endet im Kopf"},
+      // Six bytes of the fixed part hold nothing of the mail.
+      {"in the fixed part", secondStart + 6, whole, "endet im Kopf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.remove("xp/BAD");
+    env.makeDir("xp/BAD");
+    const std::string packet = full.substr(0, c.size);
+    EXPECT_EQ(Convert(packet), c.zer);
+    EXPECT_FALSE(env.exists("work/IN.PKT"));
+    EXPECT_EQ(env.readFile("xp/BAD/IN.PKT"), packet);
+    const std::string log = env.readFile("xp/QUENLIX.LOG");
+    EXPECT_NE(log.find(Crlf({"Fido-Paket defekt in Nachricht 2 bei Byte " + std::to_string(c.size) + ": " + c.where,
+                             "IN.PKT nach " + env.hostDir() + "BAD verschoben"})),
+              std::string::npos)
+        << log;
+  }
 }
 
 }  // namespace

@@ -86,6 +86,15 @@ std::string FrozenClockProbe(const std::string& time, const std::string& tz) {
   return result.out + result.err;
 }
 
+std::vector<std::pair<std::string, std::string>> FaultInjection(
+    std::vector<std::pair<std::string, std::string>> faults) {
+  std::string preload = QUENLIX_SANITIZER_RUNTIME;
+  if (!preload.empty()) preload += ":";
+  preload += QUENLIX_FAULT_INJECTION;
+  faults.emplace_back("LD_PRELOAD", preload);
+  return faults;
+}
+
 RunOptions FrozenClockAt(std::string when) {
   RunOptions options;
   options.frozenTime = std::move(when);

@@ -67,6 +67,12 @@ std::string FrozenClockProbe(const std::string& time, const std::string& tz);
 // UTC) for the whole run (RunOptions::frozenTime).
 RunOptions FrozenClockAt(std::string when);
 
+// Environment entries that preload the failing directory searches of
+// tests/support/fault_injection.cpp with the given settings (its
+// QUENLIX_FAULT_* variables), for RunOptions::env.
+std::vector<std::pair<std::string, std::string>> FaultInjection(
+    std::vector<std::pair<std::string, std::string>> faults);
+
 class E2eEnv {
  public:
   E2eEnv();

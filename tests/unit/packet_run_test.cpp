@@ -32,6 +32,7 @@ struct Handed {
   std::string stored;              // the message buffer up to its write index
   std::uint64_t textFileOffset = 0;  // where the text begins in the packet
   bool runLineTable = false;         // the run's own work area, not one per packet
+  bool cut = false;                  // the packet breaks in this message
 };
 
 // The recording converter; a plain function, as the run takes a pointer.
@@ -45,6 +46,7 @@ bool Record(Run&, PacketRunAreas& areas, platform::OutputFile&, MessageLines& li
   h.bufferBytes = bufferBytes;
   h.textLength = textLength;
   h.overflowed = overflowed;
+  h.cut = areas.messageCut;
   h.stored.assign(reinterpret_cast<const char*>(areas.message.bytes.data()), areas.message.writeIndex);
   h.textFileOffset = std::uint64_t{areas.input.textBlockOffset} + areas.input.textStart;
   recorded->push_back(h);
@@ -242,21 +244,24 @@ TEST_F(PacketRun, CutPacketsLoseNoCompleteText) {
     const char* what;
     std::size_t size;
     std::uint32_t count;
-    std::vector<std::int32_t> lengths;  // per message handed; negative: cut in its header
+    std::vector<std::int32_t> lengths;  // per message handed; negative: cut in its fixed part
     std::string lastText;
+    bool cut;  // the last message handed is where the packet breaks
   };
   const Case cases[] = {
-      {"whole", full.size(), 2, {6, 11}, "Hallo Welt\r"},
-      {"no end marker", full.size() - 2, 2, {6, 11}, "Hallo Welt\r"},
-      {"half an end marker", full.size() - 1, 2, {6, 11}, "Hallo Welt\r"},
-      {"no zero byte behind the text", full.size() - 3, 2, {6, 11}, "Hallo Welt\r"},
-      {"cut inside the text", secondText + 5, 2, {6, 5}, "Hallo"},
-      {"cut behind the subject", secondText, 2, {6, 0}, ""},
-      {"cut inside the to-name", secondStart + 14 + 20 + 3, 1, {6, -3}, ""},
-      {"cut inside the fixed part", secondStart + 6, 1, {6, -3}, ""},
+      {"whole", full.size(), 2, {6, 11}, "Hallo Welt\r", false},
+      {"no end marker", full.size() - 2, 2, {6, 11}, "Hallo Welt\r", false},
+      {"half an end marker", full.size() - 1, 2, {6, 11}, "Hallo Welt\r", false},
+      // The text ends in its CR, not in its zero byte: cut, though whole.
+      {"no zero byte behind the text", full.size() - 3, 2, {6, 11}, "Hallo Welt\r", true},
+      {"cut inside the text", secondText + 5, 2, {6, 5}, "Hallo", true},
+      {"cut behind the subject", secondText, 2, {6, 0}, "", true},
+      // Handed on with what there is of its header, and no text.
+      {"cut inside the to-name", secondStart + 14 + 20 + 3, 2, {6, 0}, "", true},
+      {"cut inside the fixed part", secondStart + 6, 1, {6, -3}, "", true},
       // Nothing behind the type word: the loop ends with the packet.
-      {"cut behind the type word", secondStart + 2, 1, {6}, ""},
-      {"cut inside the first header", 58 + 20, 0, {-3}, ""},
+      {"cut behind the type word", secondStart + 2, 1, {6}, "", false},
+      {"cut inside the first header", 58 + 20, 1, {0}, "", true},
   };
   for (const Case& c : cases) {
     handed.clear();
@@ -265,8 +270,9 @@ TEST_F(PacketRun, CutPacketsLoseNoCompleteText) {
     for (std::size_t i = 0; i < handed.size(); ++i) {
       EXPECT_EQ(handed[i].textLength, c.lengths[i]) << c.what << ", message " << i;
       EXPECT_FALSE(handed[i].overflowed) << c.what;
+      EXPECT_EQ(handed[i].cut, c.cut && i + 1 == handed.size()) << c.what << ", message " << i;
     }
-    if (c.lengths.size() == 2 && c.lengths.back() >= 0) {
+    if (c.lengths.size() == 2 && c.size >= secondText) {
       const Handed& last = handed.back();
       EXPECT_EQ(TextOf(last, second), c.lastText) << c.what;
       // Stored as if the text had ended as usual: its zero byte, and the
@@ -282,14 +288,13 @@ TEST_F(PacketRun, EmptyPacketsAndOtherMessageTypes) {
   EXPECT_EQ(Convert(BuildPacketHeader({})), 0u);
   EXPECT_TRUE(handed.empty());
 
-  // A first message of another type is passed over; the scan of its text
-  // still finds the message behind it.
+  // A message of another type is where the packet breaks: neither it nor
+  // the message behind it is handed on.
   PackedMessageValues other = Mail("All", "Typ 3\r");
   other.messageType = 3;
   PackedMessageValues mail = Mail("All", "Typ 2\r");
-  EXPECT_EQ(Convert(BuildPacket({}, {other, mail})), 1u);
-  ASSERT_EQ(handed.size(), 1u);
-  EXPECT_EQ(handed[0].stored, Stored(mail, true));
+  EXPECT_EQ(Convert(BuildPacket({}, {other, mail})), 0u);
+  EXPECT_TRUE(handed.empty());
 }
 
 TEST_F(PacketRun, PacketThatCannotBeReadConvertsNothing) {
@@ -350,7 +355,8 @@ TEST_F(PacketRun, ArbitraryBytesBehindAHeaderKeepTheBufferWhole) {
   int overflowedSeen = 0;
   int cutSeen = 0;
   for (int round = 0; round < 12; ++round) {
-    std::string packet = BuildPacketHeader({});
+    // The first message's type word is right: the walk gets past it.
+    std::string packet = BuildPacketHeader({}) + std::string("\x02\x00", 2);
     const std::size_t size = 1000 + next() * (round < 6 ? 2u : 9u);
     const bool longRuns = round % 3 == 0;  // long stretches without a zero byte
     while (packet.size() < size) {
@@ -366,11 +372,12 @@ TEST_F(PacketRun, ArbitraryBytesBehindAHeaderKeepTheBufferWhole) {
     std::uint32_t complete = 0;
     for (const Handed& h : handed) {
       ASSERT_EQ(h.bufferBytes + 2, h.stored.size());
-      ASSERT_LE(h.stored.size(), h.overflowed ? 64512u : 64514u);
+      // A header cut off is closed behind what was stored of it.
+      ASSERT_LE(h.stored.size(), h.overflowed ? 64512u : (h.cut ? 64519u : 64514u));
       ASSERT_GE(h.textLength, -3);
       if (h.textLength >= 0) ++complete;
       if (h.overflowed) ++overflowedSeen;
-      if (h.textLength < 0) ++cutSeen;
+      if (h.cut) ++cutSeen;
     }
     EXPECT_EQ(count, complete) << "round " << round;
 
@@ -382,7 +389,7 @@ TEST_F(PacketRun, ArbitraryBytesBehindAHeaderKeepTheBufferWhole) {
     EXPECT_EQ(CountZConnectMessages(env.readFile("work/REAL.ZER")), static_cast<int>(count))
         << "round " << round;
   }
-  // The rounds did reach the long-text and the cut-header paths.
+  // The rounds did reach the long-text and the cut paths.
   EXPECT_GT(overflowedSeen, 0);
   EXPECT_GT(cutSeen, 0);
 }
