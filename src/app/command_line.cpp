@@ -133,6 +133,7 @@ void WriteUsage() {
   ConsoleLine("QUENLIX --check | --version | --help");
   ConsoleLine("");
   ConsoleLine("--show         Inhalt von PKT- und ZER-Dateien zeigen");
+  // \201 is 0x81, the u umlaut: "\x81fen" would read as the one escape \x81fe.
   ConsoleLine("--check        Einrichtung pr\201fen, ohne etwas zu \x84ndern");
   ConsoleLine("--version      Versionsnummer zeigen");
   ConsoleLine("--help         Diesen Text zeigen");
