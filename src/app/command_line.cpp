@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/command_line_options.h"
+
 #include <string>
 #include <string_view>
 
@@ -47,25 +49,37 @@ void TakePositional(Settings& settings, std::string_view asGiven, std::string_vi
   }
 }
 
+void ApplyHostOption(Settings& settings, HostOption option, std::string_view value) {
+  switch (option) {
+    case HostOption::ZcToFido: settings.direction = Direction::ZcToFido; break;
+    case HostOption::FidoToZc: settings.direction = Direction::FidoToZc; break;
+    case HostOption::FileRequests: settings.fileRequests = true; break;
+    case HostOption::TestMode:
+      settings.testMode = true;
+      settings.logLevel = kLogAll;
+      break;
+    case HostOption::ProductCode: settings.productCode = value; break;
+    case HostOption::PointNet: settings.pointNet = value; break;
+    case HostOption::PacketPassword: settings.packetPassword = value; break;
+    case HostOption::BoardPath:
+      settings.boardPathGiven = true;
+      settings.boardPath = value;
+      break;
+    case HostOption::DeleteEmpty: settings.deleteEmpty = true; break;
+  }
+}
+
+bool Satisfies(std::string_view upper, const HostOptionRule& rule) {
+  return rule.takesValue ? upper.starts_with(rule.spelling) : upper == rule.spelling;
+}
+
 // Applies every rule that the parameter satisfies, in the host's order.
 void ApplyParameter(Settings& settings, std::string_view asGiven) {
   Text255 upperText = UpperCase(asGiven);
   std::string_view upper = upperText.view();
-  if (upper == "-ZF") settings.direction = Direction::ZcToFido;
-  if (upper == "-FZ") settings.direction = Direction::FidoToZc;
-  if (upper == "-R") settings.fileRequests = true;
-  if (upper == "-T") {
-    settings.testMode = true;
-    settings.logLevel = kLogAll;
+  for (const HostOptionRule& rule : kHostOptions) {
+    if (Satisfies(upper, rule)) ApplyHostOption(settings, rule.option, upper.substr(rule.spelling.size()));
   }
-  if (upper.starts_with("-PC:")) settings.productCode = upper.substr(4);
-  if (upper.starts_with("-2D:")) settings.pointNet = upper.substr(4);
-  if (upper.starts_with("-P:")) settings.packetPassword = upper.substr(3);
-  if (upper.starts_with("-H")) {
-    settings.boardPathGiven = true;
-    settings.boardPath = upper.substr(2);
-  }
-  if (upper == "-D") settings.deleteEmpty = true;
   if (!upper.starts_with("-")) TakePositional(settings, asGiven, upper);
 }
 
@@ -103,6 +117,7 @@ void WriteUsage() {
   ConsoleLine("-r             Mails an \"File Request@Node\" bearbeiten");
   ConsoleLine("-p:PW          Optionales Paketpasswort");
   ConsoleLine("-2d:Fake       Pointnetz");
+  ConsoleLine("-pc:XX         Produktcode des Paketes (hexadezimal)");
   ConsoleLine("FromAdr        4D-Absenderadresse des Paketes");
   ConsoleLine("ToAdr          4D-Empf\x84ngeradresse des Paketes");
   ConsoleLine("-d             Leere FileAttachs l\x94schen");
@@ -112,6 +127,16 @@ void WriteUsage() {
   ConsoleLine("Beides kann in der Datei QUENLIX.CFG deaktiviert werden.");
   ConsoleLine("Bei der Richtung -fz darf InFile Wildcards enthalten.");
   ConsoleLine("Der Parameter -via (ab XP 3.11) wird ignoriert");
+  ConsoleLine("");
+  ConsoleLine("Von Hand aufrufen:");
+  ConsoleLine("QUENLIX --show Datei...");
+  ConsoleLine("QUENLIX --check | --version | --help");
+  ConsoleLine("");
+  ConsoleLine("--show         Inhalt von PKT- und ZER-Dateien zeigen");
+  // \201 is 0x81, the u umlaut: "\x81fen" would read as the one escape \x81fe.
+  ConsoleLine("--check        Einrichtung pr\201fen, ohne etwas zu \x84ndern");
+  ConsoleLine("--version      Versionsnummer zeigen");
+  ConsoleLine("--help         Diesen Text zeigen");
 }
 
 }  // namespace quenlix

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/command_line_options.h"
 #include "app/run_log_files.h"
 #include "app/show_file.h"
 #include "base/run_log.h"
@@ -178,8 +179,8 @@ enum class InfoRequest { None, Version, Help };
 InfoRequest FindInfoRequest(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view parameter(argv[i]);
-    if (parameter == "--version") return InfoRequest::Version;
-    if (parameter == "--help") return InfoRequest::Help;
+    if (parameter == kVersionOption) return InfoRequest::Version;
+    if (parameter == kHelpOption) return InfoRequest::Help;
   }
   return InfoRequest::None;
 }
@@ -356,7 +357,7 @@ int RunProgram(int argc, char** argv) {
   }
   HideCursor();
   int status = 0;
-  if (argc > 2 && std::string_view(argv[1]) == "--show") {
+  if (argc > 2 && std::string_view(argv[1]) == kShowOption) {
     status = ShowFiles(argc - 2, argv + 2);
   } else if (argc - 1 < 2) {
     WriteUsage();

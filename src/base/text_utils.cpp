@@ -30,6 +30,14 @@ constexpr std::array<unsigned char, 128> kCountryUpperTable = MakeCountryUpperTa
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// The count lowest hexadecimal digits of value, the highest first.
+void WriteHexDigits(std::uint32_t value, char* digits, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    digits[i] = kHexDigits[value & 0xF];
+    value >>= 4;
+  }
+}
+
 // Decimal digits of value into the end of buffer; returns where they start.
 char* DecimalDigits(std::uint32_t value, char* end) {
   char* p = end;
@@ -76,17 +84,17 @@ Text255 TextFromCString(const char* bytes, std::size_t maxLength) {
 
 Text<4> HexWord(std::uint16_t value) {
   char digits[4];
-  for (int i = 3; i >= 0; --i) {
-    digits[i] = kHexDigits[value & 0xF];
-    value = static_cast<std::uint16_t>(value >> 4);
-  }
+  WriteHexDigits(value, digits, 4);
   return Text<4>(std::string_view(digits, 4));
 }
 
+// Written straight from the eight digits rather than by appending two
+// HexWord results: GCC's fortified memcpy took the copy of such a
+// temporary for a read of unset bytes (-Wmaybe-uninitialized).
 Text<8> HexLong(std::uint32_t value) {
-  Text<8> result(HexWord(static_cast<std::uint16_t>(value >> 16)));
-  result.append(HexWord(static_cast<std::uint16_t>(value & 0xFFFF)));
-  return result;
+  char digits[8];
+  WriteHexDigits(value, digits, 8);
+  return Text<8>(std::string_view(digits, 8));
 }
 
 int HexDigitValue(char c) {

@@ -37,8 +37,20 @@ fs::file_type KindOf(const std::string& path) {
   return fs::symlink_status(path, ignored).type();
 }
 
-// Devices can only be made by root, and CI runs the tests as root.
-void RequireRoot() { ASSERT_EQ(geteuid(), 0u) << "this test makes device files and must run as root"; }
+// A character device under the output's name. Root makes one in the work
+// directory, where deleting it would succeed, so that only the refusal
+// keeps it; a normal user cannot make a device (nor in a user namespace)
+// and names /dev/null itself. The refusal must answer both alike.
+struct OutputDevice {
+  bool made = geteuid() == 0;
+  std::string path;
+};
+
+OutputDevice PlanOutputDevice(const E2eEnv& env) {
+  OutputDevice device;
+  device.path = device.made ? env.workDir() + "NULL" : "/dev/null";
+  return device;
+}
 
 // One netmail, for a packet to convert.
 std::string OneMailPacket(const std::string& text = "Hallo\r") {
@@ -115,9 +127,9 @@ TEST_F(HostileFiles, OutputThatIsNoPlainFileOrAnInputIsRefusedBeforeAnythingIsDe
   // was deleted: a device (as root, "-fz X.PKT /dev/null" deleted
   // /dev/null), a FIFO, or the mail the run was to convert, after which a
   // run of status 0 let the host drop it as done.
-  RequireRoot();
   const std::string packet = OneMailPacket();
   const std::string buffer = OneMailBuffer("Hallo");
+  const OutputDevice device = PlanOutputDevice(env);
   env.makeDir("linked");
   struct Case {
     const char* what;
@@ -131,10 +143,14 @@ TEST_F(HostileFiles, OutputThatIsNoPlainFileOrAnInputIsRefusedBeforeAnythingIsDe
   const std::string work = env.workDir();
   const Case cases[] = {
       {"a character device",
-       [&] { ASSERT_EQ(mknod(env.path("work/NULL").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
-       {"-fz", "A.PKT", "NULL"},
-       work + "NULL",
-       "work/NULL",
+       [&] {
+         if (device.made) {
+           ASSERT_EQ(mknod(device.path.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+         }
+       },
+       {"-fz", "A.PKT", device.path},
+       device.path,
+       device.path,
        fs::file_type::character,
        ""},
       {"a FIFO",
@@ -205,35 +221,38 @@ TEST_F(HostileFiles, ZfInputThatIsNoPlainFileIsRefusedBeforeItIsRead) {
   // A FIFO as the buffer hung the run; a device gave a packet made of
   // whatever it yields; a directory was refused only after the host's
   // import buffer was cleared and the old packet deleted.
-  RequireRoot();
+  // The device is the system's own /dev/zero, which anyone may read: an
+  // endless run of zero bytes, named as given and through a link.
+  const std::string in = env.workDir() + "IN.ZER";
   struct Case {
     const char* what;
-    std::function<void(const std::string&)> plant;
+    std::function<void()> plant;
+    std::string input;
   } cases[] = {
-      {"a FIFO", [](const std::string& in) { ASSERT_EQ(mkfifo(in.c_str(), 0600), 0); }},
-      {"a character device",
-       [](const std::string& in) { ASSERT_EQ(mknod(in.c_str(), S_IFCHR | 0666, makedev(1, 5)), 0); }},
-      {"a directory", [](const std::string& in) { fs::create_directory(in); }},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(in.c_str(), 0600), 0); }, in},
+      {"a character device", [] {}, "/dev/zero"},
+      {"a link to a character device", [&] { fs::create_symlink("/dev/zero", in); }, in},
+      {"a directory", [&] { fs::create_directory(in); }, in},
       {"a link to a FIFO",
-       [&](const std::string& in) {
+       [&] {
          ASSERT_EQ(mkfifo(env.path("work/PIPE").c_str(), 0600), 0);
          fs::create_symlink(env.path("work/PIPE"), in);
-       }},
+       },
+       in},
   };
-  const std::string in = env.workDir() + "IN.ZER";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     env.remove("work");
     env.writeFile("work/OUT.PKT", "old packet");
     env.writeFile("xp/AUTOEXEC/QUENLIX.BAK", Crlf({"2:2426/1000"}));
     env.writeFile("xp/AUTOEXEC/QUENLIX.ZER", "mail for the host");
-    c.plant(in);
+    c.plant();
 
     RunOptions quick;
     quick.timeoutSeconds = 10;
-    RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2426/1000.5", "2:2426/1000"}, quick);
+    RunResult result = env.run({"-zf", c.input, "OUT.PKT", "2:2426/1000.5", "2:2426/1000"}, quick);
 
-    const std::string lines = TwoLines("Fehler beim Lesen von " + in, 5);
+    const std::string lines = TwoLines("Fehler beim Lesen von " + c.input, 5);
     EXPECT_EQ(result.status, 5);
     EXPECT_EQ(result.out, lines);
     EXPECT_TRUE(Log().ends_with(lines)) << Log();

@@ -206,12 +206,14 @@ TEST_F(Terminal, FatalStopShowsTheCursorToo) {
   EXPECT_NE(run.out.find(std::string("Fehlercode: 5\r\n") + kShow), std::string::npos) << run.out;
 }
 
-// The usage text with its two umlauts in UTF-8: code page 437 0x84 is
-// U+00E4 "a umlaut" (C3 A4), 0x94 is U+00F6 "o umlaut" (C3 B6).
+// The usage text with its umlauts in UTF-8: code page 437 0x81 is U+00FC
+// "u umlaut" (C3 BC), 0x84 is U+00E4 "a umlaut" (C3 A4), 0x94 is U+00F6
+// "o umlaut" (C3 B6).
 std::string UsageTextInUtf8() {
   std::string text;
   for (char c : ExpectedUsageText()) {
-    if (c == '\x84') text += "\xC3\xA4";
+    if (c == '\x81') text += "\xC3\xBC";
+    else if (c == '\x84') text += "\xC3\xA4";
     else if (c == '\x94') text += "\xC3\xB6";
     else text += c;
   }

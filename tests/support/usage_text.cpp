@@ -17,6 +17,7 @@ std::string ExpectedUsageText() {
       "-r             Mails an \"File Request@Node\" bearbeiten",
       "-p:PW          Optionales Paketpasswort",
       "-2d:Fake       Pointnetz",
+      "-pc:XX         Produktcode des Paketes (hexadezimal)",
       "FromAdr        4D-Absenderadresse des Paketes",
       "ToAdr          4D-Empf\x84ngeradresse des Paketes",
       "-d             Leere FileAttachs l\x94schen",
@@ -26,6 +27,15 @@ std::string ExpectedUsageText() {
       "Beides kann in der Datei QUENLIX.CFG deaktiviert werden.",
       "Bei der Richtung -fz darf InFile Wildcards enthalten.",
       "Der Parameter -via (ab XP 3.11) wird ignoriert",
+      "",
+      "Von Hand aufrufen:",
+      "QUENLIX --show Datei...",
+      "QUENLIX --check | --version | --help",
+      "",
+      "--show         Inhalt von PKT- und ZER-Dateien zeigen",
+      "--check        Einrichtung pr\201fen, ohne etwas zu \x84ndern",
+      "--version      Versionsnummer zeigen",
+      "--help         Diesen Text zeigen",
   };
   std::string text;
   for (const char* line : lines) {

@@ -169,7 +169,8 @@ TEST(UsageText, LineForLine) {
   std::string out = ConsoleOutputOf([] { WriteUsage(); });
   EXPECT_EQ(out, test::ExpectedUsageText());
   // The explanations of the options stand at column 16.
-  for (const char* option : {"-h/BrettPfad/", "-r ", "-p:PW", "-2d:Fake", "FromAdr", "ToAdr", "-d ", "-t "}) {
+  for (const char* option : {"-h/BrettPfad/", "-r ", "-p:PW", "-2d:Fake", "-pc:XX", "FromAdr", "ToAdr", "-d ", "-t ",
+                             "--show ", "--check ", "--version ", "--help "}) {
     std::size_t at = out.find(std::string("\r\n") + option);
     ASSERT_NE(at, std::string::npos) << option;
     std::size_t start = at + 2;

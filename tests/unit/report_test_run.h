@@ -70,7 +70,7 @@ class ScopedCurrentDir {
   explicit ScopedCurrentDir(const std::string& dir) : saved_(platform::CurrentDirectory()) {
     EXPECT_EQ(chdir(dir.c_str()), 0);
   }
-  ~ScopedCurrentDir() { (void)chdir(saved_.c_str()); }
+  ~ScopedCurrentDir() { EXPECT_EQ(chdir(saved_.c_str()), 0); }
   ScopedCurrentDir(const ScopedCurrentDir&) = delete;
   ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
 
