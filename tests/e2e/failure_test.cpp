@@ -9,9 +9,12 @@
 // mount, both inside a mount namespace of the child alone (this also works
 // for root, whom file modes do not stop). /dev/full cannot serve as the
 // output: the program deletes its output file before it creates it anew.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -357,6 +360,45 @@ TEST(ImportBufferFailure, TwoRunsAtOnceKeepEachOthersReport) {
     EXPECT_TRUE(WholeMails(buffer, mails));
     EXPECT_EQ(mails, 1 + round);
   }
+}
+
+TEST(ImportBufferFailure, TheReportWaitsWhileAnotherRunHoldsTheImportDirectory) {
+  // The race of two runs is rare in a test; the lock that prevents it is
+  // not. While the import directory is locked (as another run holds it
+  // while it puts its report in), a run with a refused mail makes its
+  // packet but leaves the buffer alone; once the lock goes, its report
+  // goes in whole.
+  E2eEnv env;
+  env.writeMainConfig({"LOG=OFF"});
+  const std::string before = LargeMail(1000);
+  env.writeFile("xp/AUTOEXEC/QUENLIX.ZER", before);
+  env.writeFile("work/IN.ZER", RefusedMails(1));
+  const int directory = ::open(env.path("xp/AUTOEXEC").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  ASSERT_EQ(flock(directory, LOCK_EX), 0);
+
+  std::atomic<bool> finished{false};
+  RunResult result;
+  std::thread run([&] {
+    result = env.run({"-zf", "IN.ZER", "OUT.PKT", kFrom, kTo});
+    finished = true;
+  });
+  // The packet is complete before the report is due.
+  for (int i = 0; i < 200 && !env.exists("work/OUT.PKT"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(finished.load()) << "the run did not wait for the lock";
+  EXPECT_EQ(env.readFile("xp/AUTOEXEC/QUENLIX.ZER"), before);
+
+  ::close(directory);  // lets the lock go
+  run.join();
+  EXPECT_EQ(result.status, 0) << result.out;
+  const std::string after = env.readFile("xp/AUTOEXEC/QUENLIX.ZER");
+  std::size_t mails = 0;
+  EXPECT_TRUE(after.starts_with(before));
+  EXPECT_TRUE(WholeMails(after, mails));
+  EXPECT_EQ(mails, 2u);
 }
 
 // On a terminal the run hides the cursor; whatever ends it, the last cursor
