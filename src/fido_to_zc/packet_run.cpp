@@ -286,7 +286,7 @@ std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputF
   std::uint32_t count = 0;
   while (ReadPackedMessage(walk, areas.input, areas.message, read)) {
     if (GetWord(areas.message.bytes.data()) != kMessageType) continue;
-    ReplaceStoredSoftReturns(areas.message, read);
+    ReplaceStoredSoftReturns(run.settings, areas.message, read);
     // A message cut off inside its header texts is handed on (the
     // converter drops it) but is not counted as converted.
     if (read.textLength >= 0) {
