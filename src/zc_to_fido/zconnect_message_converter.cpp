@@ -373,8 +373,7 @@ void SpillToPacket(void* context, const std::uint8_t* bytes, std::size_t size) {
 void WriteFirstPart(Run& run, BufferRunAreas& areas, BufferConversion& conversion, const HeaderLineTable& table,
                     ZConnectFields& f, bool requestMail) {
   std::uint8_t* const buffer = areas.message.bytes.data();
-  Text255 names = JoinNames(f.personal ? f.receiver.view() : f.fidoTo.view(), f.sender.view(),
-                            f.subjectText.view());
+  Text255 names = JoinNames(f.personal ? f.receiver.view() : f.fidoTo.view(), f.sender.view(), f.subjectText.view());
   std::memcpy(buffer + kPackedMessageHeaderSize, names.data(), names.size());
   buffer[kPackedMessageHeaderSize + names.size()] = 0;
   SpillTarget spillTarget{&run.log, &conversion, f.skip || requestMail};
