@@ -192,11 +192,13 @@ int ShowPacket(PacketRunAreas& areas, const ProductNames& productNames, platform
   StartPackedMessages(walk, input, areas.message);
   MessagePlace place{0, kPacketHeaderSize, size};
   bool listing = true;
+  const Settings defaults;
   while (listing && ReadPackedMessage(walk, input, areas.message, read)) {
     ++place.number;
     // Kludges are the lines the converter finds: a 0x8D ends a line where
-    // it is a soft return to the -fz run as well.
-    ReplaceStoredSoftReturns(areas.message, read);
+    // it is a soft return to the -fz run as well (the listing reads no
+    // QUENLIX.CFG, so undeclared mail is code page 437 to it).
+    ReplaceStoredSoftReturns(defaults, areas.message, read);
     // The walk stands behind the next message's type word.
     const std::uint64_t next = InputOffset(input) - kTypeWordSize;
     listing = ShowMessage(areas, place, read);

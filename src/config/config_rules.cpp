@@ -123,6 +123,27 @@ PathDefinition ParseBretterValue(std::string_view upperValue) {
   return definition;
 }
 
+UndeclaredCharset ParseDefaultCharsetValue(std::string_view upperValue) {
+  UndeclaredCharset entry;
+  std::string_view value = TrimBlanksView(upperValue);
+  const std::size_t blank = value.find(' ');
+  if (blank != std::string_view::npos) {
+    std::string_view second = TrimBlanksView(value.substr(blank + 1));
+    second = second.substr(0, second.find(' '));
+    // A set written as a CHRS value, with its level ("CP866 2"), has no
+    // pattern in front.
+    const bool level = second.find_first_not_of("0123456789") == std::string_view::npos;
+    if (level) {
+      value = value.substr(0, blank);
+    } else {
+      entry.areaPattern = value.substr(0, blank);
+      value = second;
+    }
+  }
+  if (value != "NONE") entry.charset = value;
+  return entry;
+}
+
 namespace {
 
 // One keyword of QUENLIX.CFG: how a line with it sets its field, and how the
@@ -232,6 +253,17 @@ constexpr KeywordRule Paths(std::string_view keyword) {
           }};
 }
 
+// Collects the sets of undeclared mail in their order: "DEFAULTCHARSET=set"
+// for all mail, "DEFAULTCHARSET=pattern set" for the echo areas the pattern
+// matches; the set NONE is code page 437.
+constexpr KeywordRule UndeclaredCharsets(std::string_view keyword) {
+  return {keyword,
+          [](Settings& s, const KeywordLine& line) {
+            s.undeclaredCharsets.push_back(ParseDefaultCharsetValue(line.upperValue.view()));
+          },
+          ResetField<&Settings::undeclaredCharsets>};
+}
+
 // Every keyword of QUENLIX.CFG. A new keyword is one line here and its field,
 // with its default, in Settings.
 constexpr KeywordRule kKeywordRules[] = {
@@ -263,6 +295,8 @@ constexpr KeywordRule kKeywordRules[] = {
     Flag<&Settings::latin>("XLAT"),  // the same setting under its second name
     Flag<&Settings::gateXlat>("GATEXLAT"),
     Flag<&Settings::utf8>("UTF8"),
+    Flag<&Settings::decodeCharsets>("DECODECHARSETS"),
+    UndeclaredCharsets("DEFAULTCHARSET"),
     Flag<&Settings::createZer>("CREATEZER"),
     Flag<&Settings::newMsgId>("NEWMSGID"),
     Flag<&Settings::ownVia>("OWNVIA"),

@@ -52,6 +52,13 @@ PathDefinition ParsePathValue(std::string_view upperValue);
 // no force flags.
 PathDefinition ParseBretterValue(std::string_view upperValue);
 
+// DEFAULTCHARSET=[pattern] set, from the upper-cased value: the set of the
+// first word, or the pattern of the first word and the set of the second
+// when there are two; a second word of digits is the level of a set
+// written as in a CHRS kludge ("CP866 2"), not a set. The set NONE gives
+// the empty set (code page 437).
+UndeclaredCharset ParseDefaultCharsetValue(std::string_view upperValue);
+
 // Applies one keyword line to the settings. Unknown keywords are ignored.
 void ApplyKeyword(Settings& settings, const KeywordLine& line);
 

@@ -53,6 +53,14 @@ struct PathDefinition {
   bool forceSeenBy = false;
 };
 
+// DEFAULTCHARSET: the set of mail that declares none, for the echo areas
+// whose names match areaPattern ("*" and "?"), or for all mail when the
+// pattern is empty.
+struct UndeclaredCharset {
+  Text<32> areaPattern;  // upper case
+  Text<32> charset;      // upper case; empty for NONE: code page 437
+};
+
 struct Settings {
   // ---- QUENLIX.CFG ----
   // File and directory names are kept whole: a name cut to a DOS field
@@ -80,8 +88,11 @@ struct Settings {
   bool outSeenBy = true;
   bool connectLines = true;
   bool autoCrash = true;
-  bool latin = false;  // also XLAT; also the built-in decoding of single-byte sets
-  bool utf8 = true;    // the built-in decoding of UTF-8
+  bool latin = false;          // also XLAT: the tables of QUENLIX.XLT
+  bool decodeCharsets = true;  // the built-in decoding of declared sets
+  bool utf8 = true;            // the built-in decoding of UTF-8
+  // In their order; the first that matches a message's area wins.
+  std::vector<UndeclaredCharset> undeclaredCharsets;
   bool gateXlat = false;
   bool createZer = false;
   bool newMsgId = false;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "base/text.h"
 #include "base/text_utils.h"
@@ -19,25 +20,6 @@ constexpr std::uint32_t kKeptByte = 0x80000000u;
 
 iconv_t NoConversion() { return reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)); }
 
-// The names iconv knows the sets by, in the order of BuiltInCharset.
-constexpr const char* kIconvNames[kBuiltInCharsetCount] = {
-    "", "UTF-8", "ISO-8859-1", "ISO-8859-15", "IBM850", "IBM852", "IBM866", "CP1251", "CP1252", "KOI8-R", "MACINTOSH",
-};
-
-struct Identifier {
-  std::string_view name;
-  BuiltInCharset set;
-};
-
-constexpr Identifier kIdentifiers[] = {
-    {"UTF-8", BuiltInCharset::Utf8},         {"LATIN-1", BuiltInCharset::Latin1},
-    {"ISO-8859-1", BuiltInCharset::Latin1},  {"LATIN-9", BuiltInCharset::Latin9},
-    {"ISO-8859-15", BuiltInCharset::Latin9}, {"CP850", BuiltInCharset::Cp850},
-    {"CP852", BuiltInCharset::Cp852},        {"CP866", BuiltInCharset::Cp866},
-    {"CP1251", BuiltInCharset::Cp1251},      {"CP1252", BuiltInCharset::Cp1252},
-    {"KOI8-R", BuiltInCharset::Koi8R},       {"MAC", BuiltInCharset::Mac},
-};
-
 // The code point of one little-endian UTF-32 unit as iconv wrote it.
 std::uint32_t FromLittleEndian(std::uint32_t unit) {
   if constexpr (std::endian::native == std::endian::big) {
@@ -47,20 +29,52 @@ std::uint32_t FromLittleEndian(std::uint32_t unit) {
   }
 }
 
-// The code point of one byte in the set of conversion, or the kept byte when
-// the set does not define it.
-std::uint32_t CodePointOfByte(iconv_t conversion, std::uint8_t byte) {
+// What one byte is in the set of conversion, alone.
+enum class ByteIs : std::uint8_t { Character, Undefined, PartOfMore };
+
+ByteIs ProbeByte(iconv_t conversion, std::uint8_t byte, std::uint32_t& codePoint) {
   char in = static_cast<char>(byte);
   char* inPointer = &in;
   std::size_t inLeft = 1;
-  std::uint32_t unit = 0;
-  char* outPointer = reinterpret_cast<char*>(&unit);
-  std::size_t outLeft = sizeof unit;
+  std::uint32_t units[2] = {0, 0};
+  char* outPointer = reinterpret_cast<char*>(units);
+  std::size_t outLeft = sizeof units;
   iconv(conversion, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(conversion, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1) || outLeft != 0) {
-    return kKeptByte | byte;
+  bool done = iconv(conversion, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
+  const int error = errno;
+  if (!done && error == EINVAL) return ByteIs::PartOfMore;
+  // Sets with accents of their own (CP1255, CP1258) keep a letter back in
+  // case an accent follows: the end of the input lets it out.
+  if (done)
+    done = iconv(conversion, nullptr, nullptr, &outPointer, &outLeft) !=
+           static_cast<std::size_t>(-1);  // a lead byte of a longer sequence
+  // Undefined, or more than one character (a letter and its accent apart):
+  // the byte is kept as it came.
+  if (!done || outLeft != sizeof units - sizeof units[0]) return ByteIs::Undefined;
+  codePoint = FromLittleEndian(units[0]);
+  return ByteIs::Character;
+}
+
+// The code points of the bytes 0x80 to 0xFF of a single-byte set, the
+// kept byte where the set defines none. False when the set is no
+// single-byte set on top of ASCII: a byte below 0x80 that is no character
+// alone, or one of the letters, digits, blank, line ends and kludge mark
+// that is another character (an EBCDIC set, UTF-16).
+bool ReadSingleByteSet(iconv_t conversion, std::array<std::uint32_t, 128>& upperHalf) {
+  for (unsigned byte = 0; byte < 0x80; ++byte) {
+    std::uint32_t c = 0;
+    if (ProbeByte(conversion, static_cast<std::uint8_t>(byte), c) == ByteIs::PartOfMore) return false;
+    const bool structural = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+                            (byte >= 'a' && byte <= 'z') || byte == ' ' || byte == '\r' || byte == '\n' || byte == 0x01;
+    if (structural && c != byte) return false;
   }
-  return FromLittleEndian(unit);
+  for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+    std::uint32_t c = 0;
+    const ByteIs is = ProbeByte(conversion, static_cast<std::uint8_t>(byte), c);
+    if (is == ByteIs::PartOfMore) return false;
+    upperHalf[byte - 0x80] = is == ByteIs::Character ? c : kKeptByte | byte;
+  }
+  return true;
 }
 
 }  // namespace
@@ -94,16 +108,6 @@ class CharsetDecoder::Sink {
   std::size_t length_ = 0;
 };
 
-BuiltInCharset BuiltInCharsetOf(std::string_view declared) {
-  // The identifiers are ASCII, and upper-casing maps no other byte into
-  // ASCII, so this is a comparison without regard to ASCII case.
-  const Text255 identifier = UpperCase(declared.substr(0, declared.find(' ')));
-  for (const Identifier& known : kIdentifiers) {
-    if (identifier == known.name) return known.set;
-  }
-  return BuiltInCharset::None;
-}
-
 CharsetDecoder::CharsetDecoder() : utf8_(NoConversion()) {}
 
 CharsetDecoder::~CharsetDecoder() {
@@ -116,8 +120,9 @@ bool CharsetDecoder::OpenCodePage437() {
   iconv_t conversion = iconv_open("UTF-32LE", "IBM437");
   if (conversion == NoConversion()) return false;
   for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
-    const std::uint32_t c = CodePointOfByte(conversion, static_cast<std::uint8_t>(byte));
-    if ((c & kKeptByte) == 0 && c >= 0x80 && c < fromUnicode_.size()) {
+    std::uint32_t c = 0;
+    if (ProbeByte(conversion, static_cast<std::uint8_t>(byte), c) == ByteIs::Character && c >= 0x80 &&
+        c < fromUnicode_.size()) {
       fromUnicode_[c] = static_cast<std::uint8_t>(byte);
     }
   }
@@ -126,29 +131,40 @@ bool CharsetDecoder::OpenCodePage437() {
   return true;
 }
 
-bool CharsetDecoder::OpenSet(BuiltInCharset set) {
-  const auto index = static_cast<std::size_t>(set);
-  iconv_t conversion = iconv_open("UTF-32LE", kIconvNames[index]);
-  if (conversion == NoConversion()) return false;
-  if (set == BuiltInCharset::Utf8) {
-    utf8_ = conversion;  // kept for every UTF-8 text of the run
-  } else {
-    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
-      upperHalf_[index][byte - 0x80] = CodePointOfByte(conversion, static_cast<std::uint8_t>(byte));
-    }
-    iconv_close(conversion);
+CharsetDecoder::SingleByteSet& CharsetDecoder::SlotOf(std::string_view iconvName) {
+  for (SingleByteSet& slot : sets_) {
+    if (slot.opened != Opened::NotYet && slot.iconvName == iconvName) return slot;
   }
-  return true;
+  // A new name takes the slot used longest ago: memory stays the same
+  // whatever names the mail of a run declares.
+  SingleByteSet& slot = sets_[nextSlot_];
+  nextSlot_ = (nextSlot_ + 1) % sets_.size();
+  slot.iconvName = iconvName;
+  slot.opened = Opened::No;
+  // The name is one of the table or has been judged a plain name
+  // (CharsetOfName), so it gives iconv no options.
+  const std::string name(iconvName);
+  iconv_t conversion = iconv_open("UTF-32LE", name.c_str());
+  if (conversion == NoConversion()) return slot;
+  if (ReadSingleByteSet(conversion, slot.upperHalf)) slot.opened = Opened::Yes;
+  iconv_close(conversion);
+  return slot;
 }
 
-bool CharsetDecoder::Available(BuiltInCharset set) {
-  if (set == BuiltInCharset::None) return false;
-  const auto index = static_cast<std::size_t>(set);
-  if (opened_[index] == Opened::NotYet) {
-    opened_[index] = OpenCodePage437() && OpenSet(set) ? Opened::Yes : Opened::No;
-    if (opened_[index] == Opened::Yes && codePoints_.empty()) codePoints_.resize(kMaxInput);
+bool CharsetDecoder::Available(const CharsetName& set) {
+  if (!set.decodable() || !OpenCodePage437()) return false;
+  bool available = false;
+  if (set.kind == CharsetKind::Utf8) {
+    if (utf8Opened_ == Opened::NotYet) {
+      utf8_ = iconv_open("UTF-32LE", "UTF-8");  // kept for every UTF-8 text of the run
+      utf8Opened_ = utf8_ == NoConversion() ? Opened::No : Opened::Yes;
+    }
+    available = utf8Opened_ == Opened::Yes;
+  } else {
+    available = SlotOf(set.iconvName.view()).opened == Opened::Yes;
   }
-  return opened_[index] == Opened::Yes;
+  if (available && codePoints_.empty()) codePoints_.resize(kMaxInput);
+  return available;
 }
 
 std::size_t CharsetDecoder::Utf8CodePoints(std::string_view text, std::size_t at, bool holdCutEnd, std::size_t& held) {
@@ -188,18 +204,32 @@ std::size_t CharsetDecoder::Utf8CodePoints(std::string_view text, std::size_t at
   return count;
 }
 
-std::size_t CharsetDecoder::CodePoints(BuiltInCharset set, std::string_view text, std::size_t at, bool holdCutEnd,
+std::size_t CharsetDecoder::CodePoints(const CharsetName& set, std::string_view text, std::size_t at, bool holdCutEnd,
                                        std::size_t& held) {
   held = 0;
   if (text.size() > codePoints_.size() - at) text = text.substr(0, codePoints_.size() - at);
-  if (set == BuiltInCharset::Utf8) return Utf8CodePoints(text, at, holdCutEnd, held);
-  const auto& upper = upperHalf_[static_cast<std::size_t>(set)];
+  if (set.kind == CharsetKind::Utf8) return Utf8CodePoints(text, at, holdCutEnd, held);
+  // Available opened the slot; a name pushed out since by others is read
+  // again, as it was.
+  const auto& upper = SlotOf(set.iconvName.view()).upperHalf;
   std::size_t count = at;
   for (char c : text) {
     const auto byte = static_cast<std::uint8_t>(c);
     codePoints_[count++] = byte < 0x80 ? byte : upper[byte - 0x80];
   }
   return count;
+}
+
+bool CharsetDecoder::KeepsGreekWord(std::size_t i, std::size_t count) const {
+  const std::size_t first = i > kWordReach ? i - kWordReach : 0;
+  for (std::size_t j = i; j > first && IsGreekLetter(codePoints_[j - 1]); --j) {
+    if (!InCodePage437(GreekPlainLetter(codePoints_[j - 1]))) return false;
+  }
+  const std::size_t last = count - i > kWordReach ? i + kWordReach : count - 1;
+  for (std::size_t j = i; j <= last && IsGreekLetter(codePoints_[j]); ++j) {
+    if (!InCodePage437(GreekPlainLetter(codePoints_[j]))) return false;
+  }
+  return true;
 }
 
 void CharsetDecoder::PutCodePoints(std::size_t from, std::size_t to, std::size_t count, Sink& sink) const {
@@ -213,13 +243,9 @@ void CharsetDecoder::PutCodePoints(std::size_t from, std::size_t to, std::size_t
       sink.put(static_cast<std::uint8_t>(c));
       continue;
     }
-    if (c < fromUnicode_.size() && fromUnicode_[c] != 0) {
-      sink.put(fromUnicode_[c]);
-      continue;
-    }
-    const std::uint32_t plain = GreekPlainLetter(c);
-    if (plain != c && plain < fromUnicode_.size() && fromUnicode_[plain] != 0) {
-      sink.put(fromUnicode_[plain]);
+    const bool greek = IsGreekLetter(c);
+    if (greek ? KeepsGreekWord(i, count) : InCodePage437(c)) {
+      sink.put(fromUnicode_[greek ? GreekPlainLetter(c) : c]);
       continue;
     }
     const std::uint32_t previous = i > 0 ? codePoints_[i - 1] : 0;
@@ -238,7 +264,8 @@ void CharsetDecoder::PutCodePoints(std::size_t from, std::size_t to, std::size_t
   }
 }
 
-std::size_t CharsetDecoder::Decode(BuiltInCharset set, std::string_view text, std::uint8_t* out, std::size_t capacity) {
+std::size_t CharsetDecoder::Decode(const CharsetName& set, std::string_view text, std::uint8_t* out,
+                                   std::size_t capacity) {
   std::size_t held = 0;
   const std::size_t count = CodePoints(set, text, 0, false, held);
   Sink sink(out, capacity);
@@ -247,29 +274,37 @@ std::size_t CharsetDecoder::Decode(BuiltInCharset set, std::string_view text, st
 }
 
 std::size_t CharsetStream::Decode(std::size_t n, bool holdCutEnd, std::uint8_t* out) {
-  // Slot 0 is the neighbour before everything written now (0 at the start
-  // of the text, as Decode has it), slot 1 the character held back.
+  // In front: the characters written last (a 0 at the start of the text,
+  // which is no neighbour, as Decode has it), then those held back.
   std::vector<std::uint32_t>& points = decoder_.codePoints_;
-  points[0] = previous_;
-  std::size_t at = 1;
-  if (hasPending_) points[at++] = pending_;
+  std::size_t at = 0;
+  if (contextCount_ == 0) points[at++] = 0;
+  for (std::size_t k = 0; k < contextCount_; ++k) points[at++] = context_[k];
+  const std::size_t from = at;
+  for (std::size_t k = 0; k < pendingCount_; ++k) points[at++] = pending_[k];
   std::size_t held = 0;
   const std::size_t count = decoder_.CodePoints(set_, std::string_view(stage_.data(), held_ + n), at, holdCutEnd, held);
   // The bytes of a cut sequence go to the front for the next piece.
   if (held > 0) std::memmove(stage_.data(), stage_.data() + held_ + n - held, held);
   held_ = held;
 
-  CharsetDecoder::Sink sink(out, kMaxOutput);
-  if (!holdCutEnd) {
-    decoder_.PutCodePoints(1, count, count, sink);
-    if (count > 1) previous_ = points[count - 1];
-    hasPending_ = false;
-  } else if (count > 1) {
-    decoder_.PutCodePoints(1, count - 1, count, sink);
-    previous_ = points[count - 2];
-    pending_ = points[count - 1];
-    hasPending_ = true;
+  // Held back: the last character, which waits for its neighbour, and the
+  // Greek letters in front of it, which wait for the rest of their word.
+  std::size_t hold = 0;
+  if (holdCutEnd && count > from) {
+    hold = 1;
+    while (hold < pending_.size() && count - hold > from && IsGreekLetter(points[count - hold]) &&
+           IsGreekLetter(points[count - hold - 1])) {
+      ++hold;
+    }
   }
+  const std::size_t written = count - hold;
+  CharsetDecoder::Sink sink(out, kMaxOutput);
+  decoder_.PutCodePoints(from, written, count, sink);
+  for (std::size_t k = 0; k < hold; ++k) pending_[k] = points[written + k];
+  pendingCount_ = hold;
+  contextCount_ = written < kContext ? written : kContext;
+  for (std::size_t k = 0; k < contextCount_; ++k) context_[k] = points[written - contextCount_ + k];
   return sink.length() < kMaxOutput ? sink.length() : kMaxOutput;
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "fido_to_zc/charset_names.h"
+
 namespace quenlix {
 
 bool IsIbmLikeCharset(std::string_view charset) {
@@ -61,30 +63,60 @@ void TranslateMessageCharset(const XlatTables& tables, MessageFields& fields, Me
   if (table != nullptr) TranslateMessageWith(*table, fields, lines, lineCount);
 }
 
-BuiltInCharset TranslateFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoding& decoding,
-                                  MessageFields& fields, MessageLines& lines, const PackedMessageTexts& texts) {
-  const std::string_view charset = fields.charset.view();
-  if (charset.empty() || IsIbmLikeCharset(charset)) return BuiltInCharset::None;
+std::string_view CharsetInForce(const Settings& settings, std::string_view declared, std::string_view area,
+                                bool& undeclared) {
+  undeclared = declared.empty();
+  return undeclared ? UndeclaredCharsetFor(settings, area) : declared;
+}
+
+namespace {
+
+// The table or the built-in set the first pass takes for the set in force;
+// neither when it leaves the message as it came.
+struct FirstPassChoice {
+  const XlatTable* table = nullptr;
+  CharsetName set;  // decodable() when the built-in decoding decodes
+};
+
+FirstPassChoice ChooseFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoder& decoder,
+                                std::string_view charset) {
+  FirstPassChoice choice;
+  if (charset.empty() || IsIbmLikeCharset(charset)) return choice;
   // The first pass chooses, for a set that is not the PC set, the table
   // FindXlatTable finds: the one looked up here.
-  const XlatTable* table = settings.latin ? FindXlatTable(tables, charset) : nullptr;
-  if (table != nullptr) {
+  choice.table = settings.latin ? FindXlatTable(tables, charset) : nullptr;
+  if (choice.table != nullptr || !settings.decodeCharsets) return choice;
+  const CharsetName set = CharsetOfName(charset);
+  if (set.kind == CharsetKind::Utf8 && !settings.utf8) return choice;
+  if (decoder.Available(set)) choice.set = set;
+  return choice;
+}
+
+}  // namespace
+
+CharsetName TranslateFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoding& decoding,
+                               MessageFields& fields, MessageLines& lines, const PackedMessageTexts& texts) {
+  bool undeclared = false;
+  const Text<32> charset = CharsetInForce(settings, fields.charset.view(), fields.area.view(), undeclared);
+  const FirstPassChoice choice = ChooseFirstPass(settings, tables, decoding.decoder, charset.view());
+  if (choice.table == nullptr && !choice.set.decodable()) return {};
+  // From here the message reads as if it had declared the set taken for it.
+  if (undeclared) fields.charset = charset;
+  if (choice.table != nullptr) {
     // The part of a long text beyond the buffer goes through it too.
-    fields.lineTables[0] = table;
-    TranslateMessageWith(*table, fields, lines, fields.lineCount);
-    return BuiltInCharset::None;
+    fields.lineTables[0] = choice.table;
+    TranslateMessageWith(*choice.table, fields, lines, fields.lineCount);
+    return {};
   }
-  const BuiltInCharset set = BuiltInCharsetOf(charset);
-  if (set == BuiltInCharset::None) return BuiltInCharset::None;
-  if (set == BuiltInCharset::Utf8 ? !settings.utf8 : !settings.latin) return BuiltInCharset::None;
-  return DecodeMessageCharset(decoding, set, fields, lines, texts) ? set : BuiltInCharset::None;
+  DecodeMessageCharset(decoding, choice.set, fields, lines, texts);
+  return choice.set;
 }
 
 namespace {
 
 // Decodes a header text; its first N bytes go into field.
 template <std::size_t N>
-void DecodeField(CharsetDecoder& decoder, BuiltInCharset set, std::string_view raw, Text<N>& field) {
+void DecodeField(CharsetDecoder& decoder, const CharsetName& set, std::string_view raw, Text<N>& field) {
   std::array<std::uint8_t, N> bytes;
   const std::size_t length = decoder.Decode(set, raw, bytes.data(), bytes.size());
   field = std::string_view(reinterpret_cast<const char*>(bytes.data()), length < N ? length : N);
@@ -92,7 +124,7 @@ void DecodeField(CharsetDecoder& decoder, BuiltInCharset set, std::string_view r
 
 }  // namespace
 
-bool DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, MessageFields& fields, MessageLines& lines,
+bool DecodeMessageCharset(CharsetDecoding& decoding, const CharsetName& set, MessageFields& fields, MessageLines& lines,
                           const PackedMessageTexts& texts) {
   CharsetDecoder& decoder = decoding.decoder;
   if (!decoder.Available(set)) return false;
@@ -146,6 +178,22 @@ bool DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, Message
   fields.orgCharset = fields.charset;
   fields.charset = kTranslatedCharset;
   return true;
+}
+
+std::string DecodeHeaderText(const Settings& settings, const XlatTables& tables, CharsetDecoder& decoder,
+                             std::string_view declared, std::string_view area, std::string_view text) {
+  bool undeclared = false;
+  const Text<32> charset = CharsetInForce(settings, declared, area, undeclared);
+  const FirstPassChoice choice = ChooseFirstPass(settings, tables, decoder, charset.view());
+  std::string result(text);
+  if (choice.table != nullptr) {
+    TranslateBytes(result.data(), result.size(), *choice.table);
+  } else if (choice.set.decodable()) {
+    text = text.substr(0, CharsetDecoder::kMaxInput);
+    result.assign(decoder.Decode(choice.set, text, nullptr, 0), '\0');
+    decoder.Decode(choice.set, text, reinterpret_cast<std::uint8_t*>(result.data()), result.size());
+  }
+  return result;
 }
 
 }  // namespace quenlix

@@ -8,10 +8,12 @@
 //
 // Mail of today declares sets no user has a table for (UTF-8 above all);
 // those the converter knows it decodes itself (charset_decoding.h), with the
-// same result: the text in code page 437, declared "IBMPC 2".
+// same result: the text in code page 437, declared "IBMPC 2". Mail that
+// declares no set may be given one by the configuration, per area.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "base/text.h"
@@ -59,18 +61,26 @@ void TranslateText(Text<N>& text, const XlatTable& table) {
 void TranslateMessageCharset(const XlatTables& tables, MessageFields& fields, MessageLines& lines,
                              std::uint32_t lineCount, TranslationPass pass);
 
-// The first pass. A message that declares a set other than the PC
-// set goes through the QUENLIX.XLT table for it when LATIN is on and there
-// is one (as TranslateMessageCharset translates it); otherwise, when the
-// converter knows the set (BuiltInCharsetOf), DecodeMessageCharset decodes
-// it: UTF-8 when UTF8 is on, the single-byte sets when LATIN is on.
-// Anything else stays as it came. The table used is kept in
+// The set in force for a message: the declared value (CHRS or CHARSET),
+// or for a message that declares none the DEFAULTCHARSET for its area
+// (empty when there is none: code page 437). undeclared tells which.
+std::string_view CharsetInForce(const Settings& settings, std::string_view declared, std::string_view area,
+                                bool& undeclared);
+
+// The first pass. A message whose set in force is not the PC set goes
+// through the QUENLIX.XLT table for it when LATIN is on and there is one
+// (as TranslateMessageCharset translates it); otherwise, when
+// DECODECHARSETS is on and the converter can decode the set (CharsetOfName,
+// CharsetDecoder::Available), DecodeMessageCharset decodes it (UTF-8 only
+// when UTF8 is on too). Anything else stays as it came. Mail that declares
+// no set is declared the set taken for it, so that it reads as declared mail
+// from then on (X-OrgCharSet). The table used is kept in
 // fields.lineTables[0] for the part of a long text beyond the buffer. texts
-// are the message's header texts in
-// the buffer. Returns the set the built-in decoding decoded, None when it
-// decoded nothing.
-BuiltInCharset TranslateFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoding& decoding,
-                                  MessageFields& fields, MessageLines& lines, const PackedMessageTexts& texts);
+// are the message's header texts in the buffer. Returns the set the
+// built-in decoding decoded, one that is not decodable() when it decoded
+// nothing.
+CharsetName TranslateFirstPass(const Settings& settings, const XlatTables& tables, CharsetDecoding& decoding,
+                               MessageFields& fields, MessageLines& lines, const PackedMessageTexts& texts);
 
 // The built-in decoding of a whole message in set. Every line is decoded
 // into decoding.text, and the line table refers there from then on, with
@@ -81,7 +91,16 @@ BuiltInCharset TranslateFirstPass(const Settings& settings, const XlatTables& ta
 // the gateway text is decoded too. Then the message declares "IBMPC 2", the
 // declared value kept in orgCharset. Does nothing at all, and returns
 // false, when this system cannot decode set.
-bool DecodeMessageCharset(CharsetDecoding& decoding, BuiltInCharset set, MessageFields& fields, MessageLines& lines,
+bool DecodeMessageCharset(CharsetDecoding& decoding, const CharsetName& set, MessageFields& fields, MessageLines& lines,
                           const PackedMessageTexts& texts);
+
+// A header text of a message (a name, a subject) in code page 437 as the
+// first pass makes it: declared is the message's CHRS or CHARSET value
+// (empty when it has none), area its echo area (empty for netmail). Through
+// the table or the built-in decoding the message would go through, or as
+// it came when it goes through neither. For a listing of a packet, which
+// shows its messages as the host will read them.
+std::string DecodeHeaderText(const Settings& settings, const XlatTables& tables, CharsetDecoder& decoder,
+                             std::string_view declared, std::string_view area, std::string_view text);
 
 }  // namespace quenlix

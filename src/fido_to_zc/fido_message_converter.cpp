@@ -42,14 +42,14 @@ bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& z
   SavedInput scanEnd;
   if (overflowed) {
     scanEnd = SaveInput(areas.input);
-    isLong = AssembleLongText(areas.input, areas.message, texts.textOffset, static_cast<std::uint32_t>(textLength),
-                              longText);
+    isLong = AssembleLongText(settings, areas.input, areas.message, texts.textOffset,
+                              static_cast<std::uint32_t>(textLength), longText);
     if (isLong) {
       textBytes = longText.virtualBytes;
     } else {
       // The packet could not be read again (the run reports it): the text
       // as far as it was stored.
-      ReplaceSoftReturns(areas.message.bytes.data() + texts.textOffset, textBytes);
+      ReplaceSoftReturns(settings, areas.message.bytes.data() + texts.textOffset, textBytes);
     }
   }
 
@@ -71,13 +71,14 @@ bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& z
   FindMsgIdAddress(fields);
 
   // The first character set pass needs the set the scan found (CHRS or
-  // CHARSET): a table of QUENLIX.XLT when LATIN is on and one serves it,
-  // else the built-in decoding of the sets of today. Either way the names
-  // change before the sender and route steps use them.
+  // CHARSET), or the area that gives undeclared mail its set: a table of
+  // QUENLIX.XLT when LATIN is on and one serves it, else the built-in
+  // decoding. Either way the names change before the sender and route
+  // steps use them.
   // The part of a long text beyond the buffer goes through the same table
   // (the pass keeps it) or the same decoding, which changes its LEN.
-  const BuiltInCharset decoded = TranslateFirstPass(settings, run.xlat, areas.decoding, fields, lines, texts);
-  if (isLong && decoded != BuiltInCharset::None) {
+  const CharsetName decoded = TranslateFirstPass(settings, run.xlat, areas.decoding, fields, lines, texts);
+  if (isLong && decoded.decodable()) {
     // A packet that cannot be read again keeps the middle as it was
     // counted, and so written (the run reports the read error).
     DecodeLongTextMiddle(areas.input, longText, areas.decoding.decoder, decoded);

@@ -96,7 +96,7 @@ class WritingSink {
 template <typename Next>
 class DecodingSink {
  public:
-  DecodingSink(CharsetDecoder& decoder, BuiltInCharset set, Next& next) : stream_(decoder, set), next_(next) {}
+  DecodingSink(CharsetDecoder& decoder, const CharsetName& set, Next& next) : stream_(decoder, set), next_(next) {}
 
   void bytes(bool firstLine, const std::uint8_t* p, std::size_t n) {
     if (firstLine != firstLine_) {
@@ -302,8 +302,8 @@ std::uint32_t BeforeCutUtf8Sequence(const std::uint8_t* bytes, std::uint32_t n) 
 
 }  // namespace
 
-bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t textOffset, std::uint32_t textLength,
-                      LongText& text) {
+bool AssembleLongText(const Settings& settings, InputBlock& input, MessageBuffer& message, std::uint32_t textOffset,
+                      std::uint32_t textLength, LongText& text) {
   text = LongText{};
   text.fileStart = std::uint64_t{input.textBlockOffset} + input.textStart;
   text.textLength = textLength;
@@ -317,7 +317,7 @@ bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t t
 
   if (room < kLeastRoom || textLength < room) {
     // Nothing but the middle: the text is read whole from the packet.
-    text.softReturns = !DeclaresCharacterSet(base, stored);
+    text.softReturns = !DeclaresCharacterSet(base, stored) && UndeclaredTextHasSoftReturns(settings, base, stored);
     text.middleEnd = textLength;
   } else {
     // The tail window: the last bytes of the text, with the byte before
@@ -338,7 +338,9 @@ bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t t
                                : CharsetDeclaration::None;
     const CharsetDeclaration declared =
         inTail != CharsetDeclaration::None ? inTail : LastCharsetDeclaration(base, std::min(stored, windowStart));
-    text.softReturns = declared != CharsetDeclaration::Value;
+    // The area line is at the top, in the head.
+    text.softReturns = declared != CharsetDeclaration::Value &&
+                       UndeclaredTextHasSoftReturns(settings, base, std::min(stored, windowStart));
 
     text.headBytes = BehindLastLineEnd(base, std::min(headRoom, stored), text.softReturns);
     if (text.headBytes == 0) {
@@ -383,7 +385,7 @@ void NoteHeadLines(LongText& text, const MessageLines& lines, std::uint32_t text
   text.headLines = k;
 }
 
-bool DecodeLongTextMiddle(InputBlock& input, LongText& text, CharsetDecoder& decoder, BuiltInCharset set) {
+bool DecodeLongTextMiddle(InputBlock& input, LongText& text, CharsetDecoder& decoder, const CharsetName& set) {
   MiddleFormatter formatter(StartOf(text), text.softReturns, false);
   CountingSink count;
   DecodingSink<CountingSink> decoding(decoder, set, count);

@@ -40,7 +40,7 @@ struct LongText {
   // the rest of it (in a text that declares a set, with the whole of a
   // UTF-8 sequence the head's room would cut).
   bool headEndsInLine = false;
-  bool softReturns = false;  // 0x8D ends a line: no character set declared
+  bool softReturns = false;  // 0x8D ends a line: no set declared, none other given for the area
   // Middle, as body bytes: the rest of a cut line 1 (without its line end)
   // and everything behind it.
   std::uint64_t restOfFirstLine = 0;
@@ -51,16 +51,18 @@ struct LongText {
   // The built-in decoding the middle goes through (DecodeLongTextMiddle),
   // null when the lines went through none.
   CharsetDecoder* decoder = nullptr;
-  BuiltInCharset decodedSet = BuiltInCharset::None;
+  CharsetName decodedSet;
 };
 
 // Lays the text of an overflowed message out in the message buffer behind
 // textOffset (the head there already, the tail read from the packet through
 // input.file) and counts the middle. Leaves the input block's buffer used;
-// RestoreInput puts it back. False when the packet could not be read again
-// (input.readError is set, and the text is taken as far as it was stored).
-bool AssembleLongText(InputBlock& input, MessageBuffer& message, std::uint32_t textOffset, std::uint32_t textLength,
-                      LongText& text);
+// RestoreInput puts it back. 0x8D is a soft return where settings make it
+// one in a short text (soft_return.h). False when the packet could not be
+// read again (input.readError is set, and the text is taken as far as it
+// was stored).
+bool AssembleLongText(const Settings& settings, InputBlock& input, MessageBuffer& message, std::uint32_t textOffset,
+                      std::uint32_t textLength, LongText& text);
 
 // After the split: which lines lie before the middle.
 void NoteHeadLines(LongText& text, const MessageLines& lines, std::uint32_t textOffset);
@@ -71,7 +73,7 @@ void NoteHeadLines(LongText& text, const MessageLines& lines, std::uint32_t text
 // packet could not be read again (input.readError is set): the middle
 // stays as it was counted, and is written so.
 // REQUIRES: decoder.Available(set).
-bool DecodeLongTextMiddle(InputBlock& input, LongText& text, CharsetDecoder& decoder, BuiltInCharset set);
+bool DecodeLongTextMiddle(InputBlock& input, LongText& text, CharsetDecoder& decoder, const CharsetName& set);
 
 // The middle's bytes in the body; firstLineKept is the body decision of a
 // cut line 1.

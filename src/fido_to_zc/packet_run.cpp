@@ -318,7 +318,7 @@ std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputF
     }
     if (read.broke != PacketBreak::None) broke = PacketBreakPlace{read.broke, type, number, read.breakOffset};
     CloseCutHeader(areas.message, read);
-    ReplaceStoredSoftReturns(areas.message, read);
+    ReplaceStoredSoftReturns(run.settings, areas.message, read);
     // A message cut inside its fixed part has nothing to convert.
     areas.messageCut = read.broke != PacketBreak::None;
     if (read.textLength >= 0) {

@@ -201,8 +201,10 @@ void SetRouteAndAddresses(const PacketAddresses& addresses, MessageFields& field
     if (address.empty()) {
       fields.originParenthesis = kNoPosition;
     } else {
+      // A point 0 is the node itself, written so in every other address of
+      // it: the host would file the two forms as two senders.
       Text<160> sender(UpToFirstAt(fields.senderText));
-      sender += address;
+      sender += WithoutPointZero(address);
       fields.senderText = sender;
       fields.senderAddress = WithoutPointZero(address);
       fields.savedSenderText = fields.senderText;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/text_utils.h"
+#include "fido_to_zc/charset_names.h"
 #include "fido_to_zc/line_scan.h"
 
 namespace quenlix {
@@ -67,9 +69,53 @@ CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_
   return declared;
 }
 
-void ReplaceSoftReturns(std::uint8_t* text, std::uint32_t n) {
+Text<160> AreaOfText(const std::uint8_t* text, std::uint32_t n) {
+  Text<160> area;
+  if (n == 0) return area;
+  // The lines as the split makes them (see LastCharsetDeclaration); the
+  // area line is line 1, or line 2 behind an empty line 1.
+  const std::uint32_t firstLine = text[0] == kCR ? 2 : 1;
+  std::uint32_t line = 0;
+  std::uint32_t i = 0;
+  bool atLineStart = text[0] == kCR || text[0] == 0;
+  while (i < n && line < firstLine) {
+    if (atLineStart) {
+      const std::uint8_t b = text[i++];
+      if (b == kCR) ++line;  // an empty line
+      if (b == 0 || b == kLF || b == kCR) continue;
+      --i;
+    }
+    ++line;
+    const std::uint32_t start = i;
+    const void* cr = std::memchr(text + i, kCR, n - i);
+    std::uint32_t end = cr != nullptr ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(cr) - text) : n;
+    i = end + 1;
+    atLineStart = true;
+    if (line != firstLine) continue;
+    if (cr == nullptr) {
+      while (end > start && text[end - 1] == 0) --end;
+    }
+    const std::uint32_t length = end - start < 255 ? end - start : 255;
+    const Text255 upper = UpperCase(std::string_view(reinterpret_cast<const char*>(text + start), length));
+    if (upper.starts_with("AREA:")) {
+      area = upper.view().substr(5);
+    } else if (upper.starts_with("\x01"
+                                 "AREA:")) {
+      area = upper.view().substr(6);
+    }
+    TrimBlanks(area);
+  }
+  return area;
+}
+
+bool UndeclaredTextHasSoftReturns(const Settings& settings, const std::uint8_t* text, std::uint32_t n) {
+  if (!UndeclaredCharsetDependsOnArea(settings)) return UndeclaredMailHasSoftReturns(settings, {});
+  return UndeclaredMailHasSoftReturns(settings, AreaOfText(text, n).view());
+}
+
+void ReplaceSoftReturns(const Settings& settings, std::uint8_t* text, std::uint32_t n) {
   auto* found = static_cast<std::uint8_t*>(std::memchr(text, kSoftReturn, n));
-  if (found == nullptr || DeclaresCharacterSet(text, n)) return;
+  if (found == nullptr || DeclaresCharacterSet(text, n) || !UndeclaredTextHasSoftReturns(settings, text, n)) return;
   LineEndsFrom(found, text + n);
 }
 
@@ -77,13 +123,13 @@ void SoftReturnsToLineEnds(std::uint8_t* text, std::uint32_t n) {
   LineEndsFrom(static_cast<std::uint8_t*>(std::memchr(text, kSoftReturn, n)), text + n);
 }
 
-void ReplaceStoredSoftReturns(MessageBuffer& message, const PackedMessageRead& read) {
+void ReplaceStoredSoftReturns(const Settings& settings, MessageBuffer& message, const PackedMessageRead& read) {
   // The converter decides for a text longer than the buffer, whose end it
   // reads again.
   if (read.textLength <= 0 || read.overflowed) return;
   const std::uint32_t stored = message.writeIndex - read.textOffset;
   const auto length = static_cast<std::uint32_t>(read.textLength);
-  ReplaceSoftReturns(message.bytes.data() + read.textOffset, length < stored ? length : stored);
+  ReplaceSoftReturns(settings, message.bytes.data() + read.textOffset, length < stored ? length : stored);
 }
 
 }  // namespace quenlix

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/text.h"
+#include "config/settings.h"
 #include "formats/input_block.h"
 #include "formats/packed_message_reader.h"
 
@@ -22,11 +24,22 @@ bool DeclaresCharacterSet(const std::uint8_t* text, std::uint32_t n);
 enum class CharsetDeclaration { None, Empty, Value };
 CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_t n, bool afterLineEnd = false);
 
-// Makes every 0x8D of the n text bytes a CR, unless the text declares a
-// character set: there 0x8D is a character ("ì" in code pages 437 and 850, a
-// Cyrillic letter in 866, a continuation byte in UTF-8), and a CR in its
-// place would split a word or break a character.
-void ReplaceSoftReturns(std::uint8_t* text, std::uint32_t n);
+// The echo area the n text bytes name in their AREA line, as the converter
+// reads it (upper case, without blanks at either end; the line is cut at
+// its CR); empty for netmail.
+Text<160> AreaOfText(const std::uint8_t* text, std::uint32_t n);
+
+// True when 0x8D is the soft return of old editors in a text that declares
+// no set: where DEFAULTCHARSET gives code page 437 or none for its area
+// (the area is read from the text only where the setting names areas).
+bool UndeclaredTextHasSoftReturns(const Settings& settings, const std::uint8_t* text, std::uint32_t n);
+
+// Makes every 0x8D of the n text bytes a CR, where it is a soft return: the
+// text declares no character set, and the set for undeclared mail of its
+// area is code page 437 or none. Elsewhere 0x8D is a character ("ì" in code
+// pages 437 and 850, a Cyrillic letter in 866, a continuation byte in
+// UTF-8), and a CR in its place would split a word or break a character.
+void ReplaceSoftReturns(const Settings& settings, std::uint8_t* text, std::uint32_t n);
 
 // Makes every 0x8D of the n bytes a CR, for a caller that has judged
 // already that 0x8D is a soft return there.
@@ -37,6 +50,6 @@ void SoftReturnsToLineEnds(std::uint8_t* text, std::uint32_t n);
 // whole stored text is there, as a character set declared anywhere in it
 // makes 0x8D a character. A text longer than the buffer is left alone: the
 // converter decides for it, as it reads its end again.
-void ReplaceStoredSoftReturns(MessageBuffer& message, const PackedMessageRead& read);
+void ReplaceStoredSoftReturns(const Settings& settings, MessageBuffer& message, const PackedMessageRead& read);
 
 }  // namespace quenlix

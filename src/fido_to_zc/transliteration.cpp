@@ -109,6 +109,10 @@ std::uint32_t GreekPlainLetter(std::uint32_t c) {
   }
 }
 
+bool IsGreekLetter(std::uint32_t c) {
+  return c == 0x0386 || (c >= 0x0388 && c <= 0x038A) || c == 0x038C || (c >= 0x038E && c <= 0x03CE && c != 0x03A2);
+}
+
 bool TransliterateLetter(std::uint32_t c, std::uint32_t previous, std::uint32_t next, Text<8>& latin) {
   latin.clear();
   if (c == 0x0490 || c == 0x0491) {
@@ -125,7 +129,7 @@ bool TransliterateLetter(std::uint32_t c, std::uint32_t previous, std::uint32_t 
     WriteInCase(kCyrillic[index], c <= 0x042F, previous, next, latin);
     return true;
   }
-  if (c >= 0x0386 && c <= 0x03CE && c != 0x03A2) return TransliterateGreek(c, previous, next, latin);
+  if (IsGreekLetter(c)) return TransliterateGreek(c, previous, next, latin);
   return false;
 }
 

@@ -155,19 +155,22 @@ TEST_F(FzCharset, Cp866Mail) {
                      "Privet, mir!"}));
 }
 
-TEST_F(FzCharset, Latin1FollowsLatinAndAUserTableWins) {
+TEST_F(FzCharset, Latin1IsDecodedWhateverLatinAndAUserTableWins) {
   PackedMessageValues mail = Mail("00000004", "LATIN-1 2",
                                   "Gr\xFC\xDF"
                                   "e \xA9\r");
   mail.subject = "S\xFC\xDF";
-  EXPECT_EQ(Convert({"LOG=OFF", "LATIN=JA"}, {mail}),
-            Netmail("All", "Hans Meier", "S\x81\xE1", "00000004", {"X-Charset: IBMPC 2", "X-OrgCharSet: LATIN-1 2"},
-                    {"\x01MSGID: 2:2480/5 00000004",
-                     "\x01"
-                     "CHRS: LATIN-1 2",
-                     "Gr\x81\xE1"
-                     "e (C)"}));
-  EXPECT_EQ(Convert({"LOG=OFF"}, {mail}),
+  const std::string decoded =
+      Netmail("All", "Hans Meier", "S\x81\xE1", "00000004", {"X-Charset: IBMPC 2", "X-OrgCharSet: LATIN-1 2"},
+              {"\x01MSGID: 2:2480/5 00000004",
+               "\x01"
+               "CHRS: LATIN-1 2",
+               "Gr\x81\xE1"
+               "e (C)"});
+  EXPECT_EQ(Convert({"LOG=OFF", "LATIN=JA"}, {mail}), decoded);
+  EXPECT_EQ(Convert({"LOG=OFF", "LATIN=NEIN"}, {mail}), decoded);
+  // The built-in decoding switched off: as it came, declared as it came.
+  EXPECT_EQ(Convert({"LOG=OFF", "DECODECHARSETS=NEIN"}, {mail}),
             Netmail("All", "Hans Meier", "S\xFC\xDF", "00000004", {"X-Charset: LATIN-1 2"},
                     {"\x01MSGID: 2:2480/5 00000004",
                      "\x01"
@@ -190,6 +193,111 @@ TEST_F(FzCharset, Latin1FollowsLatinAndAUserTableWins) {
                 .find("Gr\x81\xE1"
                       "e (C)\r\n"),
             std::string::npos);
+}
+
+// Sets real mail declares under names of their own, in any case, with
+// the built-in decoding on by default.
+TEST_F(FzCharset, NamesRealMailDeclares) {
+  struct Case {
+    std::string charset;
+    std::string text;
+    std::string host;
+  };
+  // "testovoe soobshchenie" in code page 866; Lodz, Krakow in Latin-2 and
+  // in CP1250; Ukrainian "Privit"; Turkish "Dogu isik".
+  const std::string cp866 = "\xE2\xA5\xE1\xE2\xAE\xA2\xAE\xA5 \xE1\xAE\xAE\xA1\xE9\xA5\xAD\xA8\xA5";
+  const Case cases[] = {
+      {"FIDO7 2", cp866, "testovoe soobshchenie"},
+      {"+7_FIDO 2", cp866, "testovoe soobshchenie"},
+      {"latin-2 2",
+       "\xA3\xF3"
+       "d\xBC, Krak\xF3w",
+       "L\xA2"
+       "dz, Krak\xA2w"},
+      {"CP1250 2",
+       "\xA3\xF3"
+       "d\x9F, Krak\xF3w",
+       "L\xA2"
+       "dz, Krak\xA2w"},
+      {"KOI8-U 2", "\xF0\xD2\xC9\xD7\xA6\xD4", "Privit"},
+      {"LATIN-5 2", "Do\xF0u \xFD\xFE\xFDk", "Dogu isik"},
+  };
+  std::vector<PackedMessageValues> mails;
+  std::string expected;
+  int serial = 10;
+  for (const Case& c : cases) {
+    const std::string id = "000000" + std::to_string(serial++);
+    mails.push_back(Mail(id, c.charset, c.text + "\r"));
+    expected += Netmail("All", "Hans Meier", "Test", id, {"X-Charset: IBMPC 2", "X-OrgCharSet: " + c.charset},
+                        {"\x01MSGID: 2:2480/5 " + id,
+                         "\x01"
+                         "CHRS: " +
+                             c.charset,
+                         c.host});
+  }
+  EXPECT_EQ(Convert({"LOG=OFF"}, mails), expected);
+}
+
+// Mail that declares no set: code page 437 with 0x8D a soft return, unless
+// DEFAULTCHARSET gives it another set, for all mail or by area. Then it is
+// decoded as declared mail and says which set it was taken to be.
+TEST_F(FzCharset, UndeclaredMail) {
+  // "Navalnyi govorit" from Ivan, in code page 866: 0x8D is the N.
+  const std::string news = "\x8D\xA0\xA2\xA0\xAB\xEC\xAD\xEB\xA9 \xA3\xAE\xA2\xAE\xE0\xA8\xE2";
+  PackedMessageValues netmail;
+  netmail.fromUserName = "\x88\xA2\xA0\xAD";
+  netmail.text = Kludge("MSGID: 2:2480/5 00000020") + news + "\r";
+  EXPECT_EQ(Convert({"LOG=OFF"}, {netmail}), Netmail("All", "\x88\xA2\xA0\xAD", "Test", "00000020", {},
+                                                     {"\x01MSGID: 2:2480/5 00000020", "", news.substr(1)}));
+  const std::string decoded = Netmail("All", "Ivan", "Test", "00000020", {"X-Charset: IBMPC 2", "X-OrgCharSet: CP866"},
+                                      {"\x01MSGID: 2:2480/5 00000020", "Navalnyi govorit"});
+  EXPECT_EQ(Convert({"LOG=OFF", "DEFAULTCHARSET=CP866"}, {netmail}), decoded);
+  EXPECT_EQ(Convert({"LOG=OFF", "DEFAULTCHARSET=cp866 2"}, {netmail}), decoded);
+  // A table for the set wins here too.
+  env.writeFile("xp/QUENLIX.XLT", Crlf({"[CP866]", "8D 4E", "A0 61"}));
+  EXPECT_NE(Convert({"LOG=OFF", "LATIN=JA", "DEFAULTCHARSET=CP866"}, {netmail})
+                .find("\r\n\r\n\x01MSGID: 2:2480/5 00000020\r\nNa\xA2"
+                      "a"),
+            std::string::npos);
+  env.writeFile("xp/QUENLIX.XLT", "");
+
+  // By area: Russian echoes in code page 866, the others as they always
+  // were. The origin's point 0 leaves ABS; MID and BEZ stay as written.
+  PackedMessageValues russian;
+  russian.text = "AREA:RU.POLITICS\r" + Kludge("MSGID: 1:234/56.0 12345678") + Kludge("REPLY: 1:234/56.0 87654321") +
+                 news + "\r * Origin: \x8C\xAE\xE1\xAA\xA2\xA0 (1:234/56.0)\r" + Kludge("PATH: 234/56 2480/5");
+  PackedMessageValues german;
+  german.text = "AREA:DE.TALK\r" + Kludge("MSGID: 2:240/7 11223344") + "Hallo\x8Dwelt\r * Origin: Box (2:240/7)\r" +
+                Kludge("PATH: 240/7 2480/5");
+  const std::string russianBody =
+      Crlf({"AREA:RU.POLITICS", "\x01MSGID: 1:234/56.0 12345678", "\x01REPLY: 1:234/56.0 87654321", "Navalnyi govorit",
+            " * Origin: Moskva (1:234/56.0)", "\x01PATH: 234/56 2480/5"});
+  const std::string germanBody = Crlf({"AREA:DE.TALK", "\x01MSGID: 2:240/7 11223344", "Hallo", "welt",
+                                       " * Origin: Box (2:240/7)", "\x01PATH: 240/7 2480/5"});
+  EXPECT_EQ(Convert({"LOG=OFF", "PATH=2:2480/ /FIDO/", "DEFAULTCHARSET=RU.* CP866"}, {russian, german}),
+            Crlf({"EMP: /FIDO/RU.POLITICS", "ABS: Hans Meier@1:234/56", "BET: Test", "EDA: 19970301120509W+1",
+                  "MID: 1:234/56.0 12345678", "ROT: 2:2480/5!234/56 2480/5", "BEZ: 1:234/56.0 87654321",
+                  "X_C:", "X-XP-NTP: 30", "X-XP-FTO: All", "X-Charset: IBMPC 2", "X-OrgCharSet: CP866",
+                  "LEN: " + std::to_string(russianBody.size()), ""}) +
+                russianBody +
+                Crlf({"EMP: /FIDO/DE.TALK", "ABS: Hans Meier@2:240/7", "BET: Test", "EDA: 19970301120509W+1",
+                      "MID: 2:240/7 11223344", "ROT: 2:2480/5!240/7 2480/5", "X_C:", "X-XP-NTP: 30", "X-XP-FTO: All",
+                      "LEN: " + std::to_string(germanBody.size()), ""}) +
+                germanBody);
+}
+
+// A Greek subject: each word in one script, Greek where code page 437 has
+// all its letters.
+TEST_F(FzCharset, GreekWordsInOneScript) {
+  PackedMessageValues mail =
+      Mail("00000030", "UTF-8 4",
+           "\xCF\x80\xCE\xAC\xCF\x83\xCE\xB1 \xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC\r");
+  mail.subject = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC";
+  EXPECT_EQ(Convert({"LOG=OFF"}, {mail}), Netmail("All", "Hans Meier", "Ellinika", "00000030", kDecoded,
+                                                  {"\x01MSGID: 2:2480/5 00000030",
+                                                   "\x01"
+                                                   "CHRS: UTF-8 4",
+                                                   "\xE3\xE0\xE5\xE0 Ellinika"}));
 }
 
 // UTF-8 names and subjects of any mix of the letters below come out as the
@@ -227,7 +335,6 @@ TEST_F(FzCharset, Utf8NamesAndSubjectsBecomeReadable) {
       {"\xD0\xB6", "zh"},
       {"\xD1\x8F", "ia"},
       {"\xCE\xB1", "\xE0"},
-      {"\xCE\xBB", "l"},
       {"\xCF\x80", "\xE3"},
   };
   std::mt19937 random(20261224);

@@ -431,6 +431,61 @@ TEST(LongTextE2e, Latin1EchomailIsDecodedAllThroughUnlessATableServesIt) {
   }
 }
 
+// An 88 KB echomail in code page 866 that declares no set, as robots of
+// the Russian nets write it: with DEFAULTCHARSET for its area it is
+// decoded all through, 0x8D a letter; without, 0x8D ends a line everywhere.
+TEST(LongTextE2e, UndeclaredEchomailTakesTheSetOfItsArea) {
+  const BodyLine sender{"\x88\xA2\xA0\xAD", "Ivan"};
+  const BodyLine subject{"\x92\xA5\xE1\xE2", "Test"};
+  const std::string news = "\x8D\xA0\xA2\xA0\xAB\xEC\xAD\xEB\xA9 \xA3\xAE\xA2\xAE\xE0\xA8\xE2";
+  const std::string origin = " * Origin: \x8C\xAE\xE1\xAA\xA2\xA0 (2:240/7)";
+  const std::string top = "AREA:GERMAN.TALK\r" + Kludge("MSGID: 2:240/7 12345678");
+  auto expected = [](const std::string& from, const std::string& about, const std::vector<std::string>& charset,
+                     const std::string& body) {
+    std::vector<std::string> head = {"EMP: /FIDO/GERMAN.TALK", "ABS: " + from + "@2:240/7",
+                                     "BET: " + about,          "EDA: 19970301120509W+1",
+                                     "MID: 2:240/7 12345678",  "ROT: 2:2480/5!240/7 2480/5",
+                                     "MAILER: FooMail",        "X_C:",
+                                     "X-XP-NTP: 30",           "X-XP-FTO: All"};
+    head.insert(head.end(), charset.begin(), charset.end());
+    head.insert(head.end(), {"F-Kludge: MSGID: 2:240/7 12345678", "F-SeenBy: 2480/5 240/7",
+                             "LEN: " + std::to_string(body.size()), ""});
+    std::string text;
+    for (const std::string& line : head) text += line + "\r\n";
+    return text + body;
+  };
+  {
+    PatternText text(top, {{news, "Navalnyi govorit"}});
+    const PackedMessageValues echo = LongEchomail(text, sender, subject, {origin, " * Origin: Moskva (2:240/7)"});
+    E2eEnv env;
+    EXPECT_EQ(ConvertLongEchomail(env,
+                                  {"LOG=NORMAL", "PATH=2:2480/ /FIDO/", "KLUDGE=HEADER", "SEEN-BY=HEADER",
+                                   "DEFAULTCHARSET=RU.* NONE", "DEFAULTCHARSET=GERMAN.* CP866"},
+                                  echo),
+              expected("Ivan", "Test", {"X-Charset: IBMPC 2", "X-OrgCharSet: CP866"}, text.body()));
+  }
+  {
+    // Every pattern line ends at its 0x8D, the rest of it a line of its own.
+    PatternText text(top, {{news, ""}});
+    const PackedMessageValues echo = LongEchomail(text, sender, subject, {origin, origin});
+    std::string body;
+    std::size_t at = 0;
+    const std::string& bytes = text.body();
+    while (at < bytes.size()) {
+      const std::size_t end = bytes.find("\r\n", at);
+      const std::string line = bytes.substr(at, end - at);
+      body += line.starts_with("Zeile ") ? line + "\r\n" + news.substr(1) + "\r\n" : line + "\r\n";
+      at = end + 2;
+    }
+    E2eEnv env;
+    EXPECT_EQ(
+        ConvertLongEchomail(
+            env, {"LOG=NORMAL", "PATH=2:2480/ /FIDO/", "KLUDGE=HEADER", "SEEN-BY=HEADER", "DEFAULTCHARSET=RU.* CP866"},
+            echo),
+        expected(sender.packet, subject.packet, {}, body));
+  }
+}
+
 // A first line longer than the head's room, of two-byte characters, cut by
 // the room inside one: the character comes whole, as all the others.
 TEST(LongTextE2e, Utf8FirstLineLongerThanTheHeadComesWhole) {

@@ -179,6 +179,8 @@ TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
   run.settings.paths.push_back(PathDefinition{});
   run.settings.kludge = {false, false};
   run.settings.utf8 = false;
+  run.settings.decodeCharsets = false;
+  run.settings.undeclaredCharsets.push_back(UndeclaredCharset{});
   EXPECT_EQ(Read(""), "");
   const Settings& s = run.settings;
   EXPECT_EQ(s.xpDir, host.path());
@@ -194,7 +196,9 @@ TEST_F(MainConfigFile, EmptyFileGivesDefaults) {
   EXPECT_EQ(s.timeZone.view(), "W+1");
   EXPECT_FALSE(s.ownPid.has_value());
   EXPECT_EQ(s.tearline.form, TearlineSetting::Form::NotSet);
-  EXPECT_TRUE(s.outPath && s.outSeenBy && s.connectLines && s.autoCrash && s.ownVia && s.pgpKludge && s.utf8);
+  EXPECT_TRUE(s.outPath && s.outSeenBy && s.connectLines && s.autoCrash && s.ownVia && s.pgpKludge && s.utf8 &&
+              s.decodeCharsets);
+  EXPECT_TRUE(s.undeclaredCharsets.empty());
   EXPECT_FALSE(s.latin || s.gateXlat || s.createZer || s.newMsgId || s.carbonCopy || s.forceIntl || s.deleteEmpty ||
                s.transformGate || s.transformKludge);
   EXPECT_EQ(s.logLevel, kLogNormal);
@@ -233,6 +237,7 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
       "CARBONCOPY=JA\r\n"
       "PGPKLUDGE=NEIN\r\n"
       "UTF8=nein\r\n"
+      "DECODECHARSETS=nein\r\n"
       "LOG=all\r\n"
       "MARKERROR=XXXX...X\r\n"
       "UNKNOWN=JA\r\n"
@@ -253,7 +258,8 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
   EXPECT_EQ(s.ownPid->view(), "My Pid 1.0");
   EXPECT_EQ(s.tearline.form, TearlineSetting::Form::Own);
   EXPECT_EQ(s.tearline.text.view(), "--- my text");
-  EXPECT_FALSE(s.outPath || s.outSeenBy || s.connectLines || s.autoCrash || s.ownVia || s.pgpKludge || s.utf8);
+  EXPECT_FALSE(s.outPath || s.outSeenBy || s.connectLines || s.autoCrash || s.ownVia || s.pgpKludge || s.utf8 ||
+               s.decodeCharsets);
   EXPECT_TRUE(s.latin && s.gateXlat && s.createZer && s.newMsgId && s.carbonCopy);
   EXPECT_EQ(s.logLevel, kLogAll);
   EXPECT_EQ(s.markError, 0x8F);
@@ -282,6 +288,24 @@ TEST_F(MainConfigFile, RepeatedKeywordsTakeTheLastValueExceptCollectors) {
   EXPECT_EQ(s.gateHeader[0].view(), "one");
   EXPECT_EQ(s.gateHeader[1].view(), "Two 2");
   EXPECT_EQ(s.gateHeader[3].view(), "four");
+}
+
+// DEFAULTCHARSET collects its entries in their order: a set for all mail,
+// a pattern and a set, a set written with a level, NONE.
+TEST_F(MainConfigFile, SetsOfUndeclaredMail) {
+  EXPECT_EQ(Read("DEFAULTCHARSET=ru.* fido7\r\n"
+                 "defaultcharset = DE.*   none \r\n"
+                 "DEFAULTCHARSET=CP866 2\r\n"
+                 "DEFAULTCHARSET=None\r\n"
+                 "DEFAULTCHARSET=SU.? KOI8-R 2\r\n"),
+            "");
+  const auto& entries = run.settings.undeclaredCharsets;
+  ASSERT_EQ(entries.size(), 5u);
+  const char* expected[][2] = {{"RU.*", "FIDO7"}, {"DE.*", ""}, {"", "CP866"}, {"", ""}, {"SU.?", "KOI8-R"}};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].areaPattern.view(), expected[i][0]) << i;
+    EXPECT_EQ(entries[i].charset.view(), expected[i][1]) << i;
+  }
 }
 
 TEST_F(MainConfigFile, TearlineAndOwnPidStates) {

@@ -247,7 +247,10 @@ TEST(SenderRouteStages, EchomailOriginPathAndBoard) {
     bool originUsable;
   };
   const Case cases[] = {
-      {" * Origin: Box (2:240/5.0)", "Hans@2:240/5.0", "2:240/5", true},
+      // A point 0 is the node itself: ABS names it as netmail from it does.
+      {" * Origin: Box (2:240/5.0)", "Hans@2:240/5", "2:240/5", true},
+      {" * Origin: Box (2:240/5.0@fidonet)", "Hans@2:240/5", "2:240/5", true},
+      {" * Origin: Box (2:240/5.10)", "Hans@2:240/5.10", "2:240/5.10", true},
       {" * Origin: Box (2:240/5@fidonet)", "Hans@2:240/5", "2:240/5", true},
       {" * Origin: Box (+49-123-456)", "Hans@49-123-456", "49-123-456", true},
       {" * Origin: Box (2:1/1) more (2:240/7.3)", "Hans@2:240/7.3", "2:240/7.3", true},
@@ -270,6 +273,7 @@ TEST(SenderRouteStages, EchomailOriginPathAndBoard) {
     EXPECT_EQ(s.f.senderText.view(), c.senderText) << c.origin;
     EXPECT_EQ(s.f.senderAddress.view(), c.senderAddress) << c.origin;
     EXPECT_EQ(s.f.savedSenderAddress.view(), c.senderAddress) << c.origin;
+    EXPECT_EQ(s.f.savedSenderText.view(), c.senderText) << c.origin;
     EXPECT_EQ(s.f.originParenthesis != kNoPosition, c.originUsable) << c.origin;
     EXPECT_EQ(s.f.receiverText.view(), "/FIDO/GERMAN.TALK") << c.origin;
     EXPECT_EQ(s.f.route.view(), "2:240/5!240/5 1") << c.origin;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quenlix {
 namespace {
@@ -44,14 +46,56 @@ TEST(SoftReturn, DeclaredCharacterSet) {
   for (const Case& c : cases) EXPECT_EQ(Declares(c.text), c.declared) << c.text;
 }
 
-TEST(SoftReturn, ReplacedOnlyWithoutADeclaredSet) {
-  std::string plain = "cos\x8D\r\x8D";
-  ReplaceSoftReturns(reinterpret_cast<std::uint8_t*>(plain.data()), static_cast<std::uint32_t>(plain.size()));
-  EXPECT_EQ(plain, "cos\r\r\r");
-  std::string declared = "cos\x8D\r\001CHRS: CP850 2\r";
-  const std::string before = declared;
-  ReplaceSoftReturns(reinterpret_cast<std::uint8_t*>(declared.data()), static_cast<std::uint32_t>(declared.size()));
-  EXPECT_EQ(declared, before);
+// 0x8D is a soft return in mail that declares no set, unless the set given
+// for such mail (for all of it, or by area) is another than code page 437.
+TEST(SoftReturn, ReplacedWhereTheSetInForceIsCodePage437) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> undeclared;  // pattern, set
+    std::string text;
+    bool replaced;
+  } cases[] = {
+      {{}, "cos\x8D\r\x8D", true},
+      {{}, "cos\x8D\r\001CHRS: CP850 2\r", false},
+      {{}, "cos\x8D\r\001CHRS: IBMPC 2\r", false},  // a declared set keeps it, whichever
+      {{{"", "CP866"}}, "\x8D\xA0\r", false},
+      {{{"", "FIDO7"}}, "\x8D\xA0\r", false},
+      {{{"", "CP437"}}, "cos\x8D", true},
+      {{{"", "IBMPC"}}, "cos\x8D", true},
+      {{{"", ""}}, "cos\x8D", true},  // NONE
+      // By area: the first entry that matches, an entry without a pattern
+      // for all mail; netmail has no area.
+      {{{"RU.*", "CP866"}}, "AREA:ru.fido.news\r\x8D\xA0\r", false},
+      {{{"RU.*", "CP866"}}, "\rAREA:RU.X\r\x8D\xA0\r", false},  // behind an empty line 1
+      {{{"RU.*", "CP866"}},
+       "\x01"
+       "AREA: RU.X \r\x8D\xA0\r",
+       false},  // kludge form, blanks
+      {{{"RU.*", "CP866"}}, "AREA:DE.TALK\rcos\x8D", true},
+      {{{"RU.*", "CP866"}}, "Hallo\rcos\x8D", true},
+      {{{"RU.*", "CP866"}}, "\n\nAREA:RU.X\rcos\x8D", true},  // an LF that begins the text belongs to line 1
+      {{{"R?.FIDO", "CP866"}}, "AREA:RU.FIDO\r\x8D", false},
+      {{{"DE.*", ""}, {"", "CP866"}}, "AREA:DE.TALK\rcos\x8D", true},
+      {{{"DE.*", ""}, {"", "CP866"}}, "Netmail\r\x8D\xA0", false},
+      {{{"*", "CP866"}}, "Netmail\rcos\x8D", true},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    for (const auto& [pattern, set] : c.undeclared) {
+      UndeclaredCharset entry;
+      entry.areaPattern = std::string_view(pattern);
+      entry.charset = std::string_view(set);
+      settings.undeclaredCharsets.push_back(entry);
+    }
+    std::string text = c.text;
+    ReplaceSoftReturns(settings, reinterpret_cast<std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size()));
+    std::string expected = c.text;
+    if (c.replaced) {
+      for (char& b : expected) {
+        if (b == '\x8D') b = '\r';
+      }
+    }
+    EXPECT_EQ(text, expected) << c.text;
+  }
 }
 
 }  // namespace
