@@ -67,6 +67,14 @@ std::string FrozenClockProbe(const std::string& time, const std::string& tz);
 // UTC) for the whole run (RunOptions::frozenTime).
 RunOptions FrozenClockAt(std::string when);
 
+// Runs another program (argv[0] a full path) in workDir with the
+// environment rules of E2eEnv::run (TZ=UTC and LC_ALL=C unless options.env
+// names them; QUENLIX_DIR and the host's variables not inherited), the
+// options' standard input, file size limit and timeout; frozenTime and
+// setQuenlixDir are not looked at.
+RunResult RunOtherProgram(const std::vector<std::string>& argv, const std::string& workDir,
+                          const RunOptions& options = {});
+
 class E2eEnv {
  public:
   E2eEnv();
