@@ -102,9 +102,12 @@ class ZfPacketsForPeers : public ::testing::Test {
     j.crashmail = crashmail.toss(packet);
     EXPECT_TRUE(j.crashmail.accepted) << j.crashmail.log;
     EXPECT_EQ(Summaries(j.crashmail.messages), Summaries(expected)) << j.crashmail.log;
-    EXPECT_TRUE(j.crashmail.bad.empty()) << "crashmail kept " << j.crashmail.bad.size() << " as bad:\n"
-                                         << (j.crashmail.bad.empty() ? "" : j.crashmail.bad[0].lines[2]) << "\n"
-                                         << j.crashmail.log;
+    // crashmail writes why it kept a message as bad into its text.
+    std::string bad;
+    for (const PeerMessage& m : j.crashmail.bad) {
+      bad += "to " + m.toName + ": " + ::testing::PrintToString(LinesStartingWith(m, "ERROR:")) + "\n";
+    }
+    EXPECT_EQ(bad, "") << j.crashmail.log;
     IfgatePeer iftoss(env.path("ifgate"), kAreas);
     j.iftoss = iftoss.toss(packet);
     EXPECT_TRUE(j.iftoss.accepted) << j.iftoss.log;
