@@ -219,9 +219,9 @@ void RunZConnectToFido(Run& run, BufferRunAreas& areas) {
 
   BufferRunCounts counts = ConvertBuffer(run, areas, settings.fullInFile, settings.fullOutFile);
 
-  std::string read(CountText(counts.messagesRead).view());
-  read += " Nachrichten konvertiert";
-  LogLine(run.log, LogClass::Normal, read);
+  std::string converted(CountText(counts.messagesConverted).view());
+  converted += " Nachrichten konvertiert";
+  LogLine(run.log, LogClass::Normal, converted);
   std::string created = "Es wurden ";
   created += CountText(counts.messagesCreated).view();
   created += " Nachrichten erstellt";

@@ -21,7 +21,15 @@ struct BufferConversion {
   std::string packetPath;
   std::string inputPath;
   std::uint32_t messagesRead = 0;    // ZConnect messages
-  std::uint32_t packedMessages = 0;  // packed messages; counts the current call
+  // Packed messages, the current call counted: the serials of later copies
+  // are stepped by it, for refused and skipped receivers too, so that they
+  // stay what they always were.
+  std::uint32_t packedMessages = 0;
+  // What the run log reports: ZConnect messages of which a packed message
+  // or a request line went out, and the packed messages in the packet. A
+  // refused mail, or an unexpanded list, is in neither.
+  std::uint32_t messagesConverted = 0;
+  std::uint32_t messagesCreated = 0;
   MessageState message;
   // What the header lines of the current message say apart from its
   // receivers, read by its first call: every call starts from a copy, so

@@ -183,6 +183,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
       ++conversion.packedMessages;
       done = ConvertZConnectMessage(run, areas, conversion, table);
     }
+    if (conversion.message.written) ++conversion.messagesConverted;
   }
 
   if (block.readError != 0) StopInputNotRead(run, conversion, input, block.readError);
@@ -195,7 +196,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string
   input.close();
   block.file = nullptr;
   ConsoleLine("");
-  return BufferRunCounts{conversion.messagesRead, conversion.packedMessages};
+  return BufferRunCounts{conversion.messagesConverted, conversion.messagesCreated};
 }
 
 }  // namespace quenlix

@@ -38,6 +38,13 @@ std::uint32_t SteppedSerial(std::uint32_t serial, std::uint32_t count) {
   return serial;
 }
 
+// A netmail from one zone into another needs its INTL line whatever the
+// packet's zones are: a point sends all of it through its boss, in its own
+// zone, and without INTL the next system routes the mail by the fixed part,
+// which has no zone, into the wrong zone. A sender without a zone says
+// nothing about it; the packet's zones decide then.
+bool CrossesZones(const ZConnectFields& fields) { return fields.fromZone != 0 && fields.toZone != fields.fromZone; }
+
 void Line(MessageWriter& out, std::initializer_list<std::string_view> parts) {
   AppendTextLine(out, parts);
 }
@@ -162,7 +169,7 @@ void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields
         FindAreaForBoard(settings, context.addresses.receiver3D.view(), fields.receiver);
     Line(out, {"AREA:", fields.receiver.view()});
   }
-  if (fields.personal && context.addresses.zoneCrossing) {
+  if (fields.personal && (context.addresses.zoneCrossing || CrossesZones(fields))) {
     Line(out, {kKludge, "INTL ", fields.toAddressText.view(), " ", fields.fromAddressText.view()});
   }
   if (fields.personal && fields.toPoint != 0) {

@@ -76,9 +76,11 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
                           MessageWriter& out);
 
 // Appends all control lines for the call to out and sets
-// fields.currentPathDefinition (board mail). Changes fields: receiver loses
-// the board path of board mail, flagText gets KFS/PGPC/PGPS and loses its
-// trailing blank, mailer becomes the PID text.
+// fields.currentPathDefinition (board mail). Personal mail gets its INTL
+// line when the packet crosses zones (or FORCEINTL), or when the mail's
+// receiver is in another zone than its sender. Changes fields: receiver
+// loses the board path of board mail, flagText gets KFS/PGPC/PGPS and loses
+// its trailing blank, mailer becomes the PID text.
 void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields,
                        MessageWriter& out);
 

@@ -20,6 +20,16 @@ constexpr std::uint8_t kLf = 10;
 // the end-line rules, which look back that far.
 constexpr std::size_t kTextChunk = 32768;
 constexpr std::size_t kTextKeep = 3;
+// Lines of an earlier mail's control data that a forwarded or re-sent text
+// carries in its body: kept as they are, a tosser or reader would take them
+// for this mail's own (a second MSGID makes it a dupe of the original, an
+// old PATH or SEEN-BY misleads the routing). They are written in the form
+// readers show for forwarded kludges: "@" for the 0x01 at the start of a
+// line, "SEEN+BY:" for "SEEN-BY:".
+constexpr std::uint8_t kKludgeMark = 1;
+constexpr std::uint8_t kShownKludgeMark = '@';
+constexpr std::string_view kSeenBy = "SEEN-BY:";
+constexpr std::size_t kSeenByDash = 4;  // the "-" of "SEEN-BY:"
 // The room for the text from its place in the message buffer on.
 constexpr std::size_t kTextRoom = kMessageBufferSize - kPackedMessageHeaderSize;
 
@@ -42,10 +52,11 @@ void ReturnToText(InputBlock& input, const MessageState& state) {
 }
 
 // The text of one receiver on its way from the block into the message
-// buffer: a NUL becomes a blank, LF bytes go, and while more than a block
-// of the text is still to come it goes to the packet in chunks of
-// kTextChunk bytes, always at the moment the buffer holds kTextChunk +
-// kTextKeep.
+// buffer: a NUL becomes a blank, LF bytes go, a line that begins with 0x01
+// or "SEEN-BY:" is written in its forwarded form (see kKludgeMark), and
+// while more than a block of the text is still to come it goes to the
+// packet in chunks of kTextChunk bytes, always at the moment the buffer
+// holds kTextChunk + kTextKeep.
 //
 // When lines are joined, a line that ends in a blank goes on with the next
 // line: only its CR goes, so the blank stays between the two words. Whether
@@ -63,10 +74,15 @@ struct TextCopy {
   std::uint64_t written = 0;    // bytes of this text already in the packet
   std::uint64_t lineStart = 0;  // where the current line of the ZConnect text begins, over the whole text
   bool joinPending = false;     // the last byte in text is a CR that goes when a line follows
+  // The next byte of the ZConnect text begins one of its lines, and how much
+  // of "SEEN-BY:" the line has begun with. A line is what a CR ends in the
+  // text; the LF bytes that go do not count. The first line begins at once.
+  bool atLineStart = true;
+  std::size_t seenByMatched = 0;
 
   // The bytes the rules below look at; the rest is copied as it stands. A
-  // CR is one of them only when lines are joined.
-  StopBytes stops() const { return StopBytes{0, kLf, connectLines ? kCr : kLf}; }
+  // CR always is one: the next line's first bytes are looked at one by one.
+  static constexpr StopBytes kStops{0, kLf, kCr};
 
   bool chunksDue() const { return bodyLength - written > kInputBlockSize; }
 
@@ -80,15 +96,15 @@ struct TextCopy {
   }
 
   void copy(const std::uint8_t* bytes, std::size_t size) {
-    const StopBytes special = stops();
     while (size > 0) {
       // An LF is no byte of the next line; any other byte decides the join.
       if (joinPending && *bytes != kLf) settleJoin(*bytes);
+      if ((atLineStart || seenByMatched > 0) && takeLineStart(bytes, size)) continue;
       // The plain run up to the next special byte, cut where a chunk falls
       // due: no chunk is due inside a run.
       std::size_t room = size;
       if (chunksDue() && kTextChunk + kTextKeep - index < room) room = kTextChunk + kTextKeep - index;
-      std::size_t plain = FindStopByte(bytes, room, special);
+      std::size_t plain = FindStopByte(bytes, room, kStops);
       std::memcpy(text + index, bytes, plain);
       index += plain;
       bytes += plain;
@@ -105,13 +121,47 @@ struct TextCopy {
     --size;
     if (byte == kLf) return;
     text[index++] = byte == 0 ? std::uint8_t{' '} : byte;
-    if (byte == kCr) endLine();
+    if (byte == kCr) {
+      if (connectLines) endLine();
+      atLineStart = true;
+    }
     flushIfDue();
     // The LF of a CR LF goes without another look.
     if (byte == kCr && size > 0 && *bytes == kLf) {
       ++bytes;
       --size;
     }
+  }
+
+  // The byte at bytes[0] while a line begins: stored here, one at a time,
+  // when it is a byte of the line's own (false for the special bytes, which
+  // the copy takes as ever). The "-" of "SEEN-BY:" becomes "+" once the
+  // colon is stored: it still stands in the buffer then, as a chunk always
+  // leaves the last three bytes behind.
+  bool takeLineStart(const std::uint8_t*& bytes, std::size_t& size) {
+    std::uint8_t byte = *bytes;
+    if (byte == kLf) {
+      ++bytes;
+      --size;
+      return true;
+    }
+    const bool firstByte = atLineStart;
+    atLineStart = false;
+    if (byte == 0 || byte == kCr) {
+      seenByMatched = 0;
+      return false;
+    }
+    if (firstByte && byte == kKludgeMark) byte = kShownKludgeMark;
+    seenByMatched = byte == static_cast<std::uint8_t>(kSeenBy[seenByMatched]) ? seenByMatched + 1 : 0;
+    text[index++] = byte;
+    if (seenByMatched == kSeenBy.size()) {
+      text[index - (kSeenBy.size() - kSeenByDash)] = '+';
+      seenByMatched = 0;
+    }
+    ++bytes;
+    --size;
+    flushIfDue();
+    return true;
   }
 
   // A CR just stored (only when lines are joined): the line it ends may go

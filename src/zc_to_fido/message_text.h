@@ -2,9 +2,11 @@
 // buffer into the message buffer by the text rules, then finished by the
 // end rules and written to the packet behind the first part.
 //
-// The rules of the copy: a NUL becomes a blank, LF bytes go, and with
-// CONNECTLINES a blank in front of a CR goes with the CR, so that the next
-// line goes on behind the last word. A text that would not fit goes to the
+// The rules of the copy: a NUL becomes a blank, LF bytes go, a line that
+// begins with 0x01 begins with "@" instead and one that begins with
+// "SEEN-BY:" with "SEEN+BY:" (the old kludges of a forwarded mail are no
+// kludges of this one), and with CONNECTLINES a blank in front of a CR goes
+// with the CR, so that the next line goes on behind the last word. A text that would not fit goes to the
 // packet in chunks while more than a block of it is still to come.
 #pragma once
 

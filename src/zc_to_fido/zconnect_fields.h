@@ -38,6 +38,7 @@ struct ZConnectFields {
   bool isReceipt = false;
   Text<24> fromAddressText;
   Text<24> toAddressText;
+  std::uint16_t fromZone = 0;  // 0 when the sender's address names no zone
   std::uint16_t fromNet = 0;
   std::uint16_t fromNode = 0;
   std::uint16_t fromPoint = 0;
@@ -63,6 +64,9 @@ struct MessageState {
   bool textKept = false;
   std::uint64_t keptOriginStart = 0;
   bool listExpanded = false;     // a distribution list was expanded
+  // A packed message or a request line of this message went out: the run
+  // log counts it as converted.
+  bool written = false;
   Text<160> messageId;           // MID, read by the first call only
 
   void reset() { *this = MessageState{}; }

@@ -99,6 +99,7 @@ void TakeSender(const Settings& settings, ZConnectFields& f) {
   f.sender = BeforeAt(f.sender.view());
   FidoAddress from;
   ParseFidoAddress(f.fromAddressText.view(), from);
+  f.fromZone = from.zone;
   f.fromNet = from.net;
   f.fromNode = from.node;
   f.fromPoint = from.point;
@@ -412,6 +413,8 @@ bool ConvertZConnectMessage(Run& run, BufferRunAreas& areas, BufferConversion& c
   if (f.toZone == 0) {
     RefuseFaultyMail(settings, run.errors, f, state.messageId.view(), requestMail);
     f.skip = true;
+  } else if (requestMail) {
+    state.written = true;  // its line goes to the request file
   }
   DropPointParts(f);
 
@@ -426,6 +429,8 @@ bool ConvertZConnectMessage(Run& run, BufferRunAreas& areas, BufferConversion& c
   std::size_t length = copied.length;
   if (!f.skip) {
     length = WriteFinishedText(settings, run.log, areas.addresses, conversion, f, copied, text);
+    ++conversion.messagesCreated;
+    state.written = true;
   } else {
     text[length] = 0;
   }

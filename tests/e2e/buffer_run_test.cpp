@@ -289,6 +289,32 @@ std::string PersonalMessage(std::string_view pidLine, int late) {
          Z("\x01Via 2:240/5.3 @19971224.17300" + std::to_string(late) + ".UTC QUENLIX 2.73\r");
 }
 
+TEST_F(BufferRun, TheLogCountsOnlyTheMailsThatWentOut) {
+  env.makeDir("xp/AUTOEXEC");  // the report of the refused mails goes there
+  const std::string from = "ABS: A@2:240/5.3\r\nLEN: 0\r\n\r\n";
+  struct Case {
+    std::string buffer;
+    int converted, created;
+  };
+  const Case cases[] = {
+      {"EMP: Otto@240/5\r\n" + from, 0, 0},                        // refused: no zone
+      {"EMP: [Liste]\r\n" + from, 0, 0},                           // a list nobody expanded
+      {"EMP: Otto@240/5\r\nEMP: Sysop@2:240/5\r\n" + from, 1, 1},  // one receiver refused
+      {"EMP: Otto@240/5\r\n" + from + "EMP: /FIDO/TEST\r\n" + from, 1, 1},
+      {"EMP: FILE REQUEST@2:240/5\r\nABS: A@2:240/5.3\r\nBET: LISTE.ZIP\r\nLEN: 0\r\n\r\n", 1, 0},
+      {"EMP: Sysop@2:240/5\r\nEMP: Otto@2:240/6\r\n" + from + "EMP: /FIDO/TEST\r\n" + from, 2, 3},
+  };
+  for (const Case& c : cases) {
+    env.writeFile("work/IN.ZER", c.buffer);
+    env.remove("prog/QUENLIX.TMP");
+    RunResult result = Run(kFrom, kTo, {"-r"});
+    ASSERT_EQ(result.status, 0) << result.out;
+    const std::string counts = "\r\n" + std::to_string(c.converted) + " Nachrichten konvertiert\r\nEs wurden " +
+                               std::to_string(c.created) + " Nachrichten erstellt\r\n";
+    EXPECT_TRUE(Contains(Log(), counts)) << c.buffer << "\n" << Log();
+  }
+}
+
 TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
   env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5.1\r\n" + kHeader + "LEN: 13\r\n\r\n" + kBody);
   RunOptions clock;
@@ -321,19 +347,36 @@ TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
   EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 2 Nachrichten erstellt\r\n")) << Log();
 }
 
-TEST_F(BufferRun, ZonesOfThePacketOrForceIntlDecideTheIntlLine) {
+TEST_F(BufferRun, ZonesOfTheMailOrOfThePacketOrForceIntlDecideTheIntlLine) {
   struct Case {
     bool forceIntl;
-    std::string to;
-    bool intl;
+    std::string to;        // the packet's receiver
+    std::string receiver;  // EMP
+    std::string intl;      // the INTL line, empty for none
   };
-  const Case cases[] = {{false, "2:240/5", false}, {true, "2:240/5", true}, {false, "1:240/5", true}};
-  env.writeFile("work/IN.ZER", "EMP: Sysop@2:240/5\r\nABS: Klaus@2:240/5.3\r\nLEN: 0\r\n\r\n");
+  const Case cases[] = {
+      {false, "2:240/5", "Sysop@2:240/5", ""},
+      {true, "2:240/5", "Sysop@2:240/5", "\x01INTL 2:240/5 2:240/5\r"},
+      {false, "1:240/5", "Sysop@2:240/5", "\x01INTL 2:240/5 2:240/5\r"},
+      // Netmail into zone 1 through the boss in zone 2: the receiver's zone
+      // must reach the next system, or it routes the mail to 2:234/56.
+      {false, "2:240/5", "Bob Smith@1:234/56", "\x01INTL 1:234/56 2:240/5\r"},
+  };
   for (const Case& c : cases) {
+    env.writeFile("work/IN.ZER", "EMP: " + c.receiver + "\r\nABS: Klaus@2:240/5.3\r\nLEN: 0\r\n\r\n");
     env.writeMainConfig({"LOG=ALL", c.forceIntl ? "FORCEINTL=JA" : "FORCEINTL=NEIN"});
     RunResult result = Run(kFrom, c.to);
     ASSERT_EQ(result.status, 0) << result.out;
-    EXPECT_EQ(Contains(Packet(), "\x01INTL 2:240/5 2:240/5\r"), c.intl) << c.forceIntl << " " << c.to;
+    // The INTL line is the first control line, right behind the names and
+    // the empty subject.
+    const std::string packet = Packet();
+    const std::string names = Z("Klaus") + Z("");
+    const std::size_t lines = packet.find(names) + names.size();
+    ASSERT_LT(lines, packet.size());
+    EXPECT_EQ(packet.substr(lines, c.intl.size() + 8), c.intl +
+                                                           "\x01"
+                                                           "FMPT 3\r")
+        << c.forceIntl << " " << c.to << " " << c.receiver;
   }
 }
 

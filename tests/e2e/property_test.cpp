@@ -90,6 +90,20 @@ std::vector<std::string> KeptLines(const GeneratedMessage& m) {
   return kept;
 }
 
+// A line of a -fz body as -zf sends it on: the kludges and SEEN-BY lines
+// of the mail that came in are text in a mail that goes out.
+std::string AsSentOn(const std::string& line) {
+  if (!line.empty() && line[0] == '\x01') return "@" + line.substr(1);
+  if (line.starts_with("SEEN-BY:")) return "SEEN+BY:" + line.substr(8);
+  return line;
+}
+
+std::vector<std::string> LinesSentOn(const GeneratedMessage& m) {
+  std::vector<std::string> lines = KeptLines(m);
+  for (std::string& line : lines) line = AsSentOn(line);
+  return lines;
+}
+
 class RoundTripTest : public ::testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(RoundTripTest, CountsAndTextLinesSurviveBothDirections) {
@@ -150,8 +164,8 @@ TEST_P(RoundTripTest, CountsAndTextLinesSurviveBothDirections) {
     EXPECT_EQ(back[i].dateTime, sent[i].dateTime);
     EXPECT_EQ(back[i].toName, sent[i].toName);
     EXPECT_EQ(back[i].fromName, sent[i].fromName);
-    EXPECT_EQ(back[i].subject, sent[i].subject);
-    EXPECT_TRUE(ContainsRun(SplitAtCr(back[i].text), KeptLines(sent[i])))
+    EXPECT_EQ(back[i].subject, sent[i].subject);  // the generated ones fit the field
+    EXPECT_TRUE(ContainsRun(SplitAtCr(back[i].text), LinesSentOn(sent[i])))
         << "text lines lost or changed; text begins: " << back[i].text.substr(0, 300);
   }
 }

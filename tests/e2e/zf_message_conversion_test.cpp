@@ -245,8 +245,10 @@ TEST_F(MessageConversion, RefusedMailsLeaveNothingInThePacket) {
   EXPECT_NE(report.find("LEN: " + std::to_string(list.size()) + "\r\n\r\n" + list), std::string::npos)
       << report;
   EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
-  // The refused and the skipped mail count as created, the request mail not.
-  EXPECT_NE(Log().find("Es wurden 3 Nachrichten erstellt\r\n"), std::string::npos) << Log();
+  // Only the mail to Sysop is in the packet: the refused one, the list
+  // that reached no one and the request line are no packed messages.
+  EXPECT_NE(Log().find("\r\n1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n"), std::string::npos)
+      << Log();
 }
 
 TEST_F(MessageConversion, ALongTextIsCopiedWholeForEveryReceiver) {
@@ -282,6 +284,95 @@ TEST_F(MessageConversion, ALongTextIsCopiedWholeForEveryReceiver) {
   ASSERT_GE(messages.size(), expected.size());
   EXPECT_TRUE(messages.compare(0, expected.size(), expected) == 0);
   EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r", expected.size()), std::string::npos);
+}
+
+TEST_F(MessageConversion, KludgesAndSeenByLinesOfAForwardedMailAreTextInTheCopies) {
+  // A mail forwarded with its old kludges in the body (KLUDGE=JA on the way
+  // in): only lines that begin with 0x01 or "SEEN-BY:" change. The board
+  // copy takes the text the first call kept.
+  env.writeMainConfig({"LOG=ALL", "PATH=2:2480/ /FIDO/"});
+  struct Line {
+    std::string in, out;
+  };
+  const Line lines[] = {
+      {"\x01MSGID: 2:240/6 0badf00d", "@MSGID: 2:240/6 0badf00d"},
+      {"\001CHRS: LATIN-1 2", "@CHRS: LATIN-1 2"},
+      {"Hallo", "Hallo"},
+      {"a\001b SEEN-BY: 1/2", "a\001b SEEN-BY: 1/2"},
+      {" SEEN-BY: 1/2", " SEEN-BY: 1/2"},
+      {"SEEN-BY 1/2", "SEEN-BY 1/2"},
+      {"SEEN-BYE 1/2", "SEEN-BYE 1/2"},
+      {"seen-by: 1/2", "seen-by: 1/2"},
+      {std::string("\0\001NUL", 5), " \001NUL"},  // a NUL is a blank: the line begins with it
+      {"\x01", "@"},
+      {"SEEN-BY:", "SEEN+BY:"},
+      {"--- GoldED", "--- GoldED"},
+      {" * Origin: Alt (2:240/6)", " * Origin: Alt (2:240/6)"},
+      {"SEEN-BY: 240/5 6", "SEEN+BY: 240/5 6"},
+      {"\x01PATH: 240/6", "@PATH: 240/6"},
+  };
+  std::string body;
+  std::string text;
+  for (const Line& line : lines) {
+    body += line.in + "\r\n";
+    if (line.in.starts_with(" * Origin")) continue;  // the netmail loses its origin line
+    text += line.out + "\r";
+  }
+  Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: /FIDO/TEST", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "LEN: " + std::to_string(body.size()), ""}) +
+      body);
+  Packed netmail = NetmailToSysop();
+  netmail.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" +
+      kTzutc + text + kVia;
+  // The board copy keeps the old origin line, so no new one is added, and
+  // the old tearline in front of it; our SEEN-BY and PATH close it.
+  std::string boardText = text;
+  boardText.insert(boardText.find("SEEN+BY: 240/5 6"), " * Origin: Alt (2:240/6)\r");
+  Packed board = NetmailToSysop();
+  board.attribute = 0, board.to = "Alle";
+  board.body =
+      "AREA:TEST\r\x01MSGID: 2:2480/5.1 00000001\r" + kTzutc + boardText + "SEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
+  EXPECT_EQ(Messages(), netmail.Bytes() + board.Bytes() + kEndMarker);
+}
+
+TEST_F(MessageConversion, OldKludgesOfALongTextAreTextWhereverChunksAndBlocksFall) {
+  // Over a megabyte of kludge, SEEN-BY and plain lines of varying length:
+  // the text is written in chunks of 32,768 bytes and read in blocks, and
+  // the second receiver reads all of it again from the file. Some "SEEN-BY:"
+  // stands across a chunk's end, whose "-" must still change.
+  std::string body;
+  std::string text;
+  for (int i = 0; body.size() < 1024 * 1024; ++i) {
+    const std::string n = std::to_string(i * 7919 % 100000);
+    switch (i % 4) {
+      case 0: body += "SEEN-BY: " + n + "\r\n", text += "SEEN+BY: " + n + "\r"; break;
+      case 1: body += "\x01PATH: " + n + "\r\n", text += "@PATH: " + n + "\r"; break;
+      case 2: body += "SEEN-BY" + n + "\r\n", text += "SEEN-BY" + n + "\r"; break;
+      default: body += "Zeile " + n + "\r\n", text += "Zeile " + n + "\r"; break;
+    }
+  }
+  bool acrossAChunk = false;
+  for (std::size_t at = text.find("SEEN+BY:"); at != std::string::npos; at = text.find("SEEN+BY:", at + 1)) {
+    if ((at + 4) / 32768 != (at + 7) / 32768) acrossAChunk = true;
+  }
+  ASSERT_TRUE(acrossAChunk);
+  Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "LEN: " + std::to_string(body.size()), ""}) +
+      body);
+  Packed first = NetmailToSysop();
+  first.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" +
+      kTzutc + text + kVia;
+  Packed second = NetmailToSysop();
+  second.destNode = 7, second.to = "Otto";
+  second.body =
+      "\x01"
+      "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" +
+      kTzutc + text + kVia;
+  EXPECT_TRUE(Messages() == first.Bytes() + second.Bytes() + kEndMarker);
 }
 
 TEST_F(MessageConversion, OriginLineOfNetmailGoesAndHeadersWithoutLenHaveNoText) {

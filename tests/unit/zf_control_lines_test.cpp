@@ -67,6 +67,42 @@ TEST(ControlLines, PersonalMailBetweenPointsOfOneZone) {
             "\x01INTL 2:240/5 2:240/5\r\x01TOPT 1\r\x01" "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r");
 }
 
+TEST(ControlLines, IntlByTheZonesOfTheMailOrOfThePacket) {
+  struct Case {
+    bool packetZonesDiffer;  // or FORCEINTL
+    std::uint16_t fromZone, toZone;
+    const char* toAddress;
+    bool intl;
+  };
+  const Case cases[] = {
+      {false, 2, 2, "2:240/5", false},   // netmail inside the zone, as before
+      {false, 2, 1, "1:234/56", true},   // to another zone through the boss of this one
+      {true, 2, 2, "2:240/5", true},     // the packet's zones differ or FORCEINTL
+      {false, 0, 1, "1:234/56", false},  // a sender without zone says nothing about it
+  };
+  for (const Case& c : cases) {
+    Fixture fx;
+    fx.addresses.zoneCrossing = c.packetZonesDiffer;
+    ZConnectFields f = PointToPoint();
+    f.fromZone = c.fromZone;
+    f.toZone = c.toZone;
+    f.toAddressText = c.toAddress;
+    f.toPoint = 0;
+    const std::string intl = std::string("\x01INTL ") + c.toAddress + " 2:240/5\r";
+    const std::string rest =
+        "\x01"
+        "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r";
+    EXPECT_EQ(fx.Lines(f), (c.intl ? intl : "") + rest) << c.fromZone << " -> " << c.toAddress;
+  }
+  // Board mail never carries INTL, whatever the zones.
+  Fixture fx;
+  ZConnectFields board;
+  board.receiver = "/FIDO/TEST";
+  board.fromZone = 2;
+  board.toZone = 1;
+  EXPECT_EQ(fx.Lines(board).find("INTL"), std::string::npos);
+}
+
 TEST(ControlLines, AllLinesInTheirOrder) {
   Fixture fx;
   fx.settings.carbonCopy = true;
