@@ -213,8 +213,7 @@ void E2eEnv::writeHostConfig(std::initializer_list<std::string_view> lines) cons
   writeFile("xp/XPOINT.CFG", Crlf(lines));
 }
 
-RunResult RunOtherProgram(const std::vector<std::string>& argv, const std::string& workDir,
-                          const RunOptions& options) {
+RunResult RunOtherProgram(const std::vector<std::string>& argv, const std::string& workDir, const RunOptions& options) {
   return RunWithEnvironment(argv, workDir, options.env, options.stdinBytes, options.fileSizeLimit,
                             options.timeoutSeconds);
 }
