@@ -10,6 +10,10 @@ namespace quenlix {
 namespace {
 
 constexpr std::string_view kKludge = "\x01";
+// The whole subject in the text, in the form of the header lines that
+// gateways put at the top of a text (as the "To: " line): readers show it
+// as the text's first line, and a gateway to the Internet finds it there.
+constexpr std::string_view kSubjectLabel = "Subject: ";
 
 // One step of the serial of a later copy: rotated right by one bit, plus 1.
 std::uint32_t NextSerial(std::uint32_t serial) { return ((serial >> 1) | (serial << 31)) + 1u; }
@@ -95,6 +99,16 @@ std::string_view ChrsName(std::string_view declaredCharset) {
     if (name.zconnect == declaredCharset) return name.chrs;
   }
   return declaredCharset;
+}
+
+std::string_view ChrsValue(const ZConnectFields& fields) {
+  return fields.charset.empty() ? ChrsName(fields.declaredCharset.view()) : fields.charset.view();
+}
+
+bool IsUtf8Chrs(std::string_view chrs) {
+  // The name is the first word; its level follows behind a blank.
+  std::string_view name = chrs.substr(0, FindChar(chrs, ' '));
+  return UpperCase(name) == std::string_view("UTF-8");
 }
 
 Text<8> TzutcValue(int offsetMinutes) {
@@ -186,7 +200,7 @@ void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields
   if (!fields.flagText.empty()) Line(out, {kKludge, "FLAGS", fields.flagText.view()});
   // X-Charset carries the CHRS name as -fz wrote it; a set declared the
   // ZConnect 3.1 way counts only without it.
-  std::string_view charset = fields.charset.empty() ? ChrsName(fields.declaredCharset.view()) : fields.charset.view();
+  std::string_view charset = ChrsValue(fields);
   if (!charset.empty()) Line(out, {kKludge, "CHRS: ", charset});
   // The zone the date of the fixed part is in: that of the EDA value, which
   // behind its 14 digits names it. An EDA without a readable zone gives a
@@ -205,10 +219,15 @@ void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields
       if (header.empty()) break;
       AppendTextLine(out, header.view());
     }
+    if (!context.wholeSubject.empty()) Line(out, {kSubjectLabel, context.wholeSubject});
     AppendTextLine(out, "");
   }
   if (settings.carbonCopy && fields.receiverCount > 1) {
     WriteCarbonCopyLines(context, fields.receiver.view(), out);
+  }
+  if (!fields.gateway && !context.wholeSubject.empty()) {
+    Line(out, {kSubjectLabel, context.wholeSubject});
+    AppendTextLine(out, "");
   }
 }
 

@@ -3,8 +3,8 @@
 // with 0x01), the "To: " block for a gateway and the carbon-copy lines.
 //
 // Order: AREA, INTL, TOPT, FMPT, MSGID, REPLY, PID, (TID), FLAGS, CHRS,
-// TZUTC, ORIGID, ORIREF, the gateway block, the "cc: " lines. Each line ends
-// in CR.
+// TZUTC, ORIGID, ORIREF, the gateway block, the "cc: " lines, the whole
+// subject when its field cut it. Each line ends in CR.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,9 @@ struct ControlLineContext {
   bool seenBefore = false;           // an earlier call wrote a copy of this message
   std::string_view messageId;        // MID as the first call read it
   std::uint32_t packedMessages = 0;  // the run's packed-message counter, this call included
+  // The subject as the mail has it when the subject field holds only its
+  // start; empty otherwise.
+  std::string_view wholeSubject;
 };
 
 // Finds the path definition of a board and takes its board path off the
@@ -59,6 +62,13 @@ Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool pe
 // "IBMPC 2"; any other value as it is written.
 std::string_view ChrsName(std::string_view declaredCharset);
 
+// The value of the CHRS line: the X-Charset value, which -fz wrote as a
+// CHRS name, or else the CHRS name of a CHARSET line; empty for none.
+std::string_view ChrsValue(const ZConnectFields& fields);
+
+// Whether the text of a mail with this CHRS value is UTF-8.
+bool IsUtf8Chrs(std::string_view chrs);
+
 // The value of a TZUTC line for a zone offset in minutes, as FTS-4008 has
 // it: hours and minutes of two digits each, a "-" west of Greenwich and no
 // "+" east of it (60 "0100", -480 "-0800", 330 "0530").
@@ -78,7 +88,10 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
 // Appends all control lines for the call to out and sets
 // fields.currentPathDefinition (board mail). Personal mail gets its INTL
 // line when the packet crosses zones (or FORCEINTL), or when the mail's
-// receiver is in another zone than its sender. Changes fields: receiver
+// receiver is in another zone than its sender. A whole subject (context)
+// comes as "Subject: " and the subject: inside the gateway block, which a
+// gateway reads as the header of the mail, or else as the first line of the
+// text with an empty line behind it. Changes fields: receiver
 // loses the board path of board mail, flagText gets KFS/PGPC/PGPS and loses
 // its trailing blank, mailer becomes the PID text.
 void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields,

@@ -14,6 +14,7 @@
 #include "zc_to_fido/distribution_list.h"
 #include "zc_to_fido/file_request.h"
 #include "zc_to_fido/message_attributes.h"
+#include "zc_to_fido/message_names.h"
 #include "zc_to_fido/message_text.h"
 #include "zc_to_fido/message_writer.h"
 #include "zc_to_fido/zconnect_reader.h"
@@ -337,25 +338,6 @@ void TakeAttachName(ZConnectFields& f) {
   if (slash != std::string_view::npos) DeleteChars(f.subjectText, 1, slash + 1);
 }
 
-// Joins to-name, sender and subject with their zero bytes, at most 255
-// bytes. What does not fit is lost from the end, but the two zero bytes
-// between the names always stay: without them a mailer would read the
-// control lines as the subject.
-Text255 JoinNames(std::string_view to, std::string_view from, std::string_view subject) {
-  constexpr std::size_t kRoom = 255 - 2;
-  if (to.size() > kRoom) to = to.substr(0, kRoom);
-  if (from.size() > kRoom - to.size()) from = from.substr(0, kRoom - to.size());
-  if (subject.size() > kRoom - to.size() - from.size()) {
-    subject = subject.substr(0, kRoom - to.size() - from.size());
-  }
-  Text255 joined(to);
-  joined.append('\0');
-  joined.append(from);
-  joined.append('\0');
-  joined.append(subject);
-  return joined;
-}
-
 struct SpillTarget {
   RunLog* log;
   BufferConversion* conversion;
@@ -374,21 +356,29 @@ void SpillToPacket(void* context, const std::uint8_t* bytes, std::size_t size) {
 void WriteFirstPart(Run& run, BufferRunAreas& areas, BufferConversion& conversion, const HeaderLineTable& table,
                     ZConnectFields& f, bool requestMail) {
   std::uint8_t* const buffer = areas.message.bytes.data();
-  Text255 names = JoinNames(f.personal ? f.receiver.view() : f.fidoTo.view(), f.sender.view(),
-                            f.subjectText.view());
-  std::memcpy(buffer + kPackedMessageHeaderSize, names.data(), names.size());
-  buffer[kPackedMessageHeaderSize + names.size()] = 0;
+  // The fields are cut, not the mail's own texts: the request line, the
+  // crash log and the report of a refused mail show them whole.
+  const MessageNames names = JoinMessageNames(f.personal ? f.receiver.view() : f.fidoTo.view(), f.sender.view(),
+                                              f.subjectText.view(), IsUtf8Chrs(ChrsValue(f)));
+  const Text255& joined = names.joined;
+  std::memcpy(buffer + kPackedMessageHeaderSize, joined.data(), joined.size());
+  buffer[kPackedMessageHeaderSize + joined.size()] = 0;
   SpillTarget spillTarget{&run.log, &conversion, f.skip || requestMail};
   MessageWriter out;
   out.bytes = buffer;
   out.capacity = kMessageBufferSize;
-  out.length = kPackedMessageHeaderSize + names.size() + 1;
+  out.length = kPackedMessageHeaderSize + joined.size() + 1;
   out.bytes[out.length] = 0;
   out.spill = SpillToPacket;
   out.context = &spillTarget;
   const MessageState& state = conversion.message;
-  ControlLineContext lineContext{run.settings,     areas.addresses,        table,
-                                 state.seenBefore, state.messageId.view(), conversion.packedMessages};
+  ControlLineContext lineContext{run.settings,
+                                 areas.addresses,
+                                 table,
+                                 state.seenBefore,
+                                 state.messageId.view(),
+                                 conversion.packedMessages,
+                                 names.subjectCut ? f.subjectText.view() : std::string_view()};
   WriteControlLines(lineContext, f, out);
 
   if (requestMail) {

@@ -110,6 +110,44 @@ TEST_F(MessageConversion, NetmailFromAPoint) {
             std::string::npos) << Log();
 }
 
+TEST_F(MessageConversion, NamesAndSubjectsAreCutToTheirFieldsAndALongSubjectStaysInTheText) {
+  // 35 bytes for each name and 71 for the subject, each then a zero byte.
+  // Code page 437 letters are one byte each; a UTF-8 mail is cut between
+  // characters.
+  const std::string name35 = "Hans-J\x81rgen Mustermann-Schulze v. X";  // 0x81: "ü"
+  const std::string subject71 = "Re: " + std::string(62, '\x84') + " Ende";
+  ASSERT_EQ(name35.size(), 35u);
+  ASSERT_EQ(subject71.size(), 71u);
+  struct Case {
+    std::string to, from, subject, charsetLine;
+    std::string toField, fromField, subjectField;
+    std::string textStart;  // behind the TZUTC line
+  };
+  const std::string utf8Subject = std::string(70, 'x') + "\xC3\xA4h";  // "ä" at bytes 71 and 72
+  const Case cases[] = {
+      {name35, name35, subject71, "", name35, name35, subject71, ""},
+      {name35 + "e", name35 + "f", subject71 + "!", "", name35, name35, subject71, "Subject: " + subject71 + "!\r\r"},
+      {"Sysop", "Hans", utf8Subject, "X-Charset: UTF-8 4", "Sysop", "Hans", std::string(70, 'x'),
+       "Subject: " + utf8Subject + "\r\r"},
+  };
+  for (const Case& c : cases) {
+    std::string emp = "EMP: " + c.to + "@2:2480/5";
+    std::string abs = "ABS: " + c.from + "@2:2480/5.1";
+    std::string bet = "BET: " + c.subject;
+    std::string buffer = emp + "\r\n" + abs + "\r\n" + bet + "\r\n";
+    if (!c.charsetLine.empty()) buffer += c.charsetLine + "\r\n";
+    buffer += Crlf({"EDA: 19971224173000W+1", "MID: 2:2480/5.1 0000abcd", "LEN: 7", ""}) + "Hallo\r\n";
+    Run(buffer);
+    Packed p = NetmailToSysop();
+    p.to = c.toField, p.from = c.fromField, p.subject = c.subjectField;
+    p.body =
+        "\x01"
+        "FMPT 1\r\x01MSGID: 2:2480/5.1 0000abcd\r" +
+        std::string(c.charsetLine.empty() ? "" : "\001CHRS: UTF-8 4\r") + kTzutc + c.textStart + "Hallo\r" + kVia;
+    EXPECT_EQ(Messages(), p.Bytes() + kEndMarker) << c.to;
+  }
+}
+
 TEST_F(MessageConversion, EchomailWithJoinedLinesAndTheTrailer) {
   env.writeMainConfig({"LOG=ALL", "PATH=2:2480/ /FIDO/"});
   Run(Crlf({"EMP: /FIDO/GERMAN.PROG", "ABS: Hans Muster@2:2480/5.1", "BET: Test", "EDA: 19970101003000W+1",
@@ -499,8 +537,9 @@ TEST_F(MessageConversion, CarbonCopiesLongerThanTheMessageBufferAreAllWritten) {
   EXPECT_EQ(CountOf(messages, "\rcc: "), 450u * 449u);
   EXPECT_EQ(CountOf(messages, "\rHallo\r" + kVia), 450u);
   // The copy to the last receiver lists the first one and ends its list
-  // with the one before it.
-  std::string last = std::to_string(1449) + std::string(146, 'n') + kZero;
+  // with the one before it. Its to-name field holds the first 35 bytes of
+  // the name; the cc lines name every receiver whole.
+  std::string last = std::to_string(1449) + std::string(31, 'n') + kZero + "A" + kZero;
   std::size_t at = messages.find(last);
   ASSERT_NE(at, std::string::npos);
   EXPECT_NE(messages.find("\rcc: 1000" + std::string(146, 'n') + "\r", at), std::string::npos);

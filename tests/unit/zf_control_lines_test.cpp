@@ -29,6 +29,7 @@ struct Fixture {
   HeaderLineTable table;
   std::array<std::uint8_t, 4096> bytes{};
   MessageWriter out;
+  std::string wholeSubject;  // the subject when its field cut it
 
   Fixture() {
     addresses.receiver3D = "2:240/5";
@@ -38,7 +39,7 @@ struct Fixture {
   std::string Lines(ZConnectFields& fields, std::string_view messageId = "2:240/5.3 12345678",
                     bool seenBefore = false, std::uint32_t counter = 1) {
     out.length = 0;
-    ControlLineContext context{settings, addresses, table, seenBefore, messageId, counter};
+    ControlLineContext context{settings, addresses, table, seenBefore, messageId, counter, wholeSubject};
     WriteControlLines(context, fields, out);
     EXPECT_EQ(bytes[out.length], 0) << "text not kept zero-terminated";
     return std::string(reinterpret_cast<const char*>(bytes.data()), out.length);
@@ -130,6 +131,39 @@ TEST(ControlLines, AllLinesInTheirOrder) {
             "\x01" "CHRS: IBMPC 2\r\x01ORIGID: <a@b>\r\x01ORIREF: <c@d>\r"
             "To: box@domain.de\rX-Gate: 1\rX-Gate: 2\r\r"
             "cc: Otto\r");
+}
+
+TEST(ControlLines, AWholeSubjectStandsInTheGatewayBlockOrOpensTheText) {
+  const std::string subject = std::string(72, 's');
+  const std::string head =
+      "\x01"
+      "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r";
+  {
+    Fixture fx;
+    fx.wholeSubject = subject;
+    fx.settings.carbonCopy = true;
+    fx.table.add("EMP: Sysop@2:240/5");
+    fx.table.add("EMP: Otto@2:240/6");
+    ZConnectFields f = PointToPoint();
+    f.toPoint = 0;
+    f.receiverCount = 2;
+    // Behind the cc lines, the last thing before the text, with an empty
+    // line that sets it off.
+    EXPECT_EQ(fx.Lines(f), head + "cc: Otto\rSubject: " + subject + "\r\r");
+  }
+  {
+    Fixture fx;
+    fx.wholeSubject = subject;
+    fx.settings.gateHeader[0] = "X-Gate: 1";
+    fx.settings.gateHeaderCount = 1;
+    ZConnectFields f = PointToPoint();
+    f.toPoint = 0;
+    f.receiver = "UUCP";
+    f.gateway = true;
+    f.gatewayAddress = "box@domain.de";
+    // Among the header lines the gateway reads, before their empty line.
+    EXPECT_EQ(fx.Lines(f), head + "To: box@domain.de\rX-Gate: 1\rSubject: " + subject + "\r\r");
+  }
 }
 
 TEST(ControlLines, FlagsLineForms) {
