@@ -3,7 +3,8 @@
 // ifgate, run with configurations of their own) must take the packet and
 // find every message with its to-name, from-name, subject, addresses and
 // area as the user wrote them, cut to the field sizes of a packed message
-// where they are longer (35 bytes a name, 71 the subject).
+// where they are longer (35 bytes a name, 71 the subject); a gateway reads
+// a cut subject whole from the top of the text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,8 +96,12 @@ class ZfPacketsForPeers : public ::testing::Test {
   }
 
   // Both peers take the packet; each must accept it and find exactly the
-  // expected messages.
+  // expected messages: crashmail the stored fields, iftoss what it gated
+  // (gated, when it differs).
   Judged Judge(const std::string& packet, const std::vector<Found>& expected) {
+    return Judge(packet, expected, expected);
+  }
+  Judged Judge(const std::string& packet, const std::vector<Found>& expected, const std::vector<Found>& gated) {
     Judged j;
     CrashmailPeer crashmail(env.path("crashmail"), {"2:2480/5.0", "1:234/56.0", "1:234/56.7"}, kAreas);
     j.crashmail = crashmail.toss(packet);
@@ -111,7 +116,7 @@ class ZfPacketsForPeers : public ::testing::Test {
     IfgatePeer iftoss(env.path("ifgate"), kAreas);
     j.iftoss = iftoss.toss(packet);
     EXPECT_TRUE(j.iftoss.accepted) << j.iftoss.log;
-    EXPECT_EQ(Summaries(j.iftoss.messages), Summaries(expected)) << j.iftoss.log;
+    EXPECT_EQ(Summaries(j.iftoss.messages), Summaries(gated)) << j.iftoss.log;
     return j;
   }
 
@@ -125,9 +130,10 @@ TEST_F(ZfPacketsForPeers, NamesAndSubjectsAtAndBeyondTheFieldSizes) {
   const std::string subject71 = "Einladung zur Mitgliederversammlung des Vereins am 24. Dezember in Bonn";
   const std::string subject99 =
       "Einladung zur Mitgliederversammlung des Vereins am 24. Dezember 1997 in Bonn, Saal 3, Beginn 18 Uhr";
+  const std::string cut71 = "Einladung zur Mitgliederversammlung des Vereins am 24. Dezember 1997 in";
   struct Case {
     std::string receiver, sender, subject, extra;  // extra: one more header line, or empty
-    Found found;
+    Found stored;
   } cases[] = {
       // At the sizes nothing changes.
       {name35 + "@2:2480/5",
@@ -141,35 +147,35 @@ TEST_F(ZfPacketsForPeers, NamesAndSubjectsAtAndBeyondTheFieldSizes) {
        name49 + "@2:2480/5.1",
        subject99,
        "",
-       {"", "Karl-Theodor Maria Nikolaus Johanne", "Maximilian Alexander von Hohenzolle",
-        "Einladung zur Mitgliederversammlung des Vereins am 24. Dezember 1997 in", kBoss, kPoint}},
+       {"", "Karl-Theodor Maria Nikolaus Johanne", "Maximilian Alexander von Hohenzolle", cut71, kBoss, kPoint}},
       // Echomail: the to-name comes from X-XP-FTO.
       {"/FIDO/GERMAN.TALK",
        name49 + "@2:2480/5.1",
        subject99,
        "X-XP-FTO: " + name36,
-       {"GERMAN.TALK", "Karl-Theodor Maria Nikolaus Johanne", "Maximilian Alexander von Hohenzolle",
-        "Einladung zur Mitgliederversammlung des Vereins am 24. Dezember 1997 in", "", kPoint}},
+       {"GERMAN.TALK", "Karl-Theodor Maria Nikolaus Johanne", "Maximilian Alexander von Hohenzolle", cut71, "",
+        kPoint}},
   };
   std::string buffer;
-  std::vector<Found> expected;
+  std::vector<Found> stored, gated;
   unsigned serial = 0x100;
   for (const Case& c : cases) {
     std::vector<std::string> extra;
     if (!c.extra.empty()) extra.push_back(c.extra);
     buffer += Mail({c.receiver}, c.sender, c.subject, "2:2480/5.1 " + std::to_string(++serial), "Hallo\r\n", extra);
-    expected.push_back(c.found);
+    stored.push_back(c.stored);
+    // A cut subject stands whole as a "Subject:" line at the top of the
+    // text, which a gateway takes for the mail's subject.
+    gated.push_back(c.stored);
+    gated.back().subject = c.subject;
   }
-  Judged j = Judge(Packet(buffer), expected);
-
-  // A cut subject stays readable as a whole in the text the receiver sees.
-  for (const auto* peer : {&j.crashmail.messages, &j.iftoss.messages}) {
-    for (const PeerMessage& m : *peer) {
-      if (m.subject.size() < 71 || m.subject == subject71) continue;
-      EXPECT_TRUE(std::any_of(m.lines.begin(), m.lines.end(),
-                              [&](const std::string& line) { return line.find(subject99) != std::string::npos; }))
-          << "the whole subject is in no line of the message to " << m.toName << " in [" << m.area << "]";
-    }
+  Judged j = Judge(Packet(buffer), stored, gated);
+  // The reader of crashmail's message base sees it as the first line.
+  for (const PeerMessage& m : j.crashmail.messages) {
+    SCOPED_TRACE("[" + m.area + "] " + m.toName);
+    std::vector<std::string> subjectLines = LinesStartingWith(m, "Subject: ");
+    if (m.subject == cut71) EXPECT_EQ(subjectLines, std::vector<std::string>{"Subject: " + subject99});
+    else EXPECT_TRUE(subjectLines.empty());
   }
 }
 
@@ -212,8 +218,10 @@ TEST_F(ZfPacketsForPeers, TransliteratedNameAndSubjectOfAReplyAreCut) {
   // The user answers it as it came.
   std::string reply = Mail({HeaderValue(incoming[0], "ABS")}, "Hans Muster@2:2480/5.1", HeaderValue(incoming[0], "BET"),
                            "2:2480/5.1 77aa0001", "Spasibo!\r\n");
-  Judge(Packet(reply), {{"", "Konstantin Kharitonovich Shchukin-Z", "Hans Muster",
-                         "Shchedryi vecher: pozdravlenie s Rozhdestvom i Novym godom zhitelei Kha", kBoss, kPoint}});
+  Judge(Packet(reply),
+        {{"", "Konstantin Kharitonovich Shchukin-Z", "Hans Muster",
+          "Shchedryi vecher: pozdravlenie s Rozhdestvom i Novym godom zhitelei Kha", kBoss, kPoint}},
+        {{"", "Konstantin Kharitonovich Shchukin-Z", "Hans Muster", latinSubject, kBoss, kPoint}});
 }
 
 TEST_F(ZfPacketsForPeers, NetmailToAnotherZoneReachesThatZone) {
