@@ -21,56 +21,10 @@
 
 #include "support/e2e_harness.h"
 #include "support/mail_generator.h"
+#include "support/zconnect_buffer.h"
 
 namespace quenlix::test {
 namespace {
-
-struct ZMessage {
-  std::vector<std::string> header;
-  std::string body;
-};
-
-// Header lines up to the empty line, then LEN bytes of body.
-std::vector<ZMessage> ParseBuffer(const std::string& bytes) {
-  std::vector<ZMessage> messages;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    ZMessage m;
-    long long length = -1;
-    while (true) {
-      std::size_t end = bytes.find("\r\n", pos);
-      if (end == std::string::npos) {
-        ADD_FAILURE() << "header without end at " << pos;
-        return messages;
-      }
-      std::string line = bytes.substr(pos, end - pos);
-      pos = end + 2;
-      if (line.empty()) {
-        if (m.header.empty()) continue;
-        break;
-      }
-      if (line.compare(0, 5, "LEN: ") == 0) length = std::stoll(line.substr(5));
-      m.header.push_back(line);
-    }
-    if (length < 0 || pos + static_cast<std::size_t>(length) > bytes.size()) {
-      ADD_FAILURE() << "message " << messages.size() + 1 << " without a usable LEN";
-      return messages;
-    }
-    m.body = bytes.substr(pos, static_cast<std::size_t>(length));
-    pos += static_cast<std::size_t>(length);
-    messages.push_back(std::move(m));
-  }
-  return messages;
-}
-
-std::string HeaderValue(const ZMessage& m, std::string_view name) {
-  for (const std::string& line : m.header) {
-    if (line.size() >= name.size() + 2 && line.compare(0, name.size(), name) == 0 && line[name.size()] == ':') {
-      return line.substr(name.size() + 2);
-    }
-  }
-  return "(missing)";
-}
 
 struct Packed {
   std::string dateTime, toName, fromName, subject, text;
@@ -188,7 +142,7 @@ TEST_P(RoundTripTest, CountsAndTextLinesSurviveBothDirections) {
 
   RunResult fz = env.run({"-fz", "-d", "-h/FIDO/", env.path("work/in/*.PKT"), env.path("work/FZ.ZER")});
   ASSERT_EQ(fz.status, 0) << fz.out;
-  std::vector<ZMessage> zc = ParseBuffer(env.readFile("work/FZ.ZER"));
+  std::vector<ZConnectMessage> zc = ReadZConnectBuffer(env.readFile("work/FZ.ZER"));
   ASSERT_EQ(zc.size(), packed - dropped);
 
   for (std::size_t i = 0; i < sent.size(); ++i) {

@@ -222,6 +222,11 @@ void E2eEnv::writeHostConfig(std::initializer_list<std::string_view> lines) cons
   writeFile("xp/XPOINT.CFG", Crlf(lines));
 }
 
+RunResult RunOtherProgram(const std::vector<std::string>& argv, const std::string& workDir, const RunOptions& options) {
+  return RunWithEnvironment(argv, workDir, options.env, options.stdinBytes, options.fileSizeLimit,
+                            options.timeoutSeconds);
+}
+
 RunResult E2eEnv::run(const std::vector<std::string>& args, const RunOptions& options) const {
   std::vector<std::string> argvText{QUENLIX_BINARY};
   argvText.insert(argvText.end(), args.begin(), args.end());

@@ -73,6 +73,14 @@ RunOptions FrozenClockAt(std::string when);
 std::vector<std::pair<std::string, std::string>> FaultInjection(
     std::vector<std::pair<std::string, std::string>> faults);
 
+// Runs another program (argv[0] a full path) in workDir with the
+// environment rules of E2eEnv::run (TZ=UTC and LC_ALL=C unless options.env
+// names them; QUENLIX_DIR and the host's variables not inherited), the
+// options' standard input, file size limit and timeout; frozenTime and
+// setQuenlixDir are not looked at.
+RunResult RunOtherProgram(const std::vector<std::string>& argv, const std::string& workDir,
+                          const RunOptions& options = {});
+
 class E2eEnv {
  public:
   E2eEnv();
