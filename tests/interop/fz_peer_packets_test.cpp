@@ -64,8 +64,9 @@ TEST_F(PeerPacketsThroughFz, CrashwriteEchomail) {
       env.path("peer"), {"FROMNAME", "Bob Smith", "FROMADDR", "2:2480/5", "SUBJECT", "Ins Forum", "AREA", "GERMAN.TALK",
                          "ORIGIN", "Bobs Box", "TEXT", env.path("peer/text"), "PKTTOADDR", "2:2480/5.1"}));
   EXPECT_EQ(HeaderValue(m, "EMP"), "/FIDO/GERMAN.TALK");
-  // The sender's address as the origin line writes it, with its ".0".
-  EXPECT_EQ(HeaderValue(m, "ABS"), "Bob Smith@2:2480/5.0");
+  // The origin line writes "(2:2480/5.0)"; the sender is the node, as in
+  // its netmail, without the ".0".
+  EXPECT_EQ(HeaderValue(m, "ABS"), "Bob Smith@2:2480/5");
   EXPECT_EQ(HeaderValue(m, "X-XP-FTO"), "All");
   EXPECT_EQ(HeaderValue(m, "BET"), "Ins Forum");
   ExpectTextLines(m, {"Hallo Forum,", "zweite Zeile."});
