@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/e2e_harness.h"
+#include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
@@ -67,8 +68,8 @@ TEST_F(ReportE2e, ReportMailThatCannotBeWrittenKeepsTheList) {
   RunResult result = RunZf();
 
   EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(Contains(result.out, "Kann " + env.hostDir() + "AUTOEXEC/QUENLIX.ZER nicht schreiben\r\n"
-                                   "Fehlercode: 5\r\n"))
+  EXPECT_TRUE(Contains(result.out, InCLocale("Kann " + env.hostDir() + "AUTOEXEC/QUENLIX.ZER nicht schreiben\r\n"
+                                             "Fehlercode: 5\r\n")))
       << result.out;
   EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
   EXPECT_TRUE(Contains(env.readFile("prog/QUENLIX.ER1"), "Betreff  : Treffen\r\n"));
