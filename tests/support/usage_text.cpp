@@ -43,6 +43,7 @@ std::string InCLocale(std::string_view cp437) {
     switch (static_cast<unsigned char>(c)) {
       case 0x81: text += "ue"; break;
       case 0x84: text += "ae"; break;
+      case 0x8D: text += "i"; break;
       case 0x8E: text += "Ae"; break;
       case 0x94: text += "oe"; break;
       case 0x99: text += "Oe"; break;
