@@ -65,11 +65,12 @@ constexpr std::array<Utf8Form, 256> kUtf8Forms = MakeUtf8Forms();
 // The plain forms of the code page 437 characters 0x80 to 0xFF, for a
 // console whose set lacks them: German umlauts and sharp s as a German
 // writes them without (ae, Oe, ss), other letters without their accent,
-// frames and shades as ASCII drawing, symbols spelt out.
+// frames and shades as ASCII drawing, symbols spelt out. What the screen
+// layout draws (the packet cell's "»", frames) keeps its one column.
 constexpr std::array<std::string_view, 128> kCp437PlainForms = {
     "C",  "ue", "e",  "a",   "ae", "a",   "a",  "c",   "e",   "e",   "e",   "i",   "i",  "i",   "Ae", "A",    // 80
     "E",  "ae", "AE", "o",   "oe", "o",   "u",  "u",   "y",   "Oe",  "Ue",  "c",   "L",  "Y",   "Pts", "f",  // 90
-    "a",  "i",  "o",  "u",   "n",  "N",   "a",  "o",   "?",   "-",   "-",   "1/2", "1/4", "!",  "<<", ">>",  // A0
+    "a",  "i",  "o",  "u",   "n",  "N",   "a",  "o",   "?",   "-",   "-",   "1/2", "1/4", "!",  "<",  ">",   // A0
     "#",  "#",  "#",  "|",   "+",  "+",   "+",  "+",   "+",   "+",   "|",   "+",   "+",  "+",   "+",  "+",   // B0
     "+",  "+",  "+",  "+",   "-",  "+",   "+",  "+",   "+",   "+",   "+",   "+",   "+",  "=",   "+",  "+",   // C0
     "+",  "+",  "+",  "+",   "+",  "+",   "+",  "+",   "+",   "+",   "+",   "#",   "#",  "#",   "#",  "#",   // D0

@@ -48,7 +48,7 @@ std::string InCLocale(std::string_view cp437) {
       case 0x94: text += "oe"; break;
       case 0x99: text += "Oe"; break;
       case 0x9A: text += "Ue"; break;
-      case 0xAF: text += ">>"; break;
+      case 0xAF: text += ">"; break;
       case 0xE1: text += "ss"; break;
       default: text += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : std::string("<not in the table>");
     }

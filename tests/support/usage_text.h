@@ -13,7 +13,7 @@ std::string ExpectedUsageText();
 
 // Console text as the "C" locale (ASCII) gets it: CR LF as LF, and the code
 // page 437 letters the program's texts use in their plain forms (0x84
-// "ae", 0x99 "Oe", 0xE1 "ss", 0xAF ">>", ...). Worked out by hand from the
+// "ae", 0x99 "Oe", 0xE1 "ss", 0xAF ">", ...). Worked out by hand from the
 // plain forms, not from the program's table.
 std::string InCLocale(std::string_view cp437);
 
