@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/run_log_files.h"
+#include "app/setup_check.h"
 #include "app/show_file.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
@@ -392,6 +393,8 @@ int RunProgram(int argc, char** argv) {
   int status = 0;
   if (argc > 2 && std::string_view(argv[1]) == "--show") {
     status = ShowFiles(argc - 2, argv + 2);
+  } else if (argc == 2 && std::string_view(argv[1]) == "--check") {
+    status = CheckSetup();
   } else if (argc - 1 < 2) {
     // Too little to be a call: the usage text, and a status that a script
     // does not take for a run.

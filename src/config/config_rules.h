@@ -52,6 +52,9 @@ PathDefinition ParsePathValue(std::string_view upperValue);
 // no force flags.
 PathDefinition ParseBretterValue(std::string_view upperValue);
 
+// Whether keyword (upper-cased) is one of QUENLIX.CFG.
+bool IsKnownKeyword(std::string_view keyword);
+
 // Applies one keyword line to the settings. Unknown keywords are ignored.
 void ApplyKeyword(Settings& settings, const KeywordLine& line);
 
