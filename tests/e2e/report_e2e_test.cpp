@@ -42,6 +42,10 @@ TEST_F(ReportE2e, RefusedMailBecomesReportMail) {
   RunResult result = RunZf({}, clock);
 
   ASSERT_EQ(result.status, 0) << result.out;
+  // Off a screen the run tells its outcome: the one mail read was refused,
+  // nothing went into the packet.
+  EXPECT_TRUE(result.out.ends_with("\n1 Mail(s) gelesen, 0 Nachricht(en) gepackt, 1 Mail(s) abgewiesen\n\n"))
+      << result.out;
   const std::string list = Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Hans @ 240/7.1",
                                  "Betreff  : Treffen", "MsgID    : 2:240/5.3 12345678",
                                  "Server   : 2:240/5", ""});
