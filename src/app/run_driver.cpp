@@ -17,10 +17,10 @@
 #include "config/main_config.h"
 #include "config/run.h"
 #include "config/xlat_reader.h"
+#include "fido_to_zc/packet_run.h"
 #include "formats/fido_address.h"
 #include "formats/new_packet_header.h"
 #include "formats/packet_header.h"
-#include "fido_to_zc/packet_run.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -171,7 +171,8 @@ void StopOnUnclearAddresses(Run& run) {
     line = settings.fromAdr.str() + ": Absenderadresse unklar";
   } else if (!IsPacketAddress(settings.toAdr.view())) {
     line = settings.toAdr.str() + ": Empf\x84ngeradresse unklar";
-  } else if (PacketHeader scratch; !settings.pointNet.empty() && !ApplyFakePointNet(scratch, settings.pointNet.view())) {
+  } else if (PacketHeader scratch;
+             !settings.pointNet.empty() && !ApplyFakePointNet(scratch, settings.pointNet.view())) {
     line = settings.pointNet.str() + ": Pointnetz unklar";
   } else {
     return;

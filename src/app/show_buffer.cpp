@@ -84,7 +84,7 @@ bool ShowMessage(InputBlock& input, HeaderLineTable& table, std::size_t number) 
   const HeaderRead result = ReadHeaderLines(input, table);
   if (result == HeaderRead::tooLong) {
     ShowDamageLine("Faulty buffer: message " + DecimalText(number) + " has more than " + DecimalText(kHeaderLineLimit) +
-                " header lines");
+                   " header lines");
     return false;
   }
   ShowHeaderLines(table);
@@ -92,7 +92,8 @@ bool ShowMessage(InputBlock& input, HeaderLineTable& table, std::size_t number) 
   // inside the header either way.
   if (result == HeaderRead::cutOff || result == HeaderRead::endOfInput) {
     ShowUnfinishedLine(table);
-    ShowDamageLine("Buffer cut off at offset " + DecimalText(InputOffset(input)) + " in the header" + OfMessage(number));
+    ShowDamageLine("Buffer cut off at offset " + DecimalText(InputOffset(input)) + " in the header" +
+                   OfMessage(number));
     return false;
   }
   BodyLength length;

@@ -63,7 +63,8 @@ FileContent ContentOf(const InputBlock& input) {
 }
 
 void ShowUnknown(const InputBlock& input, std::string_view path, std::uint64_t size) {
-  ShowDamageLine(VisibleText(path) + ": neither a FidoNet packet nor a ZConnect buffer, " + DecimalText(size) + " bytes");
+  ShowDamageLine(VisibleText(path) + ": neither a FidoNet packet nor a ZConnect buffer, " + DecimalText(size) +
+                 " bytes");
   // The -fz run takes such a file for a faulty packet: the word it looks
   // at tells the sysop why.
   if (input.count >= kVersionWordEnd) {

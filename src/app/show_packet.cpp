@@ -106,8 +106,7 @@ struct ShownCharset {
   std::string Decoded(std::string_view text) const {
     if (set == BuiltInCharset::None) return std::string(text);
     std::string out(text.size() * CharsetDecoder::kMaxGrowth + 1, '\0');
-    const std::size_t length =
-        decoder.Decode(set, text, reinterpret_cast<std::uint8_t*>(out.data()), out.size());
+    const std::size_t length = decoder.Decode(set, text, reinterpret_cast<std::uint8_t*>(out.data()), out.size());
     out.resize(length < out.size() ? length : out.size());
     return out;
   }

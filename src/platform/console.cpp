@@ -68,14 +68,14 @@ constexpr std::array<Utf8Form, 256> kUtf8Forms = MakeUtf8Forms();
 // frames and shades as ASCII drawing, symbols spelt out. What the screen
 // layout draws (the packet cell's "»", frames) keeps its one column.
 constexpr std::array<std::string_view, 128> kCp437PlainForms = {
-    "C",  "ue", "e",  "a",   "ae", "a",   "a",  "c",   "e",   "e",   "e",   "i",   "i",  "i",   "Ae", "A",    // 80
-    "E",  "ae", "AE", "o",   "oe", "o",   "u",  "u",   "y",   "Oe",  "Ue",  "c",   "L",  "Y",   "Pts", "f",  // 90
-    "a",  "i",  "o",  "u",   "n",  "N",   "a",  "o",   "?",   "-",   "-",   "1/2", "1/4", "!",  "<",  ">",   // A0
-    "#",  "#",  "#",  "|",   "+",  "+",   "+",  "+",   "+",   "+",   "|",   "+",   "+",  "+",   "+",  "+",   // B0
-    "+",  "+",  "+",  "+",   "-",  "+",   "+",  "+",   "+",   "+",   "+",   "+",   "+",  "=",   "+",  "+",   // C0
-    "+",  "+",  "+",  "+",   "+",  "+",   "+",  "+",   "+",   "+",   "+",   "#",   "#",  "#",   "#",  "#",   // D0
-    "a",  "ss", "G",  "pi",  "S",  "s",   "u",  "t",   "F",   "Th",  "O",   "d",   "oo", "f",   "e",  "n",   // E0
-    "=",  "+-", ">=", "<=",  "(",  ")",   ":",  "~",   "o",   ".",   ".",   "v",   "n",  "2",   "#",  " ",   // F0
+    "C", "ue", "e",  "a",  "ae", "a", "a", "c", "e", "e",  "e",  "i",   "i",   "i", "Ae",  "A",  // 80
+    "E", "ae", "AE", "o",  "oe", "o", "u", "u", "y", "Oe", "Ue", "c",   "L",   "Y", "Pts", "f",  // 90
+    "a", "i",  "o",  "u",  "n",  "N", "a", "o", "?", "-",  "-",  "1/2", "1/4", "!", "<",   ">",  // A0
+    "#", "#",  "#",  "|",  "+",  "+", "+", "+", "+", "+",  "|",  "+",   "+",   "+", "+",   "+",  // B0
+    "+", "+",  "+",  "+",  "-",  "+", "+", "+", "+", "+",  "+",  "+",   "+",   "=", "+",   "+",  // C0
+    "+", "+",  "+",  "+",  "+",  "+", "+", "+", "+", "+",  "+",  "#",   "#",   "#", "#",   "#",  // D0
+    "a", "ss", "G",  "pi", "S",  "s", "u", "t", "F", "Th", "O",  "d",   "oo",  "f", "e",   "n",  // E0
+    "=", "+-", ">=", "<=", "(",  ")", ":", "~", "o", ".",  ".",  "v",   "n",   "2", "#",   " ",  // F0
 };
 
 // The forms of the 256 bytes in the set codeset: each character the set
@@ -136,8 +136,8 @@ ConsoleState console{};
 // terminal scrolls.
 struct ScreenRegion {
   bool active;
-  int firstRow;   // the caller's row number of region row 0
-  int row;        // the cursor's
+  int firstRow;  // the caller's row number of region row 0
+  int row;       // the cursor's
   int column;
   int lowestRow;  // the lowest row that holds output; -1 before any
   int width;

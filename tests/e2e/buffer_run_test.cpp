@@ -216,7 +216,8 @@ TEST_F(BufferRun, APacketThatCannotBeWrittenIsNeverASuccess) {
   limit.fileSizeLimit = 59;  // one byte short of header and end marker
   RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5"}, limit);
   EXPECT_EQ(result.status, 101) << result.out;
-  EXPECT_TRUE(Contains(result.out, InCLocale("Kann " + OutPath() + " nicht schreiben\r\nFehlercode: 101\r\n"))) << result.out;
+  EXPECT_TRUE(Contains(result.out, InCLocale("Kann " + OutPath() + " nicht schreiben\r\nFehlercode: 101\r\n")))
+      << result.out;
   // A cut packet would be taken for a whole one by the mailer.
   EXPECT_FALSE(env.exists("work/OUT.PKT"));
 }

@@ -19,9 +19,9 @@
 #include <gtest/gtest.h>
 
 #include "support/e2e_harness.h"
-#include "support/usage_text.h"
 #include "support/e2e_process.h"
 #include "support/mail_generator.h"
+#include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "support/e2e_harness.h"
-#include "support/usage_text.h"
 #include "support/packet_builder.h"
+#include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
@@ -286,7 +286,8 @@ TEST_F(HostileFiles, NamesTheProgramMakesAreNeverFollowedAsLinks) {
     RunResult result = Zf("IN.ZER", "OUT.PKT");
 
     EXPECT_EQ(result.status, c.status) << result.out;
-    EXPECT_TRUE(Contains(result.out, InCLocale("Symbolischer Link abgewiesen: " + env.path(c.link) + "\r\n"))) << result.out;
+    EXPECT_TRUE(Contains(result.out, InCLocale("Symbolischer Link abgewiesen: " + env.path(c.link) + "\r\n")))
+        << result.out;
     EXPECT_EQ(env.readFile("victim"), "victim\r\n");
     EXPECT_EQ(KindOf(victim), fs::file_type::regular);
   }
@@ -345,8 +346,10 @@ TEST_F(HostileFiles, ControlBytesInPacketNamesAreShownAsUnderscores) {
   // and in the two lines that say it is not there.
   RunResult missing = env.run({"-zf", "IN\r\nZER", "OUT.PKT", "2:2426/1000.5", "2:2426/1000"});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_TRUE(Contains(missing.out, InCLocale(env.workDir() + "IN__ZER -> " + env.workDir() + "OUT.PKT\r\n"))) << missing.out;
-  EXPECT_TRUE(Contains(missing.out, InCLocale(TwoLines("Fehler beim Lesen von " + env.workDir() + "IN__ZER", 2)))) << missing.out;
+  EXPECT_TRUE(Contains(missing.out, InCLocale(env.workDir() + "IN__ZER -> " + env.workDir() + "OUT.PKT\r\n")))
+      << missing.out;
+  EXPECT_TRUE(Contains(missing.out, InCLocale(TwoLines("Fehler beim Lesen von " + env.workDir() + "IN__ZER", 2))))
+      << missing.out;
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "support/e2e_harness.h"
-#include "support/usage_text.h"
 #include "support/packet_builder.h"
+#include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {

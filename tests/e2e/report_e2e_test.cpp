@@ -72,7 +72,8 @@ TEST_F(ReportE2e, ReportMailThatCannotBeWrittenKeepsTheList) {
   RunResult result = RunZf();
 
   EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(Contains(result.out, InCLocale("Kann " + env.hostDir() + "AUTOEXEC/QUENLIX.ZER nicht schreiben\r\n"
+  EXPECT_TRUE(Contains(result.out, InCLocale("Kann " + env.hostDir() +
+                                             "AUTOEXEC/QUENLIX.ZER nicht schreiben\r\n"
                                              "Fehlercode: 5\r\n")))
       << result.out;
   EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));

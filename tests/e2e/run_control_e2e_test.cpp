@@ -89,10 +89,10 @@ TEST_F(RunControl, BadCallsChangeNothing) {
     std::vector<std::string> args;
     std::string out;
   } cases[] = {
-      {{"IN.PKT", "KEEP.ZER"}, usage},                                    // no direction
-      {{"-fx", "IN.PKT", "KEEP.ZER"}, usage},                             // a mistyped one
-      {{"-fz", "IN.PKT", "-h/FIDO/"}, usage},                             // no OutFile
-      {{"-zf", "IN.PKT", "KEEP.ZER", "2:2480/5.1"}, usage},               // no ToAdr
+      {{"IN.PKT", "KEEP.ZER"}, usage},                       // no direction
+      {{"-fx", "IN.PKT", "KEEP.ZER"}, usage},                // a mistyped one
+      {{"-fz", "IN.PKT", "-h/FIDO/"}, usage},                // no OutFile
+      {{"-zf", "IN.PKT", "KEEP.ZER", "2:2480/5.1"}, usage},  // no ToAdr
       {{"-zf", "IN.PKT", "KEEP.ZER", "2:2480", "2:2480/5"}, "2:2480: Absenderadresse unklar\n"},
       {{"-zf", "IN.PKT", "KEEP.ZER", "2:2480/5.1", "2:5"}, "2:5: Empfaengeradresse unklar\n"},
       {{"-zf", "IN.PKT", "KEEP.ZER", "2:2480/5.1", "2:2480/5", "-2d:x"}, "X: Pointnetz unklar\n"},
@@ -292,8 +292,10 @@ TEST_F(RunControl, ConfigurationMessagesComeBeforeTheBanner) {
   env.remove("xp/BOXEN.DB1");
   RunResult result = env.run(EmptyRun());
   EXPECT_EQ(result.status, 0);
-  const std::string before = "Syntaxfehler in Config Zeile 4\nSyntaxfehler in Config Zeile 5\n"
-                             "2: Fehler beim Oeffnen von " + env.hostDir() + "BOXEN.DB1\n";
+  const std::string before =
+      "Syntaxfehler in Config Zeile 4\nSyntaxfehler in Config Zeile 5\n"
+      "2: Fehler beim Oeffnen von " +
+      env.hostDir() + "BOXEN.DB1\n";
   ASSERT_TRUE(StartsWith(result.out, before)) << result.out;
   ExpectBanner(result.out, before.size());
 }
@@ -341,8 +343,9 @@ TEST_F(RunControl, PathListingShowsBoxesOrTheHostsBretterLines) {
   RunResult boxes = env.run(EmptyRun(), Fixed());
   EXPECT_EQ(boxes.status, 0);
   const std::string run = "Fido -> ZConnect\r\n\r\nInsgesamt 0 Nachricht(en) konvertiert\r\n";
-  EXPECT_EQ(MaskFreeMemory(env.readFile("logs/QUENLIX.LOG")),
-            std::string(kHeader) + "\r\nPfaddefinitionen:\r\n2:2426/1000 -> \r\n\r\nfreier Speicher: N Bytes\r\n" + run);
+  EXPECT_EQ(
+      MaskFreeMemory(env.readFile("logs/QUENLIX.LOG")),
+      std::string(kHeader) + "\r\nPfaddefinitionen:\r\n2:2426/1000 -> \r\n\r\nfreier Speicher: N Bytes\r\n" + run);
 
   env.remove("logs/QUENLIX.LOG");
   env.writeFile("xp/ZFIDO.CFG", Crlf({"; board paths of the host", "Bretter=2:2426/ fido", "OTHER=1", "BRETTER=/X/"}));

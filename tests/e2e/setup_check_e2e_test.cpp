@@ -57,7 +57,9 @@ TEST_F(SetupCheck, EachProblemIsNamedAndFailsTheCheck) {
     std::string problem;
   } cases[] = {
       {"LOGDIR without its slash",
-       [](const E2eEnv& e) { e.writeHostConfig({"LOGDIR=" + e.root() + "/logs", "TIMEZONE=W+0"}); },
+       [](const E2eEnv& e) {
+         e.writeHostConfig({"LOGDIR=" + e.root() + "/logs", "TIMEZONE=W+0"});
+       },
        "/logs in XPOINT.CFG lacks its closing \"/\": the log would be "},
       {"AUTOEXEC missing", [](const E2eEnv& e) { e.remove("xp/AUTOEXEC"); }, "xp/AUTOEXEC/ is missing"},
       {"BAD no directory",
@@ -66,9 +68,15 @@ TEST_F(SetupCheck, EachProblemIsNamedAndFailsTheCheck) {
          e.writeFile("xp/bad", "a file");
        },
        "xp/bad/ is missing"},
-      {"zones disagree", [](const E2eEnv& e) { e.writeHostConfig({"LOGDIR=" + e.root() + "/logs/", "TIMEZONE=W+1"}); },
+      {"zones disagree",
+       [](const E2eEnv& e) {
+         e.writeHostConfig({"LOGDIR=" + e.root() + "/logs/", "TIMEZONE=W+1"});
+       },
        "TIMEZONE=W+1 in XPOINT.CFG is not the zone of the system clock (+0 h by TZ)"},
-      {"unknown keyword", [](const E2eEnv& e) { e.writeMainConfig({"LOG=NORMAL", "KLUDGES=JA"}); },
+      {"unknown keyword",
+       [](const E2eEnv& e) {
+         e.writeMainConfig({"LOG=NORMAL", "KLUDGES=JA"});
+       },
        "QUENLIX.CFG line 3: unknown keyword KLUDGES"},
       {"unreadable ZFIDO.CFG",
        [](const E2eEnv& e) {

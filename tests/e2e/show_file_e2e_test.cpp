@@ -125,8 +125,8 @@ TEST(ShowFile, CutPacketShowsWhatWasReadAndWhereItBroke) {
       // The text (from 359) up to the CR of the REPLY line at 448: 90 bytes.
       {449, kExampleHeader + kEchomail + kNetmailHead +
                 Listing({"  Kludge:     INTL 2:2480/5 2:2480/100", "  Kludge:     TOPT 1",
-                      "  Kludge:     MSGID: 2:2480/100 3a2b1c0e", "  Kludge:     REPLY: 2:2480/5.1 11223344",
-                      "  Text:       90 bytes", "Packet cut off at offset 449 in the text of message 2"})},
+                         "  Kludge:     MSGID: 2:2480/100 3a2b1c0e", "  Kludge:     REPLY: 2:2480/5.1 11223344",
+                         "  Text:       90 bytes", "Packet cut off at offset 449 in the text of message 2"})},
   };
   for (const Case& c : cases) {
     E2eEnv env;
@@ -159,8 +159,8 @@ TEST(ShowFile, HeaderOfAPlainType2PacketWithoutPasswordAndWithoutMessages) {
   RunResult result = Show(env, {"EMPTY.PKT"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, Listing({"EMPTY.PKT: FidoNet packet, 60 bytes", "  From 2:2480/5 to 2:2480/5.1",
-                              "  Date: 01.03.1997  Time: 13:05:09", "  StoneAge 000c Version 2.11", "  Password: none",
-                              "End of packet at offset 58"}));
+                                 "  Date: 01.03.1997  Time: 13:05:09", "  StoneAge 000c Version 2.11",
+                                 "  Password: none", "End of packet at offset 58"}));
 }
 
 // A text longer than the message buffer: its size is counted in full, but
@@ -181,8 +181,8 @@ TEST(ShowFile, LongTextShowsTheKludgesOfItsFirstPart) {
   RunResult result = Show(env, {"LONG.PKT"});
   EXPECT_EQ(result.status, 0);
   const std::string tail = Listing({"  Area:       (netmail)", "  Kludge:     MSGID: x",
-                                 "  Text:       70012 bytes, kludges from its first 64461",
-                                 "End of packet at offset " + std::to_string(packet.size() - 2)});
+                                    "  Text:       70012 bytes, kludges from its first 64461",
+                                    "End of packet at offset " + std::to_string(packet.size() - 2)});
   ASSERT_GE(result.out.size(), tail.size());
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
 }
@@ -202,10 +202,10 @@ TEST(ShowFile, SoftReturnEndsAKludgeLineOnlyWithoutACharacterSet) {
     std::string listing;  // from the area to the text size
   };
   const std::vector<Case> cases = {
-      {lines,
-       Listing({"  Area:       (netmail)", "  Kludge:     MSGID: 1", "  Kludge:     PID: X", "  Text:       18 bytes"})},
+      {lines, Listing({"  Area:       (netmail)", "  Kludge:     MSGID: 1", "  Kludge:     PID: X",
+                       "  Text:       18 bytes"})},
       {charset + lines, Listing({"  Area:       (netmail)", "  Kludge:     CHRS: IBMPC 2",
-                              "  Kludge:     MSGID: 1\x8D^APID: X", "  Text:       33 bytes"})},
+                                 "  Kludge:     MSGID: 1\x8D^APID: X", "  Text:       33 bytes"})},
   };
   for (const Case& c : cases) {
     const std::string packet = head + c.text + std::string(3, '\0');
@@ -276,25 +276,25 @@ TEST(ShowFile, DamagedBufferShowsWhatWasReadAndWhereItBroke) {
       // -zf stops at this message with "Fehlerhafter ZConnect-Puffer".
       {"no colon", noColon,
        Listing({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK",
-             "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET  Gr\x81\341e", "  Header:     LEN: 17",
-             "Faulty buffer: header line 3 of message 2 has no colon"})},
+                "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET  Gr\x81\341e", "  Header:     LEN: 17",
+                "Faulty buffer: header line 3 of message 2 has no colon"})},
       // The EMP line of message 2 (92 to 115), then ten bytes of its ABS line.
       {"cut in a header", kBuffer.substr(0, 126),
        Listing({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK", "  Header:     ABS: Hans ",
-             "Buffer cut off at offset 126 in the header of message 2"})},
+                "Buffer cut off at offset 126 in the header of message 2"})},
       // Message 2's body begins at 167.
       {"cut in a body", kBuffer.substr(0, 180),
        Listing({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK",
-             "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET: Gr\x81\341e", "  Header:     LEN: 17",
-             "  Body:       13 of 17 bytes", "Buffer cut off at offset 180 in the body of message 2"})},
+                "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET: Gr\x81\341e", "  Header:     LEN: 17",
+                "  Body:       13 of 17 bytes", "Buffer cut off at offset 180 in the body of message 2"})},
   };
   for (const Case& c : cases) {
     E2eEnv env;
     env.writeFile("work/BAD.ZER", c.bytes);
     RunResult result = Show(env, {"BAD.ZER"});
     EXPECT_EQ(result.status, 10) << c.name;  // damaged
-    EXPECT_EQ(result.out, "BAD.ZER: ZConnect buffer, " + std::to_string(c.bytes.size()) + " bytes\n" +
-                              kBufferMessage1 + c.listing)
+    EXPECT_EQ(result.out,
+              "BAD.ZER: ZConnect buffer, " + std::to_string(c.bytes.size()) + " bytes\n" + kBufferMessage1 + c.listing)
         << c.name;
   }
 
@@ -304,12 +304,13 @@ TEST(ShowFile, DamagedBufferShowsWhatWasReadAndWhereItBroke) {
   env.writeFile("work/BAD.ZER", noLen);
   RunResult result = Show(env, {"BAD.ZER"});
   EXPECT_EQ(result.status, 0);  // read to its end the way a run reads it
-  EXPECT_EQ(result.out, Listing({"BAD.ZER: ZConnect buffer, 184 bytes", "Message 1 at offset 0",
-                              "  Header:     EMP: Peter Punkt@2:2480/5.1", "  Header:     ABS: Hans Meier@2:2480/100",
-                              "  Header:     BET: Frage", "  Header:     LEX: 12", "  Body:       0 bytes, no LEN line",
-                              "Message 2 at offset 80", "  Header:     Hallo Peter!EMP: /FIDO/GERMAN.TALK",
-                              "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET: Gr\x81\341e",
-                              "  Header:     LEN: 17", "  Body:       17 bytes", "End of buffer at offset 184"}));
+  EXPECT_EQ(result.out,
+            Listing({"BAD.ZER: ZConnect buffer, 184 bytes", "Message 1 at offset 0",
+                     "  Header:     EMP: Peter Punkt@2:2480/5.1", "  Header:     ABS: Hans Meier@2:2480/100",
+                     "  Header:     BET: Frage", "  Header:     LEX: 12", "  Body:       0 bytes, no LEN line",
+                     "Message 2 at offset 80", "  Header:     Hallo Peter!EMP: /FIDO/GERMAN.TALK",
+                     "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET: Gr\x81\341e",
+                     "  Header:     LEN: 17", "  Body:       17 bytes", "End of buffer at offset 184"}));
 }
 
 // Control bytes of a file reach the terminal in caret notation; a NUL in a
@@ -320,7 +321,7 @@ TEST(ShowFile, ControlBytesAreShownInCaretNotation) {
   RunResult result = Show(env, {"CTRL.ZER"});
   EXPECT_EQ(result.out,
             Listing({"CTRL.ZER: ZConnect buffer, 26 bytes", "Message 1 at offset 0", "  Header:     X-Test: ^[[2J^?^T",
-                  "  Header:     LEN: 0", "  Body:       0 bytes", "End of buffer at offset 26"}));
+                     "  Header:     LEN: 0", "  Body:       0 bytes", "End of buffer at offset 26"}));
 }
 
 // What is neither, and what cannot be read: every file is still listed,
@@ -335,10 +336,10 @@ TEST(ShowFile, OtherFilesAndFilesThatCannotBeRead) {
   env.makeDir("work/DIR.PKT");
   RunResult result = Show(env, {"V1.PKT", "MISSING.PKT", "EMPTY.ZER", "DIR.PKT"});
   EXPECT_EQ(result.status, 10);
-  EXPECT_EQ(result.out, Listing({"V1.PKT: neither a FidoNet packet nor a ZConnect buffer, 526 bytes",
-                                 "  Version:    1 (word at offset 18; a packet has 2)", "",
-                                 "MISSING.PKT: cannot be read, error 2", "", "EMPTY.ZER: empty, 0 bytes", "",
-                                 "DIR.PKT: cannot be read, error 5"}));
+  EXPECT_EQ(result.out,
+            Listing({"V1.PKT: neither a FidoNet packet nor a ZConnect buffer, 526 bytes",
+                     "  Version:    1 (word at offset 18; a packet has 2)", "", "MISSING.PKT: cannot be read, error 2",
+                     "", "EMPTY.ZER: empty, 0 bytes", "", "DIR.PKT: cannot be read, error 5"}));
   // The first one decides: a file that cannot be read before a damaged one.
   EXPECT_EQ(Show(env, {"EMPTY.ZER", "MISSING.PKT", "V1.PKT"}).status, 2);
   EXPECT_EQ(Show(env, {"EMPTY.ZER"}).status, 0);
@@ -356,18 +357,25 @@ namespace {
 // plain forms under "C". A message without a declaration keeps its bytes.
 TEST(ShowFile, NamesAndKludgesInTheDeclaredSet) {
   PackedMessageValues latin;
-  latin.fromUserName = "Gr\xFC\xDF" "e aus K\xF6ln";
+  latin.fromUserName =
+      "Gr\xFC\xDF"
+      "e aus K\xF6ln";
   latin.subject = "\xC4rger";
   latin.text = Kludge("CHRS: LATIN-1 2") + Kludge("X-NOTE: sch\xF6n") + "Text\r";
   PackedMessageValues plain;
-  plain.fromUserName = "Gr\x81\xE1" "e";
+  plain.fromUserName =
+      "Gr\x81\xE1"
+      "e";
   E2eEnv env;
   env.writeFile("work/LATIN.PKT", BuildPacket({}, {latin, plain}));
 
   RunResult utf8 = Show(env, {"LATIN.PKT"}, "C.UTF-8");
   EXPECT_EQ(utf8.status, 0);
-  for (const char* line : {"  From:       Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln\n", "  Subject:    \xC3\x84rger\n",
-                           "  Kludge:     X-NOTE: sch\xC3\xB6n\n", "  From:       Gr\xC3\xBC\xC3\x9F" "e\n"}) {
+  for (const char* line : {"  From:       Gr\xC3\xBC\xC3\x9F"
+                           "e aus K\xC3\xB6ln\n",
+                           "  Subject:    \xC3\x84rger\n", "  Kludge:     X-NOTE: sch\xC3\xB6n\n",
+                           "  From:       Gr\xC3\xBC\xC3\x9F"
+                           "e\n"}) {
     EXPECT_NE(utf8.out.find(line), std::string::npos) << line << utf8.out;
   }
   RunResult ascii = Show(env, {"LATIN.PKT"});

@@ -20,7 +20,9 @@ int NumberOr(std::string_view text, int fallback) {
 }  // namespace
 
 ScreenEmulator::ScreenEmulator(int rows, int columns)
-    : rows_(rows), columns_(columns), window_(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(columns), ' ')) {}
+    : rows_(rows),
+      columns_(columns),
+      window_(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(columns), ' ')) {}
 
 void ScreenEmulator::LineFeed() {
   wrapPending_ = false;
@@ -56,7 +58,9 @@ void ScreenEmulator::Sequence(std::string_view parameters, char final) {
     absolute_ = true;
     const std::size_t semicolon = parameters.find(';');
     row_ = std::clamp(NumberOr(parameters.substr(0, semicolon), 1) - 1, 0, rows_ - 1);
-    column_ = semicolon == std::string_view::npos ? 0 : std::clamp(NumberOr(parameters.substr(semicolon + 1), 1) - 1, 0, columns_ - 1);
+    column_ = semicolon == std::string_view::npos
+                  ? 0
+                  : std::clamp(NumberOr(parameters.substr(semicolon + 1), 1) - 1, 0, columns_ - 1);
   } else if ((final == 'l' || final == 'h') && parameters == "?25") {
     // the cursor's visibility: nothing on the screen changes
   } else {

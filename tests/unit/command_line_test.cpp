@@ -184,12 +184,8 @@ TEST(UsageText, LineForLine) {
 TEST_F(CommandLine, CallsThatCannotBeCarriedOutStopWithTheUsageText) {
   // Unknown options stay ignored, so a mistyped direction is no direction.
   const std::initializer_list<const char*> bad[] = {
-      {"in.pkt", "out.zer"},
-      {"-fx", "in.pkt", "out.zer"},
-      {"-fz", "in.pkt"},
-      {"-fz", "-h/FIDO/"},
-      {"-zf", "in.zer", "out.pkt"},
-      {"-zf", "in.zer", "out.pkt", "2:2426/1000.5"},
+      {"in.pkt", "out.zer"}, {"-fx", "in.pkt", "out.zer"}, {"-fz", "in.pkt"},
+      {"-fz", "-h/FIDO/"},   {"-zf", "in.zer", "out.pkt"}, {"-zf", "in.zer", "out.pkt", "2:2426/1000.5"},
   };
   for (auto args : bad) {
     const std::string console = ConsoleOutputOf([&] { Parse(args); });

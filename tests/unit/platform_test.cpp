@@ -372,8 +372,18 @@ TEST(Console, CodePage437InASetWithoutUtf8) {
     std::string cp437;
     std::string out;
   } cases[] = {
-      {"ANSI_X3.4-1968", "Empf\x84nger \x99" "ffnen Gr\x81\xE1" "e \xC4\xC5\xB3 \xAB", "Empfaenger Oeffnen Gruesse -+| 1/2"},
-      {"ISO-8859-1", "Empf\x84nger \x99" "ffnen Gr\x81\xE1" "e \xC4\xC5\xB3 \xAB", "Empf\xE4nger \xD6" "ffnen Gr\xFC\xDF" "e -+| \xBD"},
+      {"ANSI_X3.4-1968",
+       "Empf\x84nger \x99"
+       "ffnen Gr\x81\xE1"
+       "e \xC4\xC5\xB3 \xAB",
+       "Empfaenger Oeffnen Gruesse -+| 1/2"},
+      {"ISO-8859-1",
+       "Empf\x84nger \x99"
+       "ffnen Gr\x81\xE1"
+       "e \xC4\xC5\xB3 \xAB",
+       "Empf\xE4nger \xD6"
+       "ffnen Gr\xFC\xDF"
+       "e -+| \xBD"},
       {"ISO-8859-15", "\xAC \x9C", "1/4 \xA3"},  // Latin-9 has the pound, not the quarter
       {"KOI8-R", "\xE3 \xC4", "pi \x80"},        // no pi, but the frame line
       {"NO-SUCH-SET", "\x84", "ae"},

@@ -173,7 +173,9 @@ TEST(ConsoleLine, EndsInLfAndShowsCodePage437InTheLocalesSet) {
   // The tests run in the "C" locale, whose set is ASCII: the umlaut gets its
   // plain form. A CR LF inside a text is a line end of the console too.
   EXPECT_EQ(ConsoleOutputOf([] {
-              ConsoleLine("Fehler beim \x99" "ffnen");
+              ConsoleLine(
+                  "Fehler beim \x99"
+                  "ffnen");
               ConsoleLine("banner\r\n");
               ConsoleLine("");
             }),
