@@ -83,6 +83,16 @@ void ApplyParameter(Settings& settings, std::string_view asGiven) {
   if (!upper.starts_with("-")) TakePositional(settings, asGiven, upper);
 }
 
+// A call the program can carry out: a direction and both file names, and
+// for -zf both addresses. Anything less would still delete OutFile and end
+// with 0, so that a typo in a script cost a file and looked like success.
+bool IsWholeCall(const Settings& settings) {
+  if (settings.direction == Direction::None) return false;
+  if (settings.inFile.empty() || settings.outFile.empty()) return false;
+  if (settings.direction == Direction::ZcToFido && (settings.fromAdr.empty() || settings.toAdr.empty())) return false;
+  return true;
+}
+
 }  // namespace
 
 void ParseCommandLine(Run& run, int argc, char** argv) {
@@ -98,7 +108,7 @@ void ParseCommandLine(Run& run, int argc, char** argv) {
   }
   if (settings.ignoreH) settings.boardPathGiven = false;
 
-  if (settings.direction == Direction::ZcToFido && settings.toAdr.empty()) {
+  if (!IsWholeCall(settings)) {
     WriteUsage();
     StopProgram(kParameterErrorStatus);
   }

@@ -5,7 +5,10 @@ namespace quenlix {
 struct Run;
 
 // Reads parameters 1 to argc-1 into the settings, reads ZFIDO.CFG when due,
-// ends the program with status 10 on the parameter error (-zf without ToAdr).
+// and ends the program with the usage text and status 10 on a call that
+// cannot be carried out: no direction (an unknown one is an ignored option),
+// InFile or OutFile missing, or -zf without FromAdr or ToAdr. Nothing but
+// ZFIDO.CFG has been read then, and nothing written.
 void ParseCommandLine(Run& run, int argc, char** argv);
 // The usage text as console lines.
 void WriteUsage();

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/command_line_options.h"
 #include "app/run_log_files.h"
+#include "app/setup_check.h"
 #include "app/show_file.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
@@ -18,6 +19,9 @@
 #include "config/run.h"
 #include "config/xlat_reader.h"
 #include "fido_to_zc/packet_run.h"
+#include "formats/fido_address.h"
+#include "formats/new_packet_header.h"
+#include "formats/packet_header.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -30,6 +34,8 @@ namespace {
 
 constexpr int kNoMemoryStatus = 8;
 constexpr int kNotFoundStatus = 2;
+constexpr int kParameterErrorStatus = 10;
+constexpr int kBannerRow = 5;
 
 // Unsigned counts: the totals are 32-bit and must not turn negative.
 Text<11> CountText(std::uint32_t value) { return ZeroPadded(value, 1); }
@@ -153,16 +159,48 @@ void DeleteOutFile(Run& run) {
   }
 }
 
-// Rows 4 to the row limit are ours; the host keeps the rows above and below.
+// The layout of a DOS screen, rows 5 (the banner) to the row limit, drawn
+// from the row the run begins on: what stands above it, the host's lines or
+// a shell's history, is left alone. The row below the limit is where the
+// end of a -fz run writes its empty line.
 void SetUpScreen(Run& run) {
   ScreenLayout& screen = run.screen;
   screen.rowLimit = platform::WindowHeight() - 2;
   screen.firstProgressRow = 11;
-  for (int row = 4; row <= screen.rowLimit; ++row) {
+  platform::ScreenBegin(kBannerRow, screen.rowLimit + 1);
+  for (int row = kBannerRow; row <= screen.rowLimit; ++row) {
     platform::ScreenGoto(1, row);
     platform::ScreenClearToEndOfLine();
   }
-  platform::ScreenGoto(1, 5);
+  platform::ScreenGoto(1, kBannerRow);
+}
+
+// A packet address needs its net and node: "2:2480" would be read as
+// 2:0/2480 and a packet made for a system nobody meant. Checked with the
+// -2d: net before the output is deleted or the host's import directory is
+// cleared, with the lines and the status the buffer run would give.
+bool IsPacketAddress(std::string_view text) {
+  FidoAddress address;
+  return ParseFidoAddress(text, address) && text.find('/') != std::string_view::npos;
+}
+
+void StopOnUnclearAddresses(Run& run) {
+  const Settings& settings = run.settings;
+  if (settings.direction != Direction::ZcToFido) return;
+  std::string line;
+  if (!IsPacketAddress(settings.fromAdr.view())) {
+    line = settings.fromAdr.str() + ": Absenderadresse unklar";
+  } else if (!IsPacketAddress(settings.toAdr.view())) {
+    line = settings.toAdr.str() + ": Empf\x84ngeradresse unklar";
+  } else if (PacketHeader scratch;
+             !settings.pointNet.empty() && !ApplyFakePointNet(scratch, settings.pointNet.view())) {
+    line = settings.pointNet.str() + ": Pointnetz unklar";
+  } else {
+    return;
+  }
+  ConsoleLine(line);
+  LogLine(run.log, LogClass::Normal, line);
+  StopProgram(kParameterErrorStatus);
 }
 
 void StopOnOutputError(Run& run, int code) {
@@ -228,7 +266,23 @@ void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& pack
   totalLine += CountText(total).view();
   totalLine += " Nachricht(en) konvertiert";
   LogLine(run.log, LogClass::All, totalLine);
+  // A pipe or a file has had each packet's line (packet run); the total is
+  // what a screen's grid leaves a reader to add up.
+  if (!platform::StdoutIsTerminal()) ConsoleLine(totalLine);
   platform::ScreenGoto(1, run.screen.rowLimit - 2);
+}
+
+// What a screen shows of a -zf run is its counter of mails read; a pipe or
+// a file gets the outcome instead: the mails read, the packed messages that
+// went into the packet, the mails refused (listed in the error report).
+void WriteBufferReport(const BufferRunCounts& counts, std::uint32_t refused) {
+  std::string line(CountText(counts.messagesRead).view());
+  line += " Mail(s) gelesen, ";
+  line += CountText(counts.messagesCreated).view();
+  line += " Nachricht(en) gepackt, ";
+  line += CountText(refused).view();
+  line += " Mail(s) abgewiesen";
+  ConsoleLine(line);
 }
 
 void RunZConnectToFido(Run& run, BufferRunAreas& areas, BufferInput& input) {
@@ -239,7 +293,8 @@ void RunZConnectToFido(Run& run, BufferRunAreas& areas, BufferInput& input) {
   ConsoleLine(platform::ShownName(settings.fullInFile + " -> " + settings.fullOutFile));
   ConsoleLine("");
 
-  BufferRunCounts counts = ConvertBuffer(run, areas, input, settings.fullInFile, settings.fullOutFile);
+  BufferRunCounts counts = ConvertBuffer(run, areas, settings.fullInFile, settings.fullOutFile);
+  if (!platform::StdoutIsTerminal()) WriteBufferReport(counts, run.errors.refusedMails);
 
   std::string converted(CountText(counts.messagesConverted).view());
   converted += " Nachrichten konvertiert";
@@ -291,6 +346,7 @@ int RunSteps(Run& run, int argc, char** argv) {
   CreateErrorList(run);
   OpenRunLog(run);
 
+  StopOnUnclearAddresses(run);
   FrameBoardPath(settings);
   ResolveFileNames(settings);
   DirectionAreas areas;
@@ -359,12 +415,19 @@ int RunProgram(int argc, char** argv) {
   int status = 0;
   if (argc > 2 && std::string_view(argv[1]) == kShowOption) {
     status = ShowFiles(argc - 2, argv + 2);
+  } else if (argc == 2 && std::string_view(argv[1]) == "--check") {
+    status = CheckSetup();
   } else if (argc - 1 < 2) {
+    // Too little to be a call: the usage text, and a status that a script
+    // does not take for a run.
     WriteUsage();
+    status = kParameterErrorStatus;
   } else {
     status = RunWithOneWayOut(argc, argv);
   }
-  // Unlike DOS, a shell does not restore the cursor for us.
+  // Unlike DOS, a shell does not restore the cursor for us, nor put its
+  // prompt below what the run drew.
+  platform::ScreenEnd();
   RestoreCursor();
   platform::ConsoleFlush();
   return status;

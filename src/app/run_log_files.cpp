@@ -28,14 +28,6 @@ std::unique_ptr<platform::OutputFile> OpenLogFile(const std::string& path, bool 
   return nullptr;
 }
 
-// The log file of a normal run: the host's LOGDIR followed directly by
-// QUENLIX.LOG. The host writes LOGDIR with its final separator; one without
-// it gives a name like LOGQUENLIX.LOG, as the host's own tools do.
-std::string NormalLogPath(const Settings& settings) {
-  std::string path = platform::NormalizeSeparators(settings.logDir) + "QUENLIX.LOG";
-  return platform::FindNameIgnoringCase(platform::DirectoryPart(path), platform::NamePart(path));
-}
-
 void WriteRunHeader(Run& run) {
   const platform::DateTime& start = run.settings.start;
   std::string line = "\r\n\r\n---------- Date: ";
@@ -65,6 +57,13 @@ void WritePathListing(Run& run) {
 }
 
 }  // namespace
+
+// The host writes LOGDIR with its final separator; one without it gives a
+// name like LOGQUENLIX.LOG, as the host's own tools do.
+std::string NormalLogPath(const Settings& settings) {
+  std::string path = platform::NormalizeSeparators(settings.logDir) + "QUENLIX.LOG";
+  return platform::FindNameIgnoringCase(platform::DirectoryPart(path), platform::NamePart(path));
+}
 
 void CreateErrorList(Run& run) {
   ErrorList& errors = run.errors;

@@ -4,8 +4,15 @@
 // directory, created anew at every run.
 #pragma once
 
+#include <string>
+
 namespace quenlix {
 struct Run;
+struct Settings;
+
+// The log file of a normal run: the host's LOGDIR followed directly by
+// QUENLIX.LOG (found in any case).
+std::string NormalLogPath(const Settings& settings);
 
 // Creates the error list anew, refusing a symbolic link in its place. A
 // failure is not reported here; its error code is kept (ErrorList::

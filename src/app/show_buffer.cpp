@@ -83,8 +83,8 @@ bool ShowMessage(InputBlock& input, HeaderLineTable& table, std::size_t number) 
   table.clear();
   const HeaderRead result = ReadHeaderLines(input, table);
   if (result == HeaderRead::tooLong) {
-    ConsoleLine("Faulty buffer: message " + DecimalText(number) + " has more than " + DecimalText(kHeaderLineLimit) +
-                " header lines");
+    ShowDamageLine("Faulty buffer: message " + DecimalText(number) + " has more than " + DecimalText(kHeaderLineLimit) +
+                   " header lines");
     return false;
   }
   ShowHeaderLines(table);
@@ -92,12 +92,13 @@ bool ShowMessage(InputBlock& input, HeaderLineTable& table, std::size_t number) 
   // inside the header either way.
   if (result == HeaderRead::cutOff || result == HeaderRead::endOfInput) {
     ShowUnfinishedLine(table);
-    ConsoleLine("Buffer cut off at offset " + DecimalText(InputOffset(input)) + " in the header" + OfMessage(number));
+    ShowDamageLine("Buffer cut off at offset " + DecimalText(InputOffset(input)) + " in the header" +
+                   OfMessage(number));
     return false;
   }
   BodyLength length;
   if (std::size_t fault = ReadLengthAndFindFault(table, length); fault != 0) {
-    ConsoleLine("Faulty buffer: header line " + DecimalText(fault) + OfMessage(number) + " has no colon");
+    ShowDamageLine("Faulty buffer: header line " + DecimalText(fault) + OfMessage(number) + " has no colon");
     return false;
   }
   const std::uint64_t body = SkipBody(input, length.bytes);
@@ -108,7 +109,7 @@ bool ShowMessage(InputBlock& input, HeaderLineTable& table, std::size_t number) 
     ShowField("Body:", DecimalText(body) + " bytes");
   } else {
     ShowField("Body:", DecimalText(body) + " of " + DecimalText(expected) + " bytes");
-    ConsoleLine("Buffer cut off at offset " + DecimalText(InputOffset(input)) + " in the body" + OfMessage(number));
+    ShowDamageLine("Buffer cut off at offset " + DecimalText(InputOffset(input)) + " in the body" + OfMessage(number));
     return false;
   }
   return true;

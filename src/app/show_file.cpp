@@ -11,9 +11,11 @@
 #include "base/little_endian.h"
 #include "base/run_log.h"
 #include "config/settings.h"
+#include "fido_to_zc/charset_decoding.h"
 #include "fido_to_zc/packet_run_areas.h"
 #include "formats/input_reader.h"
 #include "formats/packet_header.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "zc_to_fido/header_line_table.h"
 
@@ -30,6 +32,7 @@ struct ShowAreas {
   HeaderLineTable headerLines;
   // No PCFILE is read, so product codes are shown without names.
   ProductNames productNames;
+  CharsetDecoder decoder;  // names, subjects and kludges in declared sets
 };
 
 enum class FileContent { packet, buffer, empty, unknown };
@@ -60,7 +63,8 @@ FileContent ContentOf(const InputBlock& input) {
 }
 
 void ShowUnknown(const InputBlock& input, std::string_view path, std::uint64_t size) {
-  ConsoleLine(VisibleText(path) + ": neither a FidoNet packet nor a ZConnect buffer, " + DecimalText(size) + " bytes");
+  ShowDamageLine(VisibleText(path) + ": neither a FidoNet packet nor a ZConnect buffer, " + DecimalText(size) +
+                 " bytes");
   // The -fz run takes such a file for a faulty packet: the word it looks
   // at tells the sysop why.
   if (input.count >= kVersionWordEnd) {
@@ -83,7 +87,9 @@ int ShowFile(ShowAreas& areas, const std::string& path) {
   if (input.readError != 0) return input.readError;
 
   switch (ContentOf(input)) {
-    case FileContent::packet: code = ShowPacket(areas.packet, areas.productNames, file, path, size); break;
+    case FileContent::packet:
+      code = ShowPacket(areas.packet, areas.productNames, areas.decoder, file, path, size);
+      break;
     case FileContent::buffer: code = ShowBuffer(input, areas.headerLines, path, size); break;
     case FileContent::empty: ConsoleLine(VisibleText(path) + ": empty, 0 bytes"); break;
     case FileContent::unknown: ShowUnknown(input, path, size); break;
@@ -99,19 +105,24 @@ int ShowFile(ShowAreas& areas, const std::string& path) {
 int ShowFiles(int count, const char* const* names) {
   std::unique_ptr<ShowAreas> areas(new (std::nothrow) ShowAreas);
   if (!areas) {
-    ConsoleLine("Kein Speicher frei");
+    ConsoleLine("Out of memory");
     return platform::kErrNoMemory;
   }
   int status = 0;
-  RunLog noLog;  // the listing keeps no run log
+  TakeShowDamage();
   for (int i = 0; i < count; ++i) {
     if (i > 0) ConsoleLine("");
     const std::string path = names[i];
-    const int code = ShowFile(*areas, path);
-    if (code == 0) continue;
-    ReportFileError(noLog, "Fehler beim Lesen von " + path, code);
+    int code = ShowFile(*areas, path);
+    if (code != 0) {
+      ConsoleLine(VisibleText(path) + ": cannot be read, error " + DecimalText(static_cast<unsigned>(code)));
+    }
+    if (TakeShowDamage() && code == 0) code = kShowDamagedStatus;
     if (status == 0) status = code;
   }
+  // The listing is the result: one that did not reach its reader whole is
+  // no success either.
+  if (const int written = platform::ConsoleWriteError(); written != 0 && status == 0) status = written;
   return status;
 }
 

@@ -9,7 +9,21 @@ namespace {
 
 constexpr std::size_t kLabelColumn = 12;
 
+// The listing runs once per process, one file after the other.
+bool damageShown = false;
+
 }  // namespace
+
+void ShowDamageLine(std::string_view line) {
+  ConsoleLine(line);
+  damageShown = true;
+}
+
+bool TakeShowDamage() {
+  const bool damaged = damageShown;
+  damageShown = false;
+  return damaged;
+}
 
 std::string VisibleText(std::string_view text) {
   std::string shown;

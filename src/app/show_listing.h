@@ -21,6 +21,17 @@ std::string VisibleText(std::string_view text);
 // that the values line up; value is shown with VisibleText.
 void ShowField(std::string_view label, std::string_view value);
 
+// The status a listing ends with when a file it listed is damaged: cut
+// off, or no packet or buffer a run would take whole. 10, as the -zf run
+// ends on a faulty buffer.
+inline constexpr int kShowDamagedStatus = 10;
+
+// A line that says the file being listed is damaged: written as any other
+// line, and remembered for the status.
+void ShowDamageLine(std::string_view line);
+// Whether a damage line was written since the last call; clears it.
+bool TakeShowDamage();
+
 // The decimal digits of a count or an offset.
 std::string DecimalText(std::uint64_t value);
 

@@ -8,6 +8,7 @@
 #include "base/little_endian.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
+#include "fido_to_zc/charset_translation.h"
 #include "fido_to_zc/line_scan.h"
 #include "fido_to_zc/message_fields.h"
 #include "fido_to_zc/message_split.h"
@@ -43,7 +44,7 @@ struct MessagePlace {
 void ShowCut(std::uint64_t offset, std::string_view where) {
   std::string line = "Packet cut off at offset " + DecimalText(offset);
   line += where;
-  ConsoleLine(line);
+  ShowDamageLine(line);
 }
 
 // The run log's lines of the header but the first (its name and board path
@@ -93,27 +94,52 @@ std::size_t CompleteTexts(const MessageBuffer& message, const PackedMessageRead&
   return zeros < 4 ? zeros : 4;
 }
 
+// The declared set a text is shown in, as the -fz run decodes it: the
+// built-in decoding of a CHRS or CHARSET set it knows, when this system can
+// decode it. Without a configuration there is no table of QUENLIX.XLT and
+// no LATIN or UTF8 switch: every set the decoding knows is decoded.
+struct ShownCharset {
+  CharsetDecoder& decoder;
+  BuiltInCharset set = BuiltInCharset::None;
+
+  // text in code page 437.
+  std::string Decoded(std::string_view text) const {
+    if (set == BuiltInCharset::None) return std::string(text);
+    std::string out(text.size() * CharsetDecoder::kMaxGrowth + 1, '\0');
+    const std::size_t length = decoder.Decode(set, text, reinterpret_cast<std::uint8_t*>(out.data()), out.size());
+    out.resize(length < out.size() ? length : out.size());
+    return out;
+  }
+};
+
 // The header texts as far as they were read; a text cut off is shown with
 // what there is of it.
-void ShowHeaderTexts(const PackedMessageTexts& texts, std::size_t complete) {
+void ShowHeaderTexts(const ShownCharset& charset, const PackedMessageTexts& texts, std::size_t complete) {
   const std::array<std::string_view, 4> values = {texts.dateTime, texts.toUserName, texts.fromUserName, texts.subject};
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i < complete || (i == complete && !values[i].empty())) ShowField(kTextLabels[i], values[i]);
+    if (i < complete || (i == complete && !values[i].empty())) ShowField(kTextLabels[i], charset.Decoded(values[i]));
   }
 }
 
-// Area and kludges as the converter finds them: the text is split into
-// lines in place, and the AREA line is looked for at the first line.
-void ShowTextLines(PacketRunAreas& areas, const PackedMessageTexts& texts) {
+// Area, kludges and the declared set as the converter finds them: the text
+// is split into lines in place, the AREA line is looked for at the first
+// line, and the line scan reads the kludges.
+BuiltInCharset ScanTextLines(PacketRunAreas& areas, const PackedMessageTexts& texts, MessageFields& fields) {
   MessageLines& lines = areas.lines;
-  MessageFields fields;
   lines.text = areas.message.bytes.data();
   SplitMessageLines(fields, lines, texts.textOffset, texts.textBytes, 0);
   FindArea(fields, lines);
+  ScanMessageLines(Settings{}, fields, lines);
+  const std::string_view declared = fields.charset.view();
+  if (declared.empty() || IsIbmLikeCharset(declared)) return BuiltInCharset::None;
+  return BuiltInCharsetOf(declared);
+}
+
+void ShowTextLines(const ShownCharset& charset, const MessageLines& lines, const MessageFields& fields) {
   ShowField("Area:", fields.netmail ? std::string_view("(netmail)") : fields.area.view());
   for (std::uint32_t k = 1; k <= lines.count; ++k) {
     const std::string_view line = lines.line(k);
-    if (!line.empty() && line.front() == kKludgeMark) ShowField("Kludge:", line.substr(1));
+    if (!line.empty() && line.front() == kKludgeMark) ShowField("Kludge:", charset.Decoded(line.substr(1)));
   }
 }
 
@@ -131,7 +157,8 @@ void ShowEndBehindText(const MessagePlace& place, const PackedMessageRead& read)
 
 // Lists one message as read. Returns false when the listing of the packet
 // ends with it (its last line written).
-bool ShowMessage(PacketRunAreas& areas, const MessagePlace& place, const PackedMessageRead& read) {
+bool ShowMessage(PacketRunAreas& areas, CharsetDecoder& decoder, const MessagePlace& place,
+                 const PackedMessageRead& read) {
   const MessageBuffer& message = areas.message;
   const std::uint16_t type = GetWord(message.bytes.data());
   if (place.available() < kTypeWordSize) {
@@ -152,12 +179,19 @@ bool ShowMessage(PacketRunAreas& areas, const MessagePlace& place, const PackedM
   ShowFixedPart(message);
   const PackedMessageTexts texts = LocatePackedMessageTexts(message, read.bufferBytes);
   const std::size_t complete = CompleteTexts(message, read);
-  ShowHeaderTexts(texts, complete);
+  // The text, which declares the set, is there once the header texts are.
+  MessageFields fields;
+  ShownCharset charset{decoder};
+  if (complete == 4) {
+    const BuiltInCharset set = ScanTextLines(areas, texts, fields);
+    if (set != BuiltInCharset::None && decoder.Available(set)) charset.set = set;
+  }
+  ShowHeaderTexts(charset, texts, complete);
   if (complete < 4) {
     ShowCut(place.size, std::string(" in the ") + std::string(kTextNames[complete]) + OfMessage(place.number));
     return false;
   }
-  ShowTextLines(areas, texts);
+  ShowTextLines(charset, areas.lines, fields);
   std::string textSize = DecimalText(static_cast<std::uint64_t>(read.textLength)) + " bytes";
   // The converter, too, finds kludges only in what the message buffer holds
   // of a long text.
@@ -170,8 +204,8 @@ bool ShowMessage(PacketRunAreas& areas, const MessagePlace& place, const PackedM
 
 }  // namespace
 
-int ShowPacket(PacketRunAreas& areas, const ProductNames& productNames, platform::File& file, std::string_view path,
-               std::uint64_t size) {
+int ShowPacket(PacketRunAreas& areas, const ProductNames& productNames, CharsetDecoder& decoder, platform::File& file,
+               std::string_view path, std::uint64_t size) {
   InputBlock& input = areas.input;
   PacketHeader& header = areas.packetHeader;
   header.bytes.fill(0);
@@ -201,7 +235,7 @@ int ShowPacket(PacketRunAreas& areas, const ProductNames& productNames, platform
     ReplaceStoredSoftReturns(defaults, areas.message, read);
     // The walk stands behind the next message's type word.
     const std::uint64_t next = InputOffset(input) - kTypeWordSize;
-    listing = ShowMessage(areas, place, read);
+    listing = ShowMessage(areas, decoder, place, read);
     place.start = next;
   }
   // The file ended right behind a text and the type word of one more

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "config/settings.h"
+#include "fido_to_zc/charset_decoding.h"
 #include "fido_to_zc/packet_run_areas.h"
 #include "platform/files.h"
 
@@ -17,10 +18,12 @@ namespace quenlix {
 // word). The header lines are the run log's, with productNames for the
 // product code; the password is shown as set or not, never as text. Each
 // message shows its nodes, attributes, date, names, subject, area (or
-// netmail), kludge lines and text size; the last line says where the packet
-// ended, properly or cut off at which byte offset in which part. Reads
-// only; returns 0, or the DOS error of a failed seek or read.
-int ShowPacket(PacketRunAreas& areas, const ProductNames& productNames, platform::File& file, std::string_view path,
-               std::uint64_t size);
+// netmail), kludge lines and text size; names, subject and kludges of a
+// message that declares a set the -fz run decodes are shown decoded by
+// decoder. The last line says where the packet ended, properly or cut off
+// at which byte offset in which part (a damage line, show_listing.h).
+// Reads only; returns 0, or the DOS error of a failed seek or read.
+int ShowPacket(PacketRunAreas& areas, const ProductNames& productNames, CharsetDecoder& decoder, platform::File& file,
+               std::string_view path, std::uint64_t size);
 
 }  // namespace quenlix

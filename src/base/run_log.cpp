@@ -16,9 +16,17 @@ bool Admits(const RunLog& log, LogClass lineClass) { return log.isOpen() && log.
 
 }  // namespace
 
+// A console line ends in LF, as lines at a POSIX shell do; a CR LF inside a
+// text (a constant that brings its own empty line) becomes one as well.
+// Files keep their CR LF.
 void ConsoleLine(std::string_view text) {
+  for (std::size_t end = text.find(kLineEnd); end != std::string_view::npos; end = text.find(kLineEnd)) {
+    platform::ConsoleWrite(text.substr(0, end));
+    platform::ConsoleWrite("\n");
+    text.remove_prefix(end + kLineEnd.size());
+  }
   platform::ConsoleWrite(text);
-  platform::ConsoleWrite(kLineEnd);
+  platform::ConsoleWrite("\n");
 }
 
 void ErrorListLine(ErrorList& errors, std::string_view text) {

@@ -6,6 +6,7 @@
 // direction refused; it is created anew at every run.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@ struct ErrorList {
   int createError = 0;
   RunLog* log = nullptr;
   bool unlisted = false;
+  std::uint32_t refusedMails = 0;  // blocks of refused mails, for the report
 };
 
 // A fatal stop on its way to the driver. Nothing below the driver ends the
@@ -42,7 +44,8 @@ struct FatalStop {
   int status;
 };
 
-// Writes text and CR LF to standard output. Never fails.
+// Writes text and LF to standard output (a CR LF inside text becomes LF
+// too). Never fails.
 void ConsoleLine(std::string_view text);
 
 // Appends text and CR LF to the error list when it is open. When the list

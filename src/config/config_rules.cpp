@@ -307,6 +307,13 @@ constexpr KeywordRule kKeywordRules[] = {
 
 }  // namespace
 
+bool IsKnownKeyword(std::string_view keyword) {
+  for (const KeywordRule& rule : kKeywordRules) {
+    if (rule.keyword == keyword) return true;
+  }
+  return false;
+}
+
 void ApplyKeyword(Settings& s, const KeywordLine& line) {
   const std::string_view key = line.keyword.view();
   for (const KeywordRule& rule : kKeywordRules) {

@@ -59,6 +59,9 @@ PathDefinition ParseBretterValue(std::string_view upperValue);
 // the empty set (code page 437).
 UndeclaredCharset ParseDefaultCharsetValue(std::string_view upperValue);
 
+// Whether keyword (upper-cased) is one of QUENLIX.CFG.
+bool IsKnownKeyword(std::string_view keyword);
+
 // Applies one keyword line to the settings. Unknown keywords are ignored.
 void ApplyKeyword(Settings& settings, const KeywordLine& line);
 

@@ -40,11 +40,24 @@ std::uint16_t ParameterNumber(std::string_view text) {
 
 // ---- screen ----
 
-void WritePacketCell(const ScreenLayout& screen, std::string_view name) {
-  platform::ScreenGoto(screen.progressColumn - 15, screen.progressRow);
+// A packet's cell: its name right-aligned in 12 and " » ", then its count
+// or ">BAD".
+std::string PacketCellText(std::string_view name) {
   std::string cell = PacketNameField(name);
   cell += " \xAF ";
-  platform::ScreenWrite(cell);
+  return cell;
+}
+
+void WritePacketCell(const ScreenLayout& screen, std::string_view name) {
+  platform::ScreenGoto(screen.progressColumn - 15, screen.progressRow);
+  platform::ScreenWrite(PacketCellText(name));
+}
+
+// On a pipe or in a file, where no cell is drawn, each packet gets a line
+// that holds what its cell would show at the end.
+void ReportPacketOffScreen(std::string_view name, std::string_view result) {
+  if (platform::StdoutIsTerminal()) return;
+  ConsoleLine(PacketCellText(name) + std::string(result));
 }
 
 void ShowMessageCount(const ScreenLayout& screen, std::uint32_t count) {
@@ -194,7 +207,9 @@ int MoveToBad(const Settings& settings, RunLog& log, PacketRunAreas& areas, cons
 // says what is wrong with it.
 void HandleFaultyPacket(Run& run, PacketRunAreas& areas, const std::string& path,
                         std::string_view fault = "Fido-Paket fehlerhaft") {
-  ConsoleLine(">BAD");
+  // Behind its cell on a screen; a line of its own with the name elsewhere.
+  if (platform::StdoutIsTerminal()) ConsoleLine(">BAD");
+  else ReportPacketOffScreen(platform::NamePart(path), ">BAD");
   LogLine(run.log, LogClass::Normal, fault);
   if (run.settings.testMode) return;
   const int code = MoveToBad(run.settings, run.log, areas, path);
@@ -382,6 +397,7 @@ std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::Outpu
                                 const std::string& path, MessageConverter convert) {
   WritePacketCell(run.screen, platform::NamePart(path));
   std::uint32_t count = 0;
+  bool faulty = false;
 
   platform::File packet;
   PacketHeader& header = areas.packetHeader;
@@ -397,12 +413,14 @@ std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::Outpu
   } else if (got < kPacketHeaderSize || PacketVersion(header) != kPacketVersion) {
     // A packet shorter than its header has no version worth trusting: it
     // goes the way of a wrong version.
+    faulty = true;
     packet.close();
     HandleFaultyPacket(run, areas, path);
   } else {
     count = ConvertGoodPacket(run, areas, zconnect, packet, path, convert);
     LogConvertedCount(run.log, count);
   }
+  if (!faulty) ReportPacketOffScreen(platform::NamePart(path), CountText(count));
 
   AdvancePacketGrid(run.screen);
   return count;

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <iconv.h>
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+
+#include "platform/files.h"
 
 namespace quenlix::platform {
 
@@ -31,14 +34,15 @@ constexpr std::array<std::uint16_t, 128> kCp437Upper = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// How a code page 437 byte goes out: its bytes in the console's set.
 struct Utf8Form {
-  char bytes[3];
+  char bytes[4];
   unsigned char length;
 };
 
 constexpr std::array<Utf8Form, 256> MakeUtf8Forms() {
   std::array<Utf8Form, 256> forms{};
-  for (std::size_t c = 0; c < 0x80; ++c) forms[c] = Utf8Form{{static_cast<char>(c), 0, 0}, 1};
+  for (std::size_t c = 0; c < 0x80; ++c) forms[c] = Utf8Form{{static_cast<char>(c), 0, 0, 0}, 1};
   for (std::size_t i = 0; i < 128; ++i) {
     unsigned cp = kCp437Upper[i];
     Utf8Form& f = forms[0x80 + i];
@@ -58,6 +62,55 @@ constexpr std::array<Utf8Form, 256> MakeUtf8Forms() {
 
 constexpr std::array<Utf8Form, 256> kUtf8Forms = MakeUtf8Forms();
 
+// The plain forms of the code page 437 characters 0x80 to 0xFF, for a
+// console whose set lacks them: German umlauts and sharp s as a German
+// writes them without (ae, Oe, ss), other letters without their accent,
+// frames and shades as ASCII drawing, symbols spelt out. What the screen
+// layout draws (the packet cell's "»", frames) keeps its one column.
+constexpr std::array<std::string_view, 128> kCp437PlainForms = {
+    "C", "ue", "e",  "a",  "ae", "a", "a", "c", "e", "e",  "e",  "i",   "i",   "i", "Ae",  "A",  // 80
+    "E", "ae", "AE", "o",  "oe", "o", "u", "u", "y", "Oe", "Ue", "c",   "L",   "Y", "Pts", "f",  // 90
+    "a", "i",  "o",  "u",  "n",  "N", "a", "o", "?", "-",  "-",  "1/2", "1/4", "!", "<",   ">",  // A0
+    "#", "#",  "#",  "|",  "+",  "+", "+", "+", "+", "+",  "|",  "+",   "+",   "+", "+",   "+",  // B0
+    "+", "+",  "+",  "+",  "-",  "+", "+", "+", "+", "+",  "+",  "+",   "+",   "=", "+",   "+",  // C0
+    "+", "+",  "+",  "+",  "+",  "+", "+", "+", "+", "+",  "+",  "#",   "#",   "#", "#",   "#",  // D0
+    "a", "ss", "G",  "pi", "S",  "s", "u", "t", "F", "Th", "O",  "d",   "oo",  "f", "e",   "n",  // E0
+    "=", "+-", ">=", "<=", "(",  ")", ":", "~", "o", ".",  ".",  "v",   "n",   "2", "#",   " ",  // F0
+};
+
+// The forms of the 256 bytes in the set codeset: each character the set
+// has as iconv gives it, every other one (and all of them when iconv does
+// not know the set) in its plain form. Bytes below 0x80 stay: every set a
+// locale uses keeps ASCII.
+std::array<Utf8Form, 256> MakeCharsetForms(const char* codeset) {
+  std::array<Utf8Form, 256> forms = kUtf8Forms;
+  iconv_t converter = iconv_open(codeset, "UTF-8");
+  for (std::size_t i = 0; i < 128; ++i) {
+    Utf8Form& form = forms[0x80 + i];
+    Utf8Form utf8 = kUtf8Forms[0x80 + i];
+    char out[sizeof form.bytes];
+    std::size_t converted = 0;
+    if (converter != reinterpret_cast<iconv_t>(-1)) {
+      iconv(converter, nullptr, nullptr, nullptr, nullptr);
+      char* in = utf8.bytes;
+      std::size_t inLeft = utf8.length;
+      char* at = out;
+      std::size_t outLeft = sizeof out;
+      // A set with shift states must end in its initial state as well.
+      if (iconv(converter, &in, &inLeft, &at, &outLeft) != static_cast<std::size_t>(-1) &&
+          iconv(converter, nullptr, nullptr, &at, &outLeft) != static_cast<std::size_t>(-1)) {
+        converted = sizeof out - outLeft;
+      }
+    }
+    const std::string_view plain = kCp437PlainForms[i];
+    const std::string_view bytes = converted > 0 ? std::string_view(out, converted) : plain;
+    std::memcpy(form.bytes, bytes.data(), bytes.size());
+    form.length = static_cast<unsigned char>(bytes.size());
+  }
+  if (converter != reinterpret_cast<iconv_t>(-1)) iconv_close(converter);
+  return forms;
+}
+
 // Process-wide terminal state. Console lines and screen writes share this
 // one buffer so that they reach the terminal in the order they were made.
 // The signal handler reads only the two sig_atomic_t flags.
@@ -66,42 +119,65 @@ struct ConsoleState {
   bool detected;
   bool stdoutTerminal;
   bool stdinTerminal;
-  bool convertToUtf8;
+  // The forms of the bytes in the locale's set: kUtf8Forms, or charsetForms.
+  const std::array<Utf8Form, 256>* forms;
+  std::array<Utf8Form, 256> charsetForms;
   bool handlersInstalled;
   bool exitFlushRegistered;
   std::size_t used;
   char buffer[kConsoleBufferSize];
 };
 ConsoleState console{};
+
+// The rows a run draws on, counted from the row it began on (a shell's
+// history stays above it), and where the cursor stands in them: rows from
+// 0, columns from 0. Every byte written to a terminal is followed, so that
+// a move can be made relative to the cursor, which stays right when the
+// terminal scrolls.
+struct ScreenRegion {
+  bool active;
+  int firstRow;  // the caller's row number of region row 0
+  int row;       // the cursor's
+  int column;
+  int lowestRow;  // the lowest row that holds output; -1 before any
+  int width;
+};
+ScreenRegion region{};
 volatile sig_atomic_t cursorHidden = 0;
 volatile sig_atomic_t cursorOnTerminal = 0;
 
 constexpr char kShowCursor[] = "\x1b[?25h";
 constexpr char kHideCursor[] = "\x1b[?25l";
 
+// The first error of a console write, as errno gave it; 0 while none.
+int consoleWriteErrno = 0;
+
 void WriteAll(const char* bytes, std::size_t size) {
-  // The console never fails: what the terminal or the reading host does
-  // not take is dropped.
+  // The console never stops a run: what the terminal or the reading host
+  // does not take is dropped, and the error kept for those who ask.
   while (size > 0) {
     ssize_t n = ::write(STDOUT_FILENO, bytes, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) {
+      if (consoleWriteErrno == 0) consoleWriteErrno = n < 0 ? errno : EIO;
+      return;
+    }
     bytes += n;
     size -= static_cast<std::size_t>(n);
   }
 }
 
-// Whether the character set of the user's locale (LC_ALL, LC_CTYPE, LANG
-// as the C library weighs them) is UTF-8. The program itself goes on in
-// the "C" locale, so that nothing it does with bytes depends on the user's
-// settings; only the console's output conversion does.
-bool UserCharsetIsUtf8() {
+// The character set of the user's locale (LC_ALL, LC_CTYPE, LANG as the C
+// library weighs them). The program itself goes on in the "C" locale, so
+// that nothing it does with bytes depends on the user's settings; only the
+// console's output conversion does.
+std::string UserCharset() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   std::string previous = current != nullptr ? current : "C";
-  bool utf8 = false;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) utf8 = CharsetNameIsUtf8(nl_langinfo(CODESET));
+  std::string codeset = "ANSI_X3.4-1968";
+  if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = nl_langinfo(CODESET);
   std::setlocale(LC_CTYPE, previous.c_str());
-  return utf8;
+  return codeset;
 }
 
 void FlushAtExit() {
@@ -117,9 +193,15 @@ void Detect() {
   console.stdoutTerminal = isatty(STDOUT_FILENO) == 1;
   console.stdinTerminal = isatty(STDIN_FILENO) == 1;
   cursorOnTerminal = console.stdoutTerminal ? 1 : 0;
-  // Terminal, pipe or file alike: scroll-back, journals and pagers of a
-  // UTF-8 system read UTF-8.
-  console.convertToUtf8 = UserCharsetIsUtf8();
+  // Terminal, pipe or file alike: scroll-back, journals and pagers read
+  // the locale's set.
+  const std::string codeset = UserCharset();
+  if (CharsetNameIsUtf8(codeset)) {
+    console.forms = &kUtf8Forms;
+  } else {
+    console.charsetForms = MakeCharsetForms(codeset.c_str());
+    console.forms = &console.charsetForms;
+  }
   if (!console.exitFlushRegistered) {
     console.exitFlushRegistered = true;
     std::atexit(FlushAtExit);
@@ -141,13 +223,36 @@ void Append(const char* bytes, std::size_t size) {
   }
 }
 
-void AppendConverted(std::string_view bytes) {
-  if (!console.convertToUtf8) {
-    Append(bytes.data(), bytes.size());
-    return;
-  }
+// Follows the cursor over bytes written to the terminal: a line end, a
+// carriage return, a tab, and a character that may wrap at the window's
+// right edge (which the terminal holds until the next character comes).
+void FollowCursor(std::string_view bytes) {
+  if (!region.active) return;
   for (char c : bytes) {
-    const Utf8Form& f = kUtf8Forms[static_cast<unsigned char>(c)];
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\n') {
+      ++region.row;
+      region.column = 0;
+    } else if (byte == '\r') {
+      region.column = 0;
+    } else if (byte == '\t') {
+      region.column = std::min(region.width, (region.column / 8 + 1) * 8);
+    } else if (byte >= 0x20) {
+      if (region.column >= region.width) {
+        ++region.row;
+        region.column = 0;
+      }
+      ++region.column;
+      region.lowestRow = std::max(region.lowestRow, region.row);
+    }
+  }
+}
+
+void AppendConverted(std::string_view bytes) {
+  if (console.stdoutTerminal) FollowCursor(bytes);
+  const std::array<Utf8Form, 256>& forms = *console.forms;
+  for (char c : bytes) {
+    const Utf8Form& f = forms[static_cast<unsigned char>(c)];
     Append(f.bytes, f.length);
   }
 }
@@ -191,6 +296,16 @@ std::string_view Utf8OfCp437(unsigned char c) {
 
 void AppendCp437AsUtf8(std::string_view bytes, std::string& out) {
   for (char c : bytes) out.append(Utf8OfCp437(static_cast<unsigned char>(c)));
+}
+
+std::string Cp437InCharset(std::string_view bytes, const char* codeset) {
+  const std::array<Utf8Form, 256> forms = MakeCharsetForms(codeset);
+  std::string out;
+  for (char c : bytes) {
+    const Utf8Form& f = forms[static_cast<unsigned char>(c)];
+    out.append(f.bytes, f.length);
+  }
+  return out;
 }
 
 bool CharsetNameIsUtf8(std::string_view name) {
@@ -247,21 +362,64 @@ void ConsoleFlush() {
   clock_gettime(CLOCK_MONOTONIC_COARSE, &lastFlush);
 }
 
+int ConsoleWriteError() {
+  ConsoleFlush();
+  return consoleWriteErrno == 0 ? 0 : DosErrorFromErrno(consoleWriteErrno, true);
+}
+
 void ScreenGoto(int column, int row) {
   ProgressGoto(column, row);
   FlushIfTerminal();
 }
 
+namespace {
+
+void AppendSequence(const char* format, int value) {
+  char sequence[32];
+  int length = std::snprintf(sequence, sizeof sequence, format, value);
+  if (length > 0) Append(sequence, std::min(static_cast<std::size_t>(length), sizeof sequence - 1));
+}
+
+// Moves the cursor to a region row and column (both from 0): up with
+// "ESC [ n A", down with line feeds, which scroll the window when the row
+// lies below its bottom, then to the column with "ESC [ n G".
+void MoveInRegion(int row, int column) {
+  if (row < region.row) AppendSequence("\x1b[%dA", region.row - row);
+  for (; region.row < row; ++region.row) Append("\n", 1);
+  Append("\r", 1);
+  if (column > 0) AppendSequence("\x1b[%dG", column + 1);
+  region.row = row;
+  region.column = column;
+}
+
+}  // namespace
+
+void ScreenBegin(int firstRow, int lastRow) {
+  Detect();
+  if (!console.stdoutTerminal || region.active) return;
+  struct winsize size {};
+  const bool known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+  region = ScreenRegion{true, firstRow, 0, 0, -1, known ? size.ws_col : 80};
+  // Line feeds scroll what stands above into the history until the region
+  // fits below the cursor; then back up to where the run began.
+  const int rows = std::max(1, lastRow - firstRow + 1);
+  for (int i = 0; i < rows; ++i) Append("\n", 1);
+  AppendSequence("\x1b[%dA", rows);
+  Append("\r", 1);
+  FlushIfTerminal();
+}
+
+void ScreenEnd() {
+  if (!region.active) return;
+  MoveInRegion(region.lowestRow + 1, 0);
+  region.active = false;
+  FlushIfTerminal();
+}
+
 void ProgressGoto(int column, int row) {
   Detect();
-  if (!console.stdoutTerminal) return;
-  if (column < 1) column = 1;
-  if (row < 1) row = 1;
-  // "ESC [ row ; column H"; two ints always fit.
-  char sequence[32];
-  int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
-  if (length <= 0) return;
-  Append(sequence, std::min(static_cast<std::size_t>(length), sizeof sequence - 1));
+  if (!console.stdoutTerminal || !region.active) return;
+  MoveInRegion(std::max(0, row - region.firstRow), std::max(0, column - 1));
   FlushProgressIfDue();
 }
 

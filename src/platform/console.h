@@ -1,9 +1,10 @@
 // Console lines and screen writes on a POSIX terminal.
 //
-// Console output goes to standard output. When the character set of the
-// user's locale is UTF-8, bytes from 0x80 on go out as their code page 437
-// characters in UTF-8, on a terminal, a pipe or a file alike; with any other
-// locale the bytes go out unchanged. Screen writes (positioning, clearing,
+// Console output goes to standard output, its bytes from 0x80 on as their
+// code page 437 characters in the character set of the user's locale, on a
+// terminal, a pipe or a file alike: UTF-8 directly, any other set through
+// iconv, with a plain form ("ae", "Oe", "ss", "+" for a frame) for what the
+// set lacks (the "C" locale is ASCII). Screen writes (positioning, clearing,
 // cursor) happen only on a terminal, so redirected output holds the console
 // lines alone. Files the program writes never pass through here.
 #pragma once
@@ -21,13 +22,28 @@ void InitConsole();
 bool StdoutIsTerminal();
 bool StdinIsTerminal();
 
-// Writes bytes to standard output (code page 437, converted under a UTF-8
-// locale).
+// Writes bytes to standard output (code page 437, converted to the locale's
+// set).
 void ConsoleWrite(std::string_view bytes);
 void ConsoleFlush();
+// Flushes, then the DOS code of the first console write that failed (101
+// for a full disk or a broken pipe's like, as for any write), or 0. For
+// the listings a script reads, whose output is their result.
+int ConsoleWriteError();
 
 // Screen writes; no-ops when standard output is not a terminal. Columns and
-// rows are counted from 1.
+// rows are counted from 1; rows are the caller's layout rows, which
+// ScreenBegin places on the terminal.
+//
+// ScreenBegin makes room for the layout rows firstRow to lastRow below the
+// cursor, scrolling the window as far as needed, so that nothing above the
+// run is overwritten: layout row firstRow is the row the run began on (a
+// row above it is taken as firstRow), and every position is reached by a
+// move relative to the cursor. Before it, ScreenGoto does not move.
+// ScreenEnd puts the cursor at the start of the row below the lowest one
+// that holds output, where the shell's prompt comes next.
+void ScreenBegin(int firstRow, int lastRow);
+void ScreenEnd();
 void ScreenGoto(int column, int row);
 void ScreenClearToEndOfLine();
 void ScreenWrite(std::string_view bytes);
@@ -54,6 +70,9 @@ std::string_view Utf8OfCp437(unsigned char c);
 // Appends bytes to out, each byte from 0x80 on as its UTF-8 form and every
 // other byte (control characters included) unchanged.
 void AppendCp437AsUtf8(std::string_view bytes, std::string& out);
+// bytes (code page 437) as the console writes them under a locale whose
+// set is codeset (a name iconv knows; an unknown one gets the plain forms).
+std::string Cp437InCharset(std::string_view bytes, const char* codeset);
 // Whether a character set name, as nl_langinfo(CODESET) gives it, names
 // UTF-8 ("UTF-8", "utf8"), ignoring case, "-" and "_".
 bool CharsetNameIsUtf8(std::string_view name);

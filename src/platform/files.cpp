@@ -208,19 +208,44 @@ std::string FindNameIgnoringCase(std::string_view directory, std::string_view na
   return result;
 }
 
-std::string ProgramDirectory() {
-  std::string dir = GetEnvironment("QUENLIX_DIR");
-  if (!dir.empty()) {
-    dir = FullPath(dir);
-  } else {
-    char buffer[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return CurrentDirectory();
-    dir = DirectoryPart(std::string_view(buffer, static_cast<std::size_t>(n)));
-    if (dir.empty()) return CurrentDirectory();
-  }
-  if (dir.back() != '/') dir += '/';
+namespace {
+
+std::string WithSlash(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
+}
+
+// The directory the running program was started from; empty when the
+// system does not say.
+std::string ExecutableDirectory() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return std::string();
+  return DirectoryPart(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+}  // namespace
+
+std::string ChooseProgramDirectory(const ProgramDirectorySources& sources) {
+  if (!sources.quenlixDir.empty()) return WithSlash(FullPath(sources.quenlixDir));
+  // A program unpacked into a point's own directory, as on DOS.
+  if (!sources.executableDir.empty()) {
+    const std::string dir = WithSlash(sources.executableDir);
+    if (FileExists(FindNameIgnoringCase(dir, "QUENLIX.CFG"))) return dir;
+  }
+  // An installed program (/usr/bin) finds the user's set-up.
+  if (!sources.xdgConfigHome.empty()) return WithSlash(FullPath(sources.xdgConfigHome)) + "quenlix/";
+  if (!sources.home.empty()) return WithSlash(FullPath(sources.home)) + ".config/quenlix/";
+  return sources.executableDir.empty() ? CurrentDirectory() : WithSlash(sources.executableDir);
+}
+
+std::string ProgramDirectory() {
+  ProgramDirectorySources sources;
+  sources.quenlixDir = GetEnvironment("QUENLIX_DIR");
+  sources.executableDir = ExecutableDirectory();
+  sources.xdgConfigHome = GetEnvironment("XDG_CONFIG_HOME");
+  sources.home = GetEnvironment("HOME");
+  return ChooseProgramDirectory(sources);
 }
 
 std::string CurrentDirectory() {
@@ -513,7 +538,7 @@ int File::openForWriting(const std::string& path, int flags, bool refuseLink, in
     if (refuseLink && err == ELOOP && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
       std::string line = "Symbolischer Link abgewiesen: ";
       line += ShownName(path);
-      line += "\r\n";
+      line += "\n";
       ConsoleWrite(line);
       return kErrAccessDenied;
     }

@@ -51,8 +51,20 @@ std::string NamePart(std::string_view path);
 // directory + name as given when there is none. directory ends in "/" or is
 // empty (the current directory).
 std::string FindNameIgnoringCase(std::string_view directory, std::string_view name);
-// QUENLIX_DIR when set and not empty, else the directory of the executable;
-// always ends in "/".
+// Where the program directory may come from, as the environment and the
+// system give them (each may be empty).
+struct ProgramDirectorySources {
+  std::string quenlixDir;     // QUENLIX_DIR
+  std::string executableDir;  // directory of /proc/self/exe
+  std::string xdgConfigHome;  // XDG_CONFIG_HOME
+  std::string home;           // HOME
+};
+// QUENLIX_DIR when it is not empty; else the executable's directory when it
+// holds QUENLIX.CFG (in any case); else $XDG_CONFIG_HOME/quenlix, or
+// $HOME/.config/quenlix without it; the executable's directory (or the
+// current one) only when neither is known. Always ends in "/".
+std::string ChooseProgramDirectory(const ProgramDirectorySources& sources);
+// ChooseProgramDirectory of this process.
 std::string ProgramDirectory();
 std::string CurrentDirectory();  // ends in "/"
 std::string GetEnvironment(const char* name);  // "" when unset

@@ -214,7 +214,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, BufferInput& open
   input.close();
   block.file = nullptr;
   ConsoleLine("");
-  return BufferRunCounts{conversion.messagesConverted, conversion.messagesCreated};
+  return BufferRunCounts{conversion.messagesRead, conversion.messagesConverted, conversion.messagesCreated};
 }
 
 }  // namespace quenlix

@@ -13,6 +13,7 @@ struct Run;
 // What the run wrote: a mail that was refused, or reached no one, is not
 // counted.
 struct BufferRunCounts {
+  std::uint32_t messagesRead = 0;       // ZConnect messages in the buffer
   std::uint32_t messagesConverted = 0;  // ZConnect messages of which something went out
   std::uint32_t messagesCreated = 0;    // packed messages in the packet
 };

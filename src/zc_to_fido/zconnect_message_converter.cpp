@@ -243,6 +243,7 @@ void RefuseFaultyMail(Settings& settings, ErrorList& errors, const ZConnectField
   reportReceiver.append('@');
   reportReceiver.append(f.fromAddressText.view());
   settings.reportReceiver = reportReceiver;
+  ++errors.refusedMails;
   ErrorListLine(errors, "*Fehlerhafte Mail wurde nicht gesendet:*");
   std::string line = "Empf\x84nger: ";
   line += f.receiver.view();

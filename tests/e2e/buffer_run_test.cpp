@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/e2e_harness.h"
+#include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
@@ -168,7 +169,7 @@ TEST_F(BufferRun, UnclearAddressesStopWithStatusTenAndNoPacket) {
     if (!c.option.empty()) options.push_back(c.option);
     RunResult result = Run(c.from, c.to, options);
     EXPECT_EQ(result.status, 10) << c.line;
-    EXPECT_TRUE(Contains(result.out, c.line + "\r\n")) << result.out;
+    EXPECT_TRUE(Contains(result.out, InCLocale(c.line + "\r\n"))) << result.out;
     EXPECT_TRUE(Contains(Log(), c.line + "\r\n")) << Log();
     EXPECT_FALSE(env.exists("work/OUT.PKT")) << c.line;
   }
@@ -185,7 +186,7 @@ TEST_F(BufferRun, ABufferThatCannotBeOpenedLeavesNoPacketAndEndsWithItsErrorCode
   const std::string lines = "Fehler beim Lesen von " + in + "\r\nFehlercode: 2\r\n";
   // The two lines end the run, as every stop with an exit status does: no
   // totals after them, and no closing empty line.
-  EXPECT_TRUE(result.out.ends_with(in + " -> " + OutPath() + "\r\n\r\n" + lines)) << result.out;
+  EXPECT_TRUE(result.out.ends_with(InCLocale(in + " -> " + OutPath() + "\r\n\r\n" + lines))) << result.out;
   // In the log they follow the header lines of the packet and their
   // empty line.
   EXPECT_TRUE(Log().ends_with("Type 2+  00e9 Version 4.0\r\n\r\n" + lines)) << Log();
@@ -201,7 +202,7 @@ TEST_F(BufferRun, APacketThatCannotBeCreatedStopsWithTheSystemErrorCode) {
   RunResult result = env.run({"-zf", "IN.ZER", "/proc/QUENLIX.PKT", "2:240/5.3", "2:240/5", "-t"});
   ASSERT_GT(result.status, 0);
   std::string lines = "Kann /proc/QUENLIX.PKT nicht schreiben\r\nFehlercode: " + std::to_string(result.status) + "\r\n";
-  EXPECT_TRUE(Contains(result.out, lines)) << result.out;
+  EXPECT_TRUE(Contains(result.out, InCLocale(lines))) << result.out;
   EXPECT_TRUE(Contains(Log(), lines)) << Log();
   EXPECT_FALSE(Contains(Log(), "Nachrichten konvertiert")) << Log();
 }
@@ -215,7 +216,8 @@ TEST_F(BufferRun, APacketThatCannotBeWrittenIsNeverASuccess) {
   limit.fileSizeLimit = 59;  // one byte short of header and end marker
   RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5"}, limit);
   EXPECT_EQ(result.status, 101) << result.out;
-  EXPECT_TRUE(Contains(result.out, "Kann " + OutPath() + " nicht schreiben\r\nFehlercode: 101\r\n")) << result.out;
+  EXPECT_TRUE(Contains(result.out, InCLocale("Kann " + OutPath() + " nicht schreiben\r\nFehlercode: 101\r\n")))
+      << result.out;
   // A cut packet would be taken for a whole one by the mailer.
   EXPECT_FALSE(env.exists("work/OUT.PKT"));
 }
@@ -226,7 +228,7 @@ TEST_F(BufferRun, AHeaderOfMoreLinesThanAnyMailIsAFaultyBuffer) {
   env.writeFile("work/IN.ZER", header + "\r\n");
   RunResult result = Run("2:2480/5.1", "2:2480/5");
   EXPECT_EQ(result.status, 10);
-  EXPECT_TRUE(Contains(result.out, "\r\n\r\nFehlerhafter ZConnect-Puffer\r\n")) << result.out;
+  EXPECT_TRUE(Contains(result.out, InCLocale("\r\n\r\nFehlerhafter ZConnect-Puffer\r\n"))) << result.out;
   EXPECT_TRUE(Contains(Log(), "Fehlerhafter ZConnect-Puffer\r\n")) << Log();
   // The packet keeps what was written before, without an end marker.
   EXPECT_EQ(Packet().size(), 58u);
@@ -388,7 +390,7 @@ TEST_F(BufferRun, AHeaderLineWithoutColonStopsTheRunAndKeepsWhatWasWritten) {
   clock.frozenTime = kStart;
   RunResult result = Run(kFrom, kTo, {}, clock);
   EXPECT_EQ(result.status, 10);
-  EXPECT_TRUE(Contains(result.out, "\r\n\r\nFehlerhafter ZConnect-Puffer\r\n")) << result.out;
+  EXPECT_TRUE(Contains(result.out, InCLocale("\r\n\r\nFehlerhafter ZConnect-Puffer\r\n"))) << result.out;
   EXPECT_TRUE(Contains(Log(), "Fehlerhafter ZConnect-Puffer\r\n")) << Log();
   // The first message stays, no end marker follows it.
   int late = SecondsLate(Packet(), 0);
@@ -407,7 +409,7 @@ std::string WithLineEnds(std::string text, const std::string& lineEnd) {
 // empty one on the console, and the line in the run log.
 void ExpectFaultyBuffer(const RunResult& result, const std::string& log) {
   EXPECT_EQ(result.status, 10) << result.out;
-  EXPECT_TRUE(Contains(result.out, "\r\n\r\nFehlerhafter ZConnect-Puffer\r\n")) << result.out;
+  EXPECT_TRUE(Contains(result.out, InCLocale("\r\n\r\nFehlerhafter ZConnect-Puffer\r\n"))) << result.out;
   EXPECT_TRUE(Contains(log, "Fehlerhafter ZConnect-Puffer\r\n")) << log;
 }
 

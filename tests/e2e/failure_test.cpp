@@ -25,6 +25,7 @@
 #include "support/e2e_harness.h"
 #include "support/e2e_process.h"
 #include "support/mail_generator.h"
+#include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
@@ -118,7 +119,7 @@ TEST_F(FailureTest, FileSizeLimitStopsFidoToZcWithWriteError) {
   RunResult r = env.run(FidoToZc(out), limited);
 
   EXPECT_EQ(r.status, 101);
-  EXPECT_NE(r.out.find(TwoLines("Kann " + out + " nicht schreiben", 101)), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(InCLocale(TwoLines("Kann " + out + " nicht schreiben", 101))), std::string::npos) << r.out;
   EXPECT_NE(Log().find(TwoLines("Kann " + out + " nicht schreiben", 101)), std::string::npos) << Log();
   ExpectInputUntouched();
   // What was written before the limit is right, and it is visibly not all.
@@ -142,7 +143,7 @@ TEST_F(FailureTest, FileSizeLimitStopsZcToFidoWithWriteError) {
   RunResult r = env.run(ZcToFido(out), limited);
 
   EXPECT_EQ(r.status, 101);
-  EXPECT_NE(r.out.find(TwoLines("Kann " + out + " nicht schreiben", 101)), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(InCLocale(TwoLines("Kann " + out + " nicht schreiben", 101))), std::string::npos) << r.out;
   EXPECT_NE(Log().find(TwoLines("Kann " + out + " nicht schreiben", 101)), std::string::npos) << Log();
   ExpectInputUntouched();
   if (env.exists("work/out/ZF.PKT")) {
@@ -167,7 +168,7 @@ TEST_F(FailureTest, FullDiskStopsBothDirectionsWithWriteError) {
     ProcessResult r = RunProcess(env, c.args, full);
     ASSERT_NE(r.status, 125) << "the child could not mount the small file system";
     EXPECT_EQ(r.status, 101);
-    EXPECT_NE(r.out.find(TwoLines("Kann " + c.out + " nicht schreiben", 101)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(InCLocale(TwoLines("Kann " + c.out + " nicht schreiben", 101))), std::string::npos) << r.out;
     EXPECT_NE(Log().find(TwoLines("Kann " + c.out + " nicht schreiben", 101)), std::string::npos);
     ExpectInputUntouched();
   }
@@ -187,10 +188,10 @@ TEST_F(FailureTest, ReadOnlyOutputDirectoryStopsBeforeAnythingIsConverted) {
   ProcessResult fz = RunProcess(env, FidoToZc(zer), readOnly);
   ASSERT_NE(fz.status, 125);
   EXPECT_EQ(fz.status, 5);
-  EXPECT_NE(fz.out.find(TwoLines("Kann " + zer + " nicht erstellen", 5)), std::string::npos) << fz.out;
+  EXPECT_NE(fz.out.find(InCLocale(TwoLines("Kann " + zer + " nicht erstellen", 5))), std::string::npos) << fz.out;
   ProcessResult zf = RunProcess(env, ZcToFido(pkt), readOnly);
   EXPECT_EQ(zf.status, 5);
-  EXPECT_NE(zf.out.find(TwoLines("Kann " + pkt + " nicht erstellen", 5)), std::string::npos) << zf.out;
+  EXPECT_NE(zf.out.find(InCLocale(TwoLines("Kann " + pkt + " nicht erstellen", 5))), std::string::npos) << zf.out;
 
   EXPECT_NE(Log().find(TwoLines("Kann " + zer + " nicht erstellen", 5)), std::string::npos);
   EXPECT_NE(Log().find(TwoLines("Kann " + pkt + " nicht erstellen", 5)), std::string::npos);

@@ -16,6 +16,7 @@
 
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
+#include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
@@ -204,7 +205,7 @@ TEST_F(HostileFiles, OutputThatIsNoPlainFileOrAnInputIsRefusedBeforeAnythingIsDe
 
     const std::string lines = TwoLines("Kann " + c.output + " nicht erstellen", 5);
     EXPECT_EQ(result.status, 5);
-    EXPECT_EQ(result.out, lines);
+    EXPECT_EQ(result.out, InCLocale(lines));
     EXPECT_TRUE(Log().ends_with(lines)) << Log();
     EXPECT_EQ(KindOf(env.path(c.victim)), c.kind);
     if (c.kind == fs::file_type::regular) {
@@ -254,7 +255,7 @@ TEST_F(HostileFiles, ZfInputThatIsNoPlainFileIsRefusedBeforeItIsRead) {
 
     const std::string lines = TwoLines("Fehler beim Lesen von " + c.input, 5);
     EXPECT_EQ(result.status, 5);
-    EXPECT_EQ(result.out, lines);
+    EXPECT_EQ(result.out, InCLocale(lines));
     EXPECT_TRUE(Log().ends_with(lines)) << Log();
     EXPECT_EQ(env.readFile("work/OUT.PKT"), "old packet");
     EXPECT_EQ(env.readFile("xp/AUTOEXEC/QUENLIX.ZER"), "mail for the host");
@@ -307,7 +308,8 @@ TEST_F(HostileFiles, NamesTheProgramMakesAreNeverFollowedAsLinks) {
     RunResult result = Zf("IN.ZER", "OUT.PKT");
 
     EXPECT_EQ(result.status, c.status) << result.out;
-    EXPECT_TRUE(Contains(result.out, "Symbolischer Link abgewiesen: " + env.path(c.link) + "\r\n")) << result.out;
+    EXPECT_TRUE(Contains(result.out, InCLocale("Symbolischer Link abgewiesen: " + env.path(c.link) + "\r\n")))
+        << result.out;
     EXPECT_EQ(env.readFile("victim"), "victim\r\n");
     EXPECT_EQ(KindOf(victim), fs::file_type::regular);
   }
@@ -359,7 +361,7 @@ TEST_F(HostileFiles, RefusedMailWithoutAnErrorListIsNamedAndTheBufferKept) {
       TwoLines("Kann " + env.programDir() + "QUENLIX.ERR nicht erstellen", 5) +
       Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Hans @ 240/7.1", "Betreff  : Treffen",
             "MsgID    : 2:2426/1000.5 12345678", "Server   : 2:2426/1000", ""});
-  EXPECT_TRUE(Contains(result.out, named)) << result.out;
+  EXPECT_TRUE(Contains(result.out, InCLocale(named))) << result.out;
   EXPECT_TRUE(Contains(Log(), named)) << Log();
   // The mail to the list went out all the same; what stands under the
   // list's name is left alone, and no report is made from it.
@@ -398,8 +400,10 @@ TEST_F(HostileFiles, ControlBytesInPacketNamesAreShownAsUnderscores) {
   // and in the two lines that say it is not there.
   RunResult missing = env.run({"-zf", "IN\r\nZER", "OUT.PKT", "2:2426/1000.5", "2:2426/1000"});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_TRUE(Contains(missing.out, env.workDir() + "IN__ZER -> " + env.workDir() + "OUT.PKT\r\n")) << missing.out;
-  EXPECT_TRUE(Contains(missing.out, TwoLines("Fehler beim Lesen von " + env.workDir() + "IN__ZER", 2))) << missing.out;
+  EXPECT_TRUE(Contains(missing.out, InCLocale(env.workDir() + "IN__ZER -> " + env.workDir() + "OUT.PKT\r\n")))
+      << missing.out;
+  EXPECT_TRUE(Contains(missing.out, InCLocale(TwoLines("Fehler beim Lesen von " + env.workDir() + "IN__ZER", 2))))
+      << missing.out;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
+#include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
@@ -55,7 +56,9 @@ TEST_F(PacketRunE2e, WrongVersionIsMovedIntoBad) {
   env.makeDir("xp/BAD");
   RunResult result = Fz();
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, std::string(kBanner) + ">BAD\r\n\r\n");
+  // Off a screen the packet's line holds what its cell would: name and ">BAD".
+  EXPECT_EQ(result.out, InCLocale(std::string(kBanner) + "00AA0001.PKT \xAF >BAD\r\n" +
+                                  "Insgesamt 0 Nachricht(en) konvertiert\r\n\r\n"));
   EXPECT_FALSE(env.exists("work/00AA0001.PKT"));
   EXPECT_EQ(env.readFile("xp/BAD/00AA0001.PKT"), packet);
   EXPECT_EQ(LogFromDirection(), Crlf({"Fido -> ZConnect", "", "Fido-Paket fehlerhaft",
@@ -129,7 +132,7 @@ TEST_F(PacketRunE2e, FaultyPacketThatCannotBeMovedIsKeptAndEndsTheRunWithItsErro
     EXPECT_EQ(badEntries(), badBefore);
     const std::string failure = "Kann " + box.path("work/X.PKT") + " nicht nach " + box.hostDir() + "BAD verschieben";
     const std::string code = "Fehlercode: " + std::to_string(c.status);
-    EXPECT_NE(result.out.find(Crlf({">BAD", failure, code})), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(InCLocale(Crlf({">BAD", failure, code}))), std::string::npos) << result.out;
     std::string log = box.readFile("xp/QUENLIX.LOG");
     log = log.substr(log.find("Fido -> ZConnect"));
     EXPECT_EQ(log, Crlf({"Fido -> ZConnect", "", "Fido-Paket fehlerhaft", failure, code}));
@@ -155,7 +158,8 @@ TEST_F(PacketRunE2e, BadPacketStaysInTestMode) {
   env.makeDir("xp/BAD");
   RunResult result = Fz({"-t"});  // test mode logs into QUENLIX.TMP, at ALL
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, std::string(kBanner) + ">BAD\r\n\r\n");
+  EXPECT_EQ(result.out, InCLocale(std::string(kBanner) + "       X.PKT \xAF >BAD\r\n" +
+                                  "Insgesamt 0 Nachricht(en) konvertiert\r\n\r\n"));
   EXPECT_EQ(env.readFile("work/X.PKT"), packet);
   EXPECT_TRUE(env.list("xp/BAD").empty());
   EXPECT_EQ(LogFromDirection("prog/QUENLIX.TMP"),
@@ -170,7 +174,8 @@ TEST_F(PacketRunE2e, PacketShorterThanItsHeaderIsFaulty) {
   env.makeDir("xp/BAD");
   RunResult result = Fz();
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, std::string(kBanner) + ">BAD\r\n>BAD\r\n\r\n");
+  EXPECT_EQ(result.out, InCLocale(std::string(kBanner) + "   EMPTY.PKT \xAF >BAD\r\n   SHORT.PKT \xAF >BAD\r\n" +
+                                  "Insgesamt 0 Nachricht(en) konvertiert\r\n\r\n"));
   EXPECT_EQ(env.readFile("xp/BAD/SHORT.PKT"), packet);
   EXPECT_TRUE(env.exists("xp/BAD/EMPTY.PKT"));
   EXPECT_EQ(env.list("work"), std::vector<std::string>{"OUT.ZER"});
@@ -193,7 +198,10 @@ TEST_F(PacketRunE2e, HeaderLinesAndCountsOfEachPacket) {
 
   RunResult result = Fz();
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, std::string(kBanner) + "\r\n");  // screen writes stay off a pipe
+  // Screen writes stay off a pipe; each packet gets its line and the run
+  // its total instead.
+  EXPECT_EQ(result.out, InCLocale(std::string(kBanner) + "       A.PKT \xAF 2\r\n       B.PKT \xAF 0\r\n" +
+                                  "Insgesamt 2 Nachricht(en) konvertiert\r\n\r\n"));
   EXPECT_EQ(LogFromDirection(), Crlf({"Fido -> ZConnect", "",
                                       "       A.PKT    Brettpfad=/FIDO/",
                                       "From 2:2480/5.1 to 2:2480/5",
@@ -232,7 +240,7 @@ TEST_F(PacketRunE2e, FailedOutputEndsTheRunWithItsErrorCode) {
   options.fileSizeLimit = 20000;
   RunResult result = env.run({"-fz", "*.PKT", "OUT.ZER"}, options);
   EXPECT_EQ(result.status, 101);
-  EXPECT_NE(result.out.find("Kann " + env.workDir() + "OUT.ZER nicht schreiben\r\nFehlercode: 101\r\n"),
+  EXPECT_NE(result.out.find(InCLocale("Kann " + env.workDir() + "OUT.ZER nicht schreiben\r\nFehlercode: 101\r\n")),
             std::string::npos);
   EXPECT_TRUE(env.exists("work/BIG.PKT"));
 }
@@ -249,7 +257,7 @@ TEST_F(PacketRunE2e, WriteFailingInsideAPacketStopsTheRunThere) {
   options.fileSizeLimit = 20000;
   RunResult result = env.run({"-fz", "*.PKT", "OUT.ZER"}, options);
   EXPECT_EQ(result.status, 101);
-  EXPECT_NE(result.out.find("Kann " + env.workDir() + "OUT.ZER nicht schreiben\r\nFehlercode: 101\r\n"),
+  EXPECT_NE(result.out.find(InCLocale("Kann " + env.workDir() + "OUT.ZER nicht schreiben\r\nFehlercode: 101\r\n")),
             std::string::npos);
   const std::string log = LogFromDirection();
   EXPECT_NE(log.find("       A.PKT    Brettpfad=/FIDO/"), std::string::npos);
@@ -289,8 +297,10 @@ TEST_F(PacketRunE2e, UnreadablePacketLetsTheRunGoOnButEndsWithItsErrorCode) {
   RunResult result = Fz();
   EXPECT_EQ(result.status, 100);  // the DOS code of a failed read
   const std::string lines = Crlf({"Fehler beim Lesen von " + env.workDir() + "B.PKT", "Fehlercode: 100"});
-  // The normal end: the closing empty line, the total, the other packets.
-  EXPECT_EQ(result.out, std::string(kBanner) + lines + "\r\n");
+  // The normal end: the other packets, the total, the closing empty line.
+  // The packet that could not be read has its line with what it gave.
+  EXPECT_EQ(result.out, InCLocale(std::string(kBanner) + "       A.PKT \xAF 1\r\n" + lines + "       B.PKT \xAF 0\r\n" +
+                                  "       C.PKT \xAF 1\r\nInsgesamt 2 Nachricht(en) konvertiert\r\n\r\n"));
   const std::string header = Crlf({"From 2:2480/5.1 to 2:2480/5", "Date: 01.03.1997  Time: 13:05:09",
                                    "Type 2+  00e9 Version 4.0"});
   EXPECT_EQ(LogFromDirection(), Crlf({"Fido -> ZConnect", "", "       A.PKT    Brettpfad=/FIDO/"}) + header +

@@ -1,6 +1,7 @@
 // The packet run on a terminal: the packet cell, the message counter and the
-// header block, drawn with cursor positioning. The program runs on a pseudo
-// terminal of 25 rows in raw mode, so its bytes arrive unchanged.
+// header block, drawn with cursor moves relative to where the run began.
+// The program runs on a pseudo terminal of 25 rows in raw mode, so its
+// bytes arrive unchanged; a small terminal emulator shows what they draw.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
+#include "support/screen_emulator.h"
 
 namespace quenlix::test {
 namespace {
@@ -76,10 +78,6 @@ std::string RunOnTerminal(const E2eEnv& env, const std::vector<std::string>& arg
   return out;
 }
 
-std::string At(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
-
 TEST(PacketScreen, CellCounterAndHeaderBlock) {
   E2eEnv env;
   env.writeMainConfig({"LOG=OFF", "PATH=2:2480/ /FIDO/"});
@@ -99,27 +97,32 @@ TEST(PacketScreen, CellCounterAndHeaderBlock) {
   ASSERT_FALSE(out.empty()) << "no pseudo terminal";
   EXPECT_EQ(status, 0);
 
-  // First packet: its cell on row 11 (name right-aligned in 12, " » "), the
-  // header block on rows 6 to 9 (cleared first), the counter at column 16.
-  std::string clearBlock;
-  for (int row = 6; row <= 9; ++row) clearBlock += At(row, 1) + "\x1b[K";
-  const std::string first = At(11, 1) + "       A.PKT \xAF " + clearBlock + At(7, 1) +
-                            "       A.PKT    Brettpfad=/FIDO/" + At(7, 64) +
-                            "Date: 01.03.1997" + At(8, 1) + "From 2:2480/5.1 to 2:2480/5" +
-                            At(8, 64) + "Time: 13:05:09" + At(9, 1) +
-                            "Type 2+  00e9 Version 4.0" + At(11, 16) + "1" + At(11, 16) + "2";
-  EXPECT_NE(out.find(first), std::string::npos);
-
-  // Second packet, one row down: a 2.2 block has no date and two blanks
-  // behind "Type 2.2".
-  const std::string second = At(12, 1) + "       B.PKT \xAF " + clearBlock + At(7, 1) +
-                             "       B.PKT    Brettpfad=/FIDO/" + At(7, 64) + At(8, 1) +
-                             "From 2:2480/5.1@unknown to 2:2480/5@fidonet" + At(9, 1) +
-                             "Type 2.2  00e9 Version 4";
-  EXPECT_NE(out.find(second), std::string::npos);
-
-  // A faulty packet: ">BAD" right behind its cell, nothing else.
-  EXPECT_NE(out.find(At(13, 1) + "       C.PKT \xAF >BAD\r\n"), std::string::npos);
+  // The run begins on the window's first row, which is layout row 5.
+  ScreenEmulator screen(25, 80);
+  screen.Feed(out);
+  EXPECT_EQ(screen.unknownSequences(), "");
+  auto layoutRow = [&](int row) { return screen.Row(row - 5); };
+  EXPECT_EQ(layoutRow(5), "QUENLIX 2.73 - FidoNet <-> ZConnect Gateway");
+  // The header block of the last packet read whole (rows 6 to 9 cleared
+  // for each): a 2.2 header has no date and two blanks behind "Type 2.2".
+  EXPECT_EQ(layoutRow(6), "");
+  EXPECT_EQ(layoutRow(7), "       B.PKT    Brettpfad=/FIDO/");
+  EXPECT_EQ(layoutRow(8), "From 2:2480/5.1@unknown to 2:2480/5@fidonet");
+  EXPECT_EQ(layoutRow(9), "Type 2.2  00e9 Version 4");
+  // One cell per packet from row 11: the name right-aligned in 12, " » "
+  // (">" in the C locale), the counter at column 16; ">BAD" behind the
+  // cell of a faulty packet.
+  EXPECT_EQ(layoutRow(11), "       A.PKT > 2");
+  EXPECT_EQ(layoutRow(12), "       B.PKT >");  // no message, no count drawn
+  EXPECT_EQ(layoutRow(13), "       C.PKT > >BAD");
+  // The counter went up message by message at its column.
+  EXPECT_NE(out.find("\r\x1b[16G1"), std::string::npos);
+  EXPECT_NE(out.find("\r\x1b[16G2"), std::string::npos);
+  // The first packet's header had a date and a time at column 64.
+  EXPECT_NE(out.find("\x1b[64GDate: 01.03.1997"), std::string::npos);
+  // The prompt comes below the cells.
+  EXPECT_EQ(screen.cursorRow(), 14 - 5);
+  EXPECT_EQ(screen.cursorColumn(), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/e2e_harness.h"
+#include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
@@ -45,6 +46,10 @@ TEST_F(ReportE2e, RefusedMailBecomesReportMail) {
   RunResult result = RunZf({}, clock);
 
   ASSERT_EQ(result.status, 0) << result.out;
+  // Off a screen the run tells its outcome: the one mail read was refused,
+  // nothing went into the packet.
+  EXPECT_TRUE(result.out.ends_with("\n1 Mail(s) gelesen, 0 Nachricht(en) gepackt, 1 Mail(s) abgewiesen\n\n"))
+      << result.out;
   const std::string list = Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Hans @ 240/7.1",
                                  "Betreff  : Treffen", "MsgID    : 2:240/5.3 12345678",
                                  "Server   : 2:240/5", ""});
@@ -92,8 +97,8 @@ TEST_F(ReportE2e, ReportMailThatCannotBeWrittenKeepsTheListAndTheBuffer) {
     RunResult result = RunZf({}, options);
 
     EXPECT_EQ(result.status, c.code) << result.out;
-    EXPECT_TRUE(Contains(result.out, "Kann " + env.hostDir() + "AUTOEXEC/QUENLIX.ZER nicht schreiben\r\n" +
-                                         "Fehlercode: " + std::to_string(c.code) + "\r\n"))
+    EXPECT_TRUE(Contains(result.out, InCLocale("Kann " + env.hostDir() + "AUTOEXEC/QUENLIX.ZER nicht schreiben\r\n" +
+                                               "Fehlercode: " + std::to_string(c.code) + "\r\n")))
         << result.out;
     EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
     EXPECT_TRUE(Contains(env.readFile("prog/QUENLIX.ER1"), "Betreff  : Treffen\r\n"));

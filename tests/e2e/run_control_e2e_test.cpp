@@ -31,19 +31,30 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 // The banner: a line that begins with the name and version, then an empty line.
 void ExpectBanner(const std::string& out, std::size_t at = 0) {
   ASSERT_TRUE(out.compare(at, 12, "QUENLIX 2.73") == 0) << out;
-  std::size_t end = out.find("\r\n", at);
+  std::size_t end = out.find('\n', at);
   ASSERT_NE(end, std::string::npos);
-  EXPECT_EQ(out.compare(end, 4, "\r\n\r\n"), 0) << out;
+  EXPECT_EQ(out.compare(end, 2, "\n\n"), 0) << out;
 }
 
-std::string BannerEnd(const std::string& out) { return out.substr(out.find("\r\n") + 4); }
+std::string BannerEnd(const std::string& out) { return out.substr(out.find('\n') + 2); }
 
 class RunControl : public ::testing::Test {
  protected:
   void SetUp() override {
     env.makeDir("logs");
     env.writeHostConfig({"LOGDIR=" + env.root() + "/logs/", "TIMEZONE=W+1"});
+    env.makeDir("work/EMPTY.PKT");
   }
+  // A whole -fz call that converts nothing and ends with 0 (the name
+  // matches a directory), for the tests of what comes before a run.
+  std::vector<std::string> EmptyRun(std::vector<std::string> options = {}) const {
+    options.push_back("-fz");
+    options.push_back(env.workDir() + "EMPTY.PKT");
+    options.push_back(env.workDir() + "OUT.ZER");
+    return options;
+  }
+  // What a pipe gets of that run behind the banner.
+  static constexpr const char* kEmptyRunEnd = "Insgesamt 0 Nachricht(en) konvertiert\n\n";
   RunOptions Fixed() const {
     RunOptions options;
     options.frozenTime = kFixedTime;
@@ -55,12 +66,45 @@ class RunControl : public ::testing::Test {
 
 TEST_F(RunControl, FewerThanTwoParametersShowOnlyTheUsage) {
   // Nothing is read or written before the count is checked: not even a
-  // missing QUENLIX.CFG matters.
+  // missing QUENLIX.CFG matters. It is no run, and a script must not take
+  // it for one.
   for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"-fz"}}) {
     RunResult result = env.run(args);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, ExpectedUsageText());
+    EXPECT_EQ(result.status, 10);
+    EXPECT_EQ(result.out, InCLocale(ExpectedUsageText()));
     EXPECT_EQ(env.list("prog"), std::vector<std::string>{});
+  }
+}
+
+TEST_F(RunControl, BadCallsChangeNothing) {
+  // A call that cannot be carried out stops before any file is touched:
+  // the output that a run would delete first, the input, the host's import
+  // directory. Each answer is the usage text or the address line.
+  env.writeMainConfig();
+  env.writeFile("work/IN.PKT", "packet");
+  env.writeFile("work/KEEP.ZER", "keep");
+  env.writeFile("xp/AUTOEXEC/QUENLIX.ZER", "report of an older run");
+  const std::string usage = InCLocale(ExpectedUsageText());
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"IN.PKT", "KEEP.ZER"}, usage},                       // no direction
+      {{"-fx", "IN.PKT", "KEEP.ZER"}, usage},                // a mistyped one
+      {{"-fz", "IN.PKT", "-h/FIDO/"}, usage},                // no OutFile
+      {{"-zf", "IN.PKT", "KEEP.ZER", "2:2480/5.1"}, usage},  // no ToAdr
+      {{"-zf", "IN.PKT", "KEEP.ZER", "2:2480", "2:2480/5"}, "2:2480: Absenderadresse unklar\n"},
+      {{"-zf", "IN.PKT", "KEEP.ZER", "2:2480/5.1", "2:5"}, "2:5: Empfaengeradresse unklar\n"},
+      {{"-zf", "IN.PKT", "KEEP.ZER", "2:2480/5.1", "2:2480/5", "-2d:x"}, "X: Pointnetz unklar\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = env.run(c.args);
+    EXPECT_EQ(result.status, 10) << c.args.front() << " " << c.args.back();
+    EXPECT_EQ(result.out, c.out) << c.args.back();
+    EXPECT_EQ(env.readFile("work/KEEP.ZER"), "keep") << c.args.back();
+    EXPECT_EQ(env.readFile("work/IN.PKT"), "packet");
+    EXPECT_EQ(env.readFile("xp/AUTOEXEC/QUENLIX.ZER"), "report of an older run");
+    EXPECT_EQ(env.list("work"), (std::vector<std::string>{"EMPTY.PKT", "IN.PKT", "KEEP.ZER"}));
   }
 }
 
@@ -72,11 +116,11 @@ TEST_F(RunControl, VersionAndHelpAnswerAloneBeforeTheHostsCommandLine) {
     std::string out;
   };
   const Case cases[] = {
-      {{"--version"}, "QUENLIX 2.73\r\n"},
-      {{"--help"}, ExpectedUsageText()},
-      {{"-fz", "IN.PKT", "OUT.ZER", "--version"}, "QUENLIX 2.73\r\n"},
-      {{"--help", "--version"}, ExpectedUsageText()},
-      {{"--version", "--help"}, "QUENLIX 2.73\r\n"},
+      {{"--version"}, "QUENLIX 2.73\n"},
+      {{"--help"}, InCLocale(ExpectedUsageText())},
+      {{"-fz", "IN.PKT", "OUT.ZER", "--version"}, "QUENLIX 2.73\n"},
+      {{"--help", "--version"}, InCLocale(ExpectedUsageText())},
+      {{"--version", "--help"}, "QUENLIX 2.73\n"},
   };
   for (const Case& c : cases) {
     RunResult result = env.run(c.args);
@@ -84,23 +128,22 @@ TEST_F(RunControl, VersionAndHelpAnswerAloneBeforeTheHostsCommandLine) {
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(env.list("prog"), std::vector<std::string>{});
-    EXPECT_EQ(env.list("work"), std::vector<std::string>{});
+    EXPECT_EQ(env.list("work"), std::vector<std::string>{"EMPTY.PKT"});
   }
   // Spelled otherwise they are the host's options: "-HELP" is -h with the
-  // board path ELP and "--Version" an unknown option, so two parameters
-  // without a direction give the banner of a run.
+  // board path ELP and "--Version" an unknown option, so a run takes place.
   env.writeMainConfig();
-  RunResult run = env.run({"--Version", "-HELP"});
+  RunResult run = env.run(EmptyRun({"--Version", "-HELP"}));
   EXPECT_EQ(run.status, 0);
   ExpectBanner(run.out);
-  EXPECT_NE(run.out, "QUENLIX 2.73\r\n");
+  EXPECT_EQ(BannerEnd(run.out), kEmptyRunEnd);
 }
 
 TEST_F(RunControl, ZcToFidoWithoutReceiverIsTheParameterError) {
   env.writeMainConfig();
   RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2426/1000.5"});
   EXPECT_EQ(result.status, 10);
-  EXPECT_EQ(result.out, ExpectedUsageText());
+  EXPECT_EQ(result.out, InCLocale(ExpectedUsageText()));
   // The parameters are read before the error list and the run log exist.
   EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
   EXPECT_EQ(env.list("logs"), std::vector<std::string>{});
@@ -109,7 +152,7 @@ TEST_F(RunControl, ZcToFidoWithoutReceiverIsTheParameterError) {
 TEST_F(RunControl, MissingMainConfigStopsWithItsErrorCode) {
   RunResult result = env.run({"-fz", "IN.PKT", "OUT.ZER"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.out, "Fehler beim \x99" "ffnen von " + env.programDir() + "QUENLIX.CFG\r\nFehlercode: 2\r\n");
+  EXPECT_EQ(result.out, "Fehler beim Oeffnen von " + env.programDir() + "QUENLIX.CFG\nFehlercode: 2\n");
   EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
 }
 
@@ -118,7 +161,7 @@ TEST_F(RunControl, UnreadableZfidoStopsWithItsErrorCode) {
   env.makeDir("xp/zfido.cfg");  // found whatever its case, but no file to read
   RunResult result = env.run({"-fz", "IN.PKT", "OUT.ZER"});
   EXPECT_EQ(result.status, 5);
-  EXPECT_EQ(result.out, "Fehler beim \x99" "ffnen von " + env.hostDir() + "zfido.cfg\r\nFehlercode: 5\r\n");
+  EXPECT_EQ(result.out, "Fehler beim Oeffnen von " + env.hostDir() + "zfido.cfg\nFehlercode: 5\n");
 }
 
 TEST_F(RunControl, NoMatchLeavesAnEmptyOutputAndEndsWithTwo) {
@@ -129,7 +172,7 @@ TEST_F(RunControl, NoMatchLeavesAnEmptyOutputAndEndsWithTwo) {
   RunResult result = env.run({"-fz", "-t", "NONE.PKT", "OUT.ZER"}, Fixed());
   EXPECT_EQ(result.status, 2);
   ExpectBanner(result.out);
-  EXPECT_EQ(BannerEnd(result.out), Work("NONE.PKT") + " nicht gefunden\r\n");
+  EXPECT_EQ(BannerEnd(result.out), Work("NONE.PKT") + " nicht gefunden\n");
   EXPECT_TRUE(env.exists("work/OUT.ZER"));
   EXPECT_EQ(env.readFile("work/OUT.ZER"), "");
   EXPECT_EQ(MaskFreeMemory(env.readFile("prog/QUENLIX.TMP")),
@@ -146,7 +189,7 @@ TEST_F(RunControl, MissingInputDirectoryIsNotFoundToo) {
   env.writeMainConfig({"LOG=OFF"});
   RunResult result = env.run({"-fz", "NODIR/*.PKT", "OUT.ZER"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(BannerEnd(result.out), Work("NODIR/*.PKT") + " nicht gefunden\r\n");
+  EXPECT_EQ(BannerEnd(result.out), Work("NODIR/*.PKT") + " nicht gefunden\n");
 }
 
 TEST_F(RunControl, MatchedDirectoryIsSkippedAndTheRunEndsNormally) {
@@ -155,7 +198,7 @@ TEST_F(RunControl, MatchedDirectoryIsSkippedAndTheRunEndsNormally) {
   RunResult result = env.run({"-fz", "*.pkt", "OUT.ZER"}, Fixed());
   EXPECT_EQ(result.status, 0);
   ExpectBanner(result.out);
-  EXPECT_EQ(BannerEnd(result.out), "\r\n");
+  EXPECT_EQ(BannerEnd(result.out), kEmptyRunEnd);
   EXPECT_EQ(env.readFile("work/OUT.ZER"), "");
   EXPECT_EQ(MaskFreeMemory(env.readFile("logs/QUENLIX.LOG")),
             std::string(kHeader) + "\r\nPfaddefinitionen:\r\n\r\n" + "freier Speicher: N Bytes\r\n" +
@@ -177,7 +220,7 @@ TEST_F(RunControl, NormalLevelLeavesOutTheAllLines) {
 TEST_F(RunControl, WithoutLogDirTheLogLiesInTheCurrentDirectory) {
   env.writeHostConfig({"TIMEZONE=W+1"});
   env.writeMainConfig();
-  RunResult result = env.run({"IN", "OUT"});
+  RunResult result = env.run(EmptyRun());
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(StartsWith(env.readFile("work/QUENLIX.LOG"), "\r\n\r\n---------- Date: "));
 }
@@ -214,20 +257,10 @@ TEST_F(RunControl, OutputThatCannotBeDeletedStopsBeforeAnythingElse) {
     const std::string lines =
         "Kann " + Work(c.outFile) + " nicht erstellen\r\nFehlercode: " + std::to_string(c.code) + "\r\n";
     EXPECT_EQ(result.status, c.code) << c.outFile;
-    EXPECT_EQ(result.out, lines) << c.outFile;
+    EXPECT_EQ(result.out, InCLocale(lines)) << c.outFile;
     EXPECT_EQ(env.readFile("logs/QUENLIX.LOG"), kHeader + lines) << c.outFile;
   }
   EXPECT_EQ(env.readFile("work/OUT.ZER"), "kept");
-}
-
-TEST_F(RunControl, NoDirectionGivesBannerAndEmptyLinesAndStillDeletesTheOutput) {
-  env.writeMainConfig();
-  env.writeFile("work/OUT", "old");
-  RunResult result = env.run({"IN", "OUT"});
-  EXPECT_EQ(result.status, 0);
-  ExpectBanner(result.out);
-  EXPECT_EQ(BannerEnd(result.out), "\r\n");
-  EXPECT_FALSE(env.exists("work/OUT"));
 }
 
 TEST_F(RunControl, ZcToFidoFrame) {
@@ -238,9 +271,10 @@ TEST_F(RunControl, ZcToFidoFrame) {
     RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2426/1000.5", "2:2426/1000"}, Fixed());
     EXPECT_EQ(result.status, 0) << level;
     ExpectBanner(result.out);
-    EXPECT_TRUE(StartsWith(BannerEnd(result.out), Work("IN.ZER") + " -> " + Work("OUT.PKT") + "\r\n\r\n"))
+    // Off a screen the counts close the run.
+    EXPECT_EQ(BannerEnd(result.out), Work("IN.ZER") + " -> " + Work("OUT.PKT") + "\n\n" +
+                                         "0 Mail(s) gelesen, 0 Nachricht(en) gepackt, 0 Mail(s) abgewiesen\n\n")
         << result.out;
-    EXPECT_TRUE(result.out.ends_with("\r\n\r\n")) << result.out;
     std::string log = env.readFile("logs/QUENLIX.LOG");
     EXPECT_TRUE(log.ends_with("0 Nachrichten konvertiert\r\nEs wurden 0 Nachrichten erstellt\r\n")) << log;
     EXPECT_EQ(log.find("ZConnect -> Fido\r\n\r\n") != std::string::npos, std::string(level) == "ALL") << log;
@@ -256,10 +290,12 @@ TEST_F(RunControl, ConfigurationMessagesComeBeforeTheBanner) {
   env.writeFile("prog/QUENLIX.CFG", Crlf({"XPDIR=" + env.hostDir(), "", "; comment", "XPDIR " + env.hostDir(),
                                           std::string("\x01\x02\xFF\x80 binary", 12)}));
   env.remove("xp/BOXEN.DB1");
-  RunResult result = env.run({"IN", "OUT"});
+  RunResult result = env.run(EmptyRun());
   EXPECT_EQ(result.status, 0);
-  const std::string before = "Syntaxfehler in Config Zeile 4\r\nSyntaxfehler in Config Zeile 5\r\n"
-                             "2: Fehler beim \x99" "ffnen von " + env.hostDir() + "BOXEN.DB1\r\n";
+  const std::string before =
+      "Syntaxfehler in Config Zeile 4\nSyntaxfehler in Config Zeile 5\n"
+      "2: Fehler beim Oeffnen von " +
+      env.hostDir() + "BOXEN.DB1\n";
   ASSERT_TRUE(StartsWith(result.out, before)) << result.out;
   ExpectBanner(result.out, before.size());
 }
@@ -268,13 +304,12 @@ TEST_F(RunControl, HostDirectoryFromTheEnvironmentOrTheCurrentDirectory) {
   env.writeFile("prog/QUENLIX.CFG", Crlf({"LOG=OFF"}));
   RunOptions crosspoint;
   crosspoint.env = {{"CROSSPOINT", env.hostDir()}, {"XP", "/nowhere/"}};
-  EXPECT_TRUE(StartsWith(env.run({"IN", "OUT"}, crosspoint).out, "QUENLIX 2.73"));
+  EXPECT_TRUE(StartsWith(env.run(EmptyRun(), crosspoint).out, "QUENLIX 2.73"));
   RunOptions xp;
   xp.env = {{"XP", env.root() + "/xp"}};  // the closing separator is added
-  EXPECT_TRUE(StartsWith(env.run({"IN", "OUT"}, xp).out, "QUENLIX 2.73"));
+  EXPECT_TRUE(StartsWith(env.run(EmptyRun(), xp).out, "QUENLIX 2.73"));
   // Neither: the current directory, which has no box table.
-  EXPECT_TRUE(StartsWith(env.run({"IN", "OUT"}).out,
-                         "2: Fehler beim \x99" "ffnen von " + env.workDir() + "BOXEN.DB1\r\n"));
+  EXPECT_TRUE(StartsWith(env.run(EmptyRun()).out, "2: Fehler beim Oeffnen von " + env.workDir() + "BOXEN.DB1\n"));
 }
 
 // A box table with one FidoNet box: its address becomes a path definition
@@ -305,22 +340,24 @@ std::string OneBoxTable() {
 TEST_F(RunControl, PathListingShowsBoxesOrTheHostsBretterLines) {
   env.writeMainConfig({"LOG=ALL"});
   env.writeFile("xp/BOXEN.DB1", OneBoxTable());
-  RunResult boxes = env.run({"IN", "OUT"}, Fixed());
+  RunResult boxes = env.run(EmptyRun(), Fixed());
   EXPECT_EQ(boxes.status, 0);
-  EXPECT_EQ(MaskFreeMemory(env.readFile("logs/QUENLIX.LOG")),
-            std::string(kHeader) + "\r\nPfaddefinitionen:\r\n2:2426/1000 -> \r\n\r\nfreier Speicher: N Bytes\r\n");
+  const std::string run = "Fido -> ZConnect\r\n\r\nInsgesamt 0 Nachricht(en) konvertiert\r\n";
+  EXPECT_EQ(
+      MaskFreeMemory(env.readFile("logs/QUENLIX.LOG")),
+      std::string(kHeader) + "\r\nPfaddefinitionen:\r\n2:2426/1000 -> \r\n\r\nfreier Speicher: N Bytes\r\n" + run);
 
   env.remove("logs/QUENLIX.LOG");
   env.writeFile("xp/ZFIDO.CFG", Crlf({"; board paths of the host", "Bretter=2:2426/ fido", "OTHER=1", "BRETTER=/X/"}));
-  RunResult zfido = env.run({"IN", "OUT"}, Fixed());
+  RunResult zfido = env.run(EmptyRun(), Fixed());
   EXPECT_EQ(zfido.status, 0);
   EXPECT_EQ(MaskFreeMemory(env.readFile("logs/QUENLIX.LOG")),
             std::string(kHeader) +
-                "\r\nPfaddefinitionen:\r\n2:2426/ -> /FIDO/\r\n -> /X/\r\n\r\nfreier Speicher: N Bytes\r\n");
+                "\r\nPfaddefinitionen:\r\n2:2426/ -> /FIDO/\r\n -> /X/\r\n\r\nfreier Speicher: N Bytes\r\n" + run);
 
   // -h with IGNORE-H off: ZFIDO.CFG is not read, the boxes stay.
   env.remove("logs/QUENLIX.LOG");
-  RunResult given = env.run({"-h/FIDO/", "IN", "OUT"}, Fixed());
+  RunResult given = env.run(EmptyRun({"-h/FIDO/"}), Fixed());
   EXPECT_EQ(given.status, 0);
   EXPECT_NE(env.readFile("logs/QUENLIX.LOG").find("2:2426/1000 -> \r\n"), std::string::npos);
 }
@@ -328,7 +365,7 @@ TEST_F(RunControl, PathListingShowsBoxesOrTheHostsBretterLines) {
 TEST_F(RunControl, OptionDAndTWinOverTheConfiguration) {
   // -t: the log goes to QUENLIX.TMP even with LOG=NORMAL, never to LOGDIR.
   env.writeMainConfig({"LOG=NORMAL"});
-  RunResult result = env.run({"-t", "IN", "OUT"});
+  RunResult result = env.run(EmptyRun({"-t"}));
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(env.readFile("prog/QUENLIX.TMP").find("Pfaddefinitionen:"), std::string::npos);
   EXPECT_EQ(env.list("logs"), std::vector<std::string>{});
@@ -345,7 +382,7 @@ TEST_F(RunControl, BundledExampleConfigurationIsReadWithoutComplaint) {
   }
   RunOptions here;
   here.workDir = env.programDir();
-  RunResult result = env.run({"-t", "IN", "OUT"}, here);
+  RunResult result = env.run(EmptyRun({"-t"}), here);
   EXPECT_EQ(result.status, 0);
   ExpectBanner(result.out);  // no syntax error, no box table error before it
   EXPECT_NE(env.readFile("prog/QUENLIX.TMP").find("\r\nPfaddefinitionen:\r\n2:2426/ -> /FIDO/\r\n2: -> /FIDO/\r\n\r\n"),

@@ -5,6 +5,9 @@
 // one run shows them under a UTF-8 locale.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,9 +15,15 @@
 
 #include "support/e2e_harness.h"
 #include "support/example_packet.h"
+#include "support/packet_builder.h"
+#include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
+
+// Lines of the listing as the console writes them under LC_ALL=C: LF line
+// ends, code page 437 letters in their plain forms.
+std::string Listing(std::initializer_list<std::string_view> lines) { return InCLocale(Crlf(lines)); }
 
 RunResult Show(const E2eEnv& env, const std::vector<std::string>& files, const std::string& locale = "C") {
   std::vector<std::string> args = {"--show"};
@@ -29,14 +38,14 @@ RunResult Show(const E2eEnv& env, const std::vector<std::string>& files, const s
 // (dateTime 20 + names 4 + 11 + subject 11 + text 177 + its zero byte) and a
 // netmail at 296 with the attributes 0x0101, whose text of 164 bytes ends
 // at 522; its zero byte stands at 523 and the end marker at 524.
-const std::string kExampleHeader = Crlf({
+const std::string kExampleHeader = Listing({
     "  From 2:2480/5 to 2:2480/5.1",
     "  Date: 01.03.1997  Time: 13:05:09",
     "  Type 2+  000c Version 2.11",
     "  Password: set",
 });
 
-const std::string kEchomail = Crlf({
+const std::string kEchomail = Listing({
     "Message 1 at offset 58",
     "  From node:  2480/5",
     "  To node:    2480/5",
@@ -53,7 +62,7 @@ const std::string kEchomail = Crlf({
 });
 
 // The netmail up to its subject.
-const std::string kNetmailHead = Crlf({
+const std::string kNetmailHead = Listing({
     "Message 2 at offset 296",
     "  From node:  2480/100",
     "  To node:    2480/5",
@@ -73,8 +82,8 @@ TEST(ShowFile, ListsTheExamplePacket) {
 
   RunResult result = Show(env, {"EXAMPLE.PKT"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "EXAMPLE.PKT: FidoNet packet, 526 bytes\r\n" + kExampleHeader + kEchomail + kNetmailHead +
-                            Crlf({
+  EXPECT_EQ(result.out, "EXAMPLE.PKT: FidoNet packet, 526 bytes\n" + kExampleHeader + kEchomail + kNetmailHead +
+                            Listing({
                                 "  Kludge:     INTL 2:2480/5 2:2480/100",
                                 "  Kludge:     TOPT 1",
                                 "  Kludge:     MSGID: 2:2480/100 3a2b1c0e",
@@ -101,38 +110,39 @@ TEST(ShowFile, CutPacketShowsWhatWasReadAndWhereItBroke) {
     std::string listing;  // behind the first line
   };
   const std::vector<Case> cases = {
-      {40, "Packet cut off at offset 40 in its header of 58 bytes\r\n"},
-      {58, kExampleHeader + "Packet cut off at offset 58: no end marker\r\n"},
+      {40, "Packet cut off at offset 40 in its header of 58 bytes\n"},
+      {58, kExampleHeader + "Packet cut off at offset 58: no end marker\n"},
       // Message 1's zero byte is there, nothing behind it.
-      {296, kExampleHeader + kEchomail + "Packet cut off at offset 296: no end marker behind message 1\r\n"},
+      {296, kExampleHeader + kEchomail + "Packet cut off at offset 296: no end marker behind message 1\n"},
       // Only the type word of message 2, then a part of its fixed part.
       {298, kExampleHeader + kEchomail +
-                Crlf({"Message 2 at offset 296", "Packet cut off at offset 298 in the fixed part of message 2"})},
+                Listing({"Message 2 at offset 296", "Packet cut off at offset 298 in the fixed part of message 2"})},
       {300, kExampleHeader + kEchomail +
-                Crlf({"Message 2 at offset 296", "Packet cut off at offset 300 in the fixed part of message 2"})},
+                Listing({"Message 2 at offset 296", "Packet cut off at offset 300 in the fixed part of message 2"})},
       // Three of the five bytes of "Frage" (353 to 357).
       {356, kExampleHeader + kEchomail + netmailFields +
-                Crlf({"  Subject:    Fra", "Packet cut off at offset 356 in the subject of message 2"})},
+                Listing({"  Subject:    Fra", "Packet cut off at offset 356 in the subject of message 2"})},
       // The text (from 359) up to the CR of the REPLY line at 448: 90 bytes.
       {449, kExampleHeader + kEchomail + kNetmailHead +
-                Crlf({"  Kludge:     INTL 2:2480/5 2:2480/100", "  Kludge:     TOPT 1",
-                      "  Kludge:     MSGID: 2:2480/100 3a2b1c0e", "  Kludge:     REPLY: 2:2480/5.1 11223344",
-                      "  Text:       90 bytes", "Packet cut off at offset 449 in the text of message 2"})},
+                Listing({"  Kludge:     INTL 2:2480/5 2:2480/100", "  Kludge:     TOPT 1",
+                         "  Kludge:     MSGID: 2:2480/100 3a2b1c0e", "  Kludge:     REPLY: 2:2480/5.1 11223344",
+                         "  Text:       90 bytes", "Packet cut off at offset 449 in the text of message 2"})},
   };
   for (const Case& c : cases) {
     E2eEnv env;
     env.writeFile("work/CUT.PKT", packet.substr(0, c.size));
     RunResult result = Show(env, {"CUT.PKT"});
-    EXPECT_EQ(result.status, 0) << c.size;
-    EXPECT_EQ(result.out, head + std::to_string(c.size) + " bytes\r\n" + c.listing) << c.size;
+    EXPECT_EQ(result.status, 10) << c.size;  // damaged
+    EXPECT_EQ(result.out, head + std::to_string(c.size) + " bytes\n" + c.listing) << c.size;
   }
   // The text and its zero byte whole, the end marker missing or half there.
   for (std::size_t size : {524u, 525u}) {
     E2eEnv env;
     env.writeFile("work/CUT.PKT", packet.substr(0, size));
     RunResult result = Show(env, {"CUT.PKT"});
-    const std::string tail = "  Text:       164 bytes\r\nPacket cut off at offset " + std::to_string(size) +
-                             ": no end marker behind message 2\r\n";
+    EXPECT_EQ(result.status, 10) << size;
+    const std::string tail = "  Text:       164 bytes\nPacket cut off at offset " + std::to_string(size) +
+                             ": no end marker behind message 2\n";
     ASSERT_GE(result.out.size(), tail.size());
     EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail) << size;
   }
@@ -148,9 +158,9 @@ TEST(ShowFile, HeaderOfAPlainType2PacketWithoutPasswordAndWithoutMessages) {
   env.writeFile("work/EMPTY.PKT", packet);
   RunResult result = Show(env, {"EMPTY.PKT"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, Crlf({"EMPTY.PKT: FidoNet packet, 60 bytes", "  From 2:2480/5 to 2:2480/5.1",
-                              "  Date: 01.03.1997  Time: 13:05:09", "  StoneAge 000c Version 2.11", "  Password: none",
-                              "End of packet at offset 58"}));
+  EXPECT_EQ(result.out, Listing({"EMPTY.PKT: FidoNet packet, 60 bytes", "  From 2:2480/5 to 2:2480/5.1",
+                                 "  Date: 01.03.1997  Time: 13:05:09", "  StoneAge 000c Version 2.11",
+                                 "  Password: none", "End of packet at offset 58"}));
 }
 
 // A text longer than the message buffer: its size is counted in full, but
@@ -170,9 +180,9 @@ TEST(ShowFile, LongTextShowsTheKludgesOfItsFirstPart) {
   env.writeFile("work/LONG.PKT", packet);
   RunResult result = Show(env, {"LONG.PKT"});
   EXPECT_EQ(result.status, 0);
-  const std::string tail = Crlf({"  Area:       (netmail)", "  Kludge:     MSGID: x",
-                                 "  Text:       70012 bytes, kludges from its first 64461",
-                                 "End of packet at offset " + std::to_string(packet.size() - 2)});
+  const std::string tail = Listing({"  Area:       (netmail)", "  Kludge:     MSGID: x",
+                                    "  Text:       70012 bytes, kludges from its first 64461",
+                                    "End of packet at offset " + std::to_string(packet.size() - 2)});
   ASSERT_GE(result.out.size(), tail.size());
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
 }
@@ -192,10 +202,10 @@ TEST(ShowFile, SoftReturnEndsAKludgeLineOnlyWithoutACharacterSet) {
     std::string listing;  // from the area to the text size
   };
   const std::vector<Case> cases = {
-      {lines,
-       Crlf({"  Area:       (netmail)", "  Kludge:     MSGID: 1", "  Kludge:     PID: X", "  Text:       18 bytes"})},
-      {charset + lines, Crlf({"  Area:       (netmail)", "  Kludge:     CHRS: IBMPC 2",
-                              "  Kludge:     MSGID: 1\x8D^APID: X", "  Text:       33 bytes"})},
+      {lines, Listing({"  Area:       (netmail)", "  Kludge:     MSGID: 1", "  Kludge:     PID: X",
+                       "  Text:       18 bytes"})},
+      {charset + lines, Listing({"  Area:       (netmail)", "  Kludge:     CHRS: IBMPC 2",
+                                 "  Kludge:     MSGID: 1\x8D^APID: X", "  Text:       33 bytes"})},
   };
   for (const Case& c : cases) {
     const std::string packet = head + c.text + std::string(3, '\0');
@@ -203,7 +213,7 @@ TEST(ShowFile, SoftReturnEndsAKludgeLineOnlyWithoutACharacterSet) {
     env.writeFile("work/SOFT.PKT", packet);
     RunResult result = Show(env, {"SOFT.PKT"});
     EXPECT_EQ(result.status, 0);
-    const std::string expected = c.listing + Crlf({"End of packet at offset " + std::to_string(packet.size() - 2)});
+    const std::string expected = c.listing + Listing({"End of packet at offset " + std::to_string(packet.size() - 2)});
     ASSERT_GE(result.out.size(), expected.size());
     EXPECT_EQ(result.out.substr(result.out.size() - expected.size()), expected) << c.text.size();
   }
@@ -218,7 +228,7 @@ const std::string kBuffer =
     Crlf(
         {"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Meier@2:2480/100", "BET: Gr\x81\341e", "LEN: 17", "", "Hallo zusammen!"});
 
-const std::string kBufferMessage1 = Crlf({
+const std::string kBufferMessage1 = Listing({
     "Message 1 at offset 0",
     "  Header:     EMP: Peter Punkt@2:2480/5.1",
     "  Header:     ABS: Hans Meier@2:2480/100",
@@ -233,8 +243,8 @@ TEST(ShowFile, ListsAZConnectBuffer) {
   env.writeFile("work/MAIL.ZER", kBuffer);
   RunResult result = Show(env, {"MAIL.ZER"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "MAIL.ZER: ZConnect buffer, 184 bytes\r\n" + kBufferMessage1 +
-                            Crlf({
+  EXPECT_EQ(result.out, "MAIL.ZER: ZConnect buffer, 184 bytes\n" + kBufferMessage1 +
+                            Listing({
                                 "Message 2 at offset 92",
                                 "  Header:     EMP: /FIDO/GERMAN.TALK",
                                 "  Header:     ABS: Hans Meier@2:2480/100",
@@ -248,7 +258,7 @@ TEST(ShowFile, ListsAZConnectBuffer) {
   // With a UTF-8 locale the listing is a console output like any other:
   // "Grüße" (code page 437 0x81 and 0xE1) reads as U+00FC and U+00DF.
   result = Show(env, {"MAIL.ZER"}, "C.UTF-8");
-  EXPECT_NE(result.out.find("  Header:     BET: Gr\xC3\xBC\xC3\237e\r\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("  Header:     BET: Gr\xC3\xBC\xC3\237e\n"), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find('\x81'), std::string::npos);
 }
 
@@ -265,26 +275,26 @@ TEST(ShowFile, DamagedBufferShowsWhatWasReadAndWhereItBroke) {
   const std::vector<Case> cases = {
       // -zf stops at this message with "Fehlerhafter ZConnect-Puffer".
       {"no colon", noColon,
-       Crlf({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK",
-             "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET  Gr\x81\341e", "  Header:     LEN: 17",
-             "Faulty buffer: header line 3 of message 2 has no colon"})},
+       Listing({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK",
+                "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET  Gr\x81\341e", "  Header:     LEN: 17",
+                "Faulty buffer: header line 3 of message 2 has no colon"})},
       // The EMP line of message 2 (92 to 115), then ten bytes of its ABS line.
       {"cut in a header", kBuffer.substr(0, 126),
-       Crlf({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK", "  Header:     ABS: Hans ",
-             "Buffer cut off at offset 126 in the header of message 2"})},
+       Listing({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK", "  Header:     ABS: Hans ",
+                "Buffer cut off at offset 126 in the header of message 2"})},
       // Message 2's body begins at 167.
       {"cut in a body", kBuffer.substr(0, 180),
-       Crlf({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK",
-             "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET: Gr\x81\341e", "  Header:     LEN: 17",
-             "  Body:       13 of 17 bytes", "Buffer cut off at offset 180 in the body of message 2"})},
+       Listing({"Message 2 at offset 92", "  Header:     EMP: /FIDO/GERMAN.TALK",
+                "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET: Gr\x81\341e", "  Header:     LEN: 17",
+                "  Body:       13 of 17 bytes", "Buffer cut off at offset 180 in the body of message 2"})},
   };
   for (const Case& c : cases) {
     E2eEnv env;
     env.writeFile("work/BAD.ZER", c.bytes);
     RunResult result = Show(env, {"BAD.ZER"});
-    EXPECT_EQ(result.status, 0) << c.name;
-    EXPECT_EQ(result.out, "BAD.ZER: ZConnect buffer, " + std::to_string(c.bytes.size()) + " bytes\r\n" +
-                              kBufferMessage1 + c.listing)
+    EXPECT_EQ(result.status, 10) << c.name;  // damaged
+    EXPECT_EQ(result.out,
+              "BAD.ZER: ZConnect buffer, " + std::to_string(c.bytes.size()) + " bytes\n" + kBufferMessage1 + c.listing)
         << c.name;
   }
 
@@ -293,12 +303,14 @@ TEST(ShowFile, DamagedBufferShowsWhatWasReadAndWhereItBroke) {
   E2eEnv env;
   env.writeFile("work/BAD.ZER", noLen);
   RunResult result = Show(env, {"BAD.ZER"});
-  EXPECT_EQ(result.out, Crlf({"BAD.ZER: ZConnect buffer, 184 bytes", "Message 1 at offset 0",
-                              "  Header:     EMP: Peter Punkt@2:2480/5.1", "  Header:     ABS: Hans Meier@2:2480/100",
-                              "  Header:     BET: Frage", "  Header:     LEX: 12", "  Body:       0 bytes, no LEN line",
-                              "Message 2 at offset 80", "  Header:     Hallo Peter!EMP: /FIDO/GERMAN.TALK",
-                              "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET: Gr\x81\341e",
-                              "  Header:     LEN: 17", "  Body:       17 bytes", "End of buffer at offset 184"}));
+  EXPECT_EQ(result.status, 0);  // read to its end the way a run reads it
+  EXPECT_EQ(result.out,
+            Listing({"BAD.ZER: ZConnect buffer, 184 bytes", "Message 1 at offset 0",
+                     "  Header:     EMP: Peter Punkt@2:2480/5.1", "  Header:     ABS: Hans Meier@2:2480/100",
+                     "  Header:     BET: Frage", "  Header:     LEX: 12", "  Body:       0 bytes, no LEN line",
+                     "Message 2 at offset 80", "  Header:     Hallo Peter!EMP: /FIDO/GERMAN.TALK",
+                     "  Header:     ABS: Hans Meier@2:2480/100", "  Header:     BET: Gr\x81\341e",
+                     "  Header:     LEN: 17", "  Body:       17 bytes", "End of buffer at offset 184"}));
 }
 
 // Control bytes of a file reach the terminal in caret notation; a NUL in a
@@ -308,12 +320,13 @@ TEST(ShowFile, ControlBytesAreShownInCaretNotation) {
   env.writeFile("work/CTRL.ZER", std::string("X-Test: \x1b[2J\x7f\0\r\nLEN: 0\r\n\r\n", 26));
   RunResult result = Show(env, {"CTRL.ZER"});
   EXPECT_EQ(result.out,
-            Crlf({"CTRL.ZER: ZConnect buffer, 26 bytes", "Message 1 at offset 0", "  Header:     X-Test: ^[[2J^?^T",
-                  "  Header:     LEN: 0", "  Body:       0 bytes", "End of buffer at offset 26"}));
+            Listing({"CTRL.ZER: ZConnect buffer, 26 bytes", "Message 1 at offset 0", "  Header:     X-Test: ^[[2J^?^T",
+                     "  Header:     LEN: 0", "  Body:       0 bytes", "End of buffer at offset 26"}));
 }
 
 // What is neither, and what cannot be read: every file is still listed,
-// the exit status is the DOS code of the first file that could not be read.
+// the exit status is that of the first file not listed whole: 10 for one
+// that is no packet or buffer, the DOS code for one that cannot be read.
 TEST(ShowFile, OtherFilesAndFilesThatCannotBeRead) {
   E2eEnv env;
   std::string version1 = ReadExamplePacket();
@@ -322,11 +335,67 @@ TEST(ShowFile, OtherFilesAndFilesThatCannotBeRead) {
   env.writeFile("work/EMPTY.ZER", "");
   env.makeDir("work/DIR.PKT");
   RunResult result = Show(env, {"V1.PKT", "MISSING.PKT", "EMPTY.ZER", "DIR.PKT"});
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.out, Crlf({"V1.PKT: neither a FidoNet packet nor a ZConnect buffer, 526 bytes",
-                              "  Version:    1 (word at offset 18; a packet has 2)", "",
-                              "Fehler beim Lesen von MISSING.PKT", "Fehlercode: 2", "", "EMPTY.ZER: empty, 0 bytes", "",
-                              "Fehler beim Lesen von DIR.PKT", "Fehlercode: 5"}));
+  EXPECT_EQ(result.status, 10);
+  EXPECT_EQ(result.out,
+            Listing({"V1.PKT: neither a FidoNet packet nor a ZConnect buffer, 526 bytes",
+                     "  Version:    1 (word at offset 18; a packet has 2)", "", "MISSING.PKT: cannot be read, error 2",
+                     "", "EMPTY.ZER: empty, 0 bytes", "", "DIR.PKT: cannot be read, error 5"}));
+  // The first one decides: a file that cannot be read before a damaged one.
+  EXPECT_EQ(Show(env, {"EMPTY.ZER", "MISSING.PKT", "V1.PKT"}).status, 2);
+  EXPECT_EQ(Show(env, {"EMPTY.ZER"}).status, 0);
+}
+
+}  // namespace
+}  // namespace quenlix::test
+
+namespace quenlix::test {
+namespace {
+
+// Names, subject and kludges in the set the message declares, decoded as
+// the -fz run decodes them: Latin-1 "Grüße aus Köln" (FC DF, F6) becomes
+// code page 437 (81 E1, 94), shown in UTF-8 under a UTF-8 locale and in
+// plain forms under "C". A message without a declaration keeps its bytes.
+TEST(ShowFile, NamesAndKludgesInTheDeclaredSet) {
+  PackedMessageValues latin;
+  latin.fromUserName =
+      "Gr\xFC\xDF"
+      "e aus K\xF6ln";
+  latin.subject = "\xC4rger";
+  latin.text = Kludge("CHRS: LATIN-1 2") + Kludge("X-NOTE: sch\xF6n") + "Text\r";
+  PackedMessageValues plain;
+  plain.fromUserName =
+      "Gr\x81\xE1"
+      "e";
+  E2eEnv env;
+  env.writeFile("work/LATIN.PKT", BuildPacket({}, {latin, plain}));
+
+  RunResult utf8 = Show(env, {"LATIN.PKT"}, "C.UTF-8");
+  EXPECT_EQ(utf8.status, 0);
+  for (const char* line : {"  From:       Gr\xC3\xBC\xC3\x9F"
+                           "e aus K\xC3\xB6ln\n",
+                           "  Subject:    \xC3\x84rger\n", "  Kludge:     X-NOTE: sch\xC3\xB6n\n",
+                           "  From:       Gr\xC3\xBC\xC3\x9F"
+                           "e\n"}) {
+    EXPECT_NE(utf8.out.find(line), std::string::npos) << line << utf8.out;
+  }
+  RunResult ascii = Show(env, {"LATIN.PKT"});
+  EXPECT_NE(ascii.out.find("  From:       Gruesse aus Koeln\n"), std::string::npos) << ascii.out;
+  EXPECT_NE(ascii.out.find("  Subject:    Aerger\n"), std::string::npos) << ascii.out;
+}
+
+// The listing is the result a script reads: one that cannot be written
+// whole is no success.
+TEST(ShowFile, AListingThatCannotBeWrittenEndsWithTheWriteError) {
+  E2eEnv env;
+  env.writeFile("work/LATIN.PKT", BuildPacket({}, {PackedMessageValues{}}));
+  ASSERT_TRUE(env.exists("/dev/full"));
+  // The harness reads the output through a pipe; the shell puts it on the
+  // full device instead.
+  const std::string script =
+      "cd '" + env.workDir() + "' && LC_ALL=C '" + std::string(QUENLIX_BINARY) + "' --show LATIN.PKT >/dev/full";
+  const int status = std::system(script.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 101);  // a full disk, as for any write
 }
 
 }  // namespace

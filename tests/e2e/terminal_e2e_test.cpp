@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "support/e2e_harness.h"
+#include "support/packet_builder.h"
+#include "support/screen_emulator.h"
 #include "support/usage_text.h"
 
 namespace quenlix::test {
@@ -153,7 +155,7 @@ TEST_F(Terminal, EndingSignalsShowTheCursorAndEndWithTheSignal) {
     TerminalRun run(env, {"-fz", "IN.PKT", "OUT.ZER"}, 25);
     ASSERT_TRUE(run.terminalsAvailable()) << "no pseudo-terminal on this machine";
     ASSERT_TRUE(run.started());
-    const std::string line = "2: Fehler beim \x99" "ffnen von " + env.hostDir() + "BOXEN.DB1\r\n";
+    const std::string line = "2: Fehler beim Oeffnen von " + env.hostDir() + "BOXEN.DB1\n";
     ASSERT_TRUE(run.readUntil(line)) << run.out;
     run.signal(number);
     int status = run.finish();
@@ -169,30 +171,67 @@ TEST_F(Terminal, EndingSignalsShowTheCursorAndEndWithTheSignal) {
   }
 }
 
-TEST_F(Terminal, EnterContinuesAndTheScreenIsSetUpForTheWindow) {
+TEST_F(Terminal, EnterContinuesAfterTheBoxTableError) {
   env.remove("xp/BOXEN.DB1");
   env.makeDir("work/DIR.PKT");
-  // A 30-row window: rows 4 to 28 are cleared, the banner stands on row 5,
-  // and after -fz the cursor goes to row 26. Code page 437 is shown in UTF-8.
   TerminalRun run(env, {"-fz", "*.PKT", "OUT.ZER"}, 30, "C.UTF-8");
   ASSERT_TRUE(run.terminalsAvailable()) << "no pseudo-terminal on this machine";
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.readUntil("BOXEN.DB1\r\n")) << run.out;
+  ASSERT_TRUE(run.readUntil("BOXEN.DB1\n")) << run.out;
   EXPECT_NE(run.out.find("2: Fehler beim \xC3\x96" "ffnen von "), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("QUENLIX 2.73"), std::string::npos);  // it waits before the banner
   run.type("\n");
   int status = run.finish();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(run.out.find("QUENLIX 2.73"), std::string::npos);
+  EXPECT_TRUE(run.out.ends_with(kShow)) << run.out;
+}
 
-  std::string expectedScreen;
-  for (int row = 4; row <= 28; ++row) expectedScreen += "\x1b[" + std::to_string(row) + ";1H\x1b[K";
-  expectedScreen += "\x1b[5;1H";
-  std::size_t screen = run.out.find(expectedScreen);
-  ASSERT_NE(screen, std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("\x1b[29;1H"), std::string::npos);
-  EXPECT_EQ(run.out.find("QUENLIX 2.73"), screen + expectedScreen.size());
-  EXPECT_NE(run.out.find("\x1b[26;1H"), std::string::npos);
-  EXPECT_TRUE(run.out.ends_with(std::string("\r\n") + kShow)) << run.out;
+// A run in a shell's terminal of 80 x 24 that begins below 30 lines of
+// history: the program's bytes, through a terminal that scrolls, leave
+// every one of those lines in the window or its scroll-back, the banner
+// right below them, the packet cells and the header block on the rows of
+// the layout counted from the banner (row 5), and the cursor at the start
+// of the row below the lowest one the run wrote on.
+TEST_F(Terminal, ARunKeepsTheHistoryAboveItAndEndsBelowItsOutput) {
+  PackedMessageValues mail;
+  mail.text = "Hallo\r";
+  env.writeFile("work/A.PKT", BuildPacket({}, {mail, mail}));
+  env.writeFile("work/B.PKT", BuildPacket({}, {mail}));
+  TerminalRun run(env, {"-fz", "*.PKT", "OUT.ZER"}, 24);
+  ASSERT_TRUE(run.terminalsAvailable()) << "no pseudo-terminal on this machine";
+  ASSERT_TRUE(run.started());
+  int status = run.finish();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  ScreenEmulator screen(24, 80);
+  std::vector<std::string> history;
+  for (int i = 1; i <= 30; ++i) history.push_back("history " + std::to_string(i));
+  for (const std::string& line : history) screen.Feed(line + "\n");
+  screen.Feed(run.out);
+  EXPECT_EQ(screen.unknownSequences(), "");
+  EXPECT_FALSE(screen.usedAbsolutePositions());
+
+  const std::vector<std::string> lines = screen.AllLines();
+  ASSERT_GE(lines.size(), 30u);
+  for (std::size_t i = 0; i < history.size(); ++i) ASSERT_EQ(lines[i], history[i]) << run.out;
+  // Layout row 5 (the banner) is line 30, so row r is line 25 + r: the
+  // header block of the last packet on rows 7 to 9, the cells on 11 and 12.
+  ASSERT_GE(lines.size(), 38u);
+  EXPECT_EQ(lines[30], "QUENLIX 2.73 - FidoNet <-> ZConnect Gateway");
+  EXPECT_EQ(lines[31], "");
+  EXPECT_EQ(lines[32], "       B.PKT    Brettpfad=/" + std::string(36, ' ') + "Date: 01.03.1997");
+  EXPECT_EQ(lines[33], "From 2:2480/5.1 to 2:2480/5" + std::string(36, ' ') + "Time: 13:05:09");
+  EXPECT_EQ(lines[34], "Type 2+  00e9 Version 4.0");
+  EXPECT_EQ(lines[35], "");
+  EXPECT_EQ(lines[36], "       A.PKT > 2");
+  EXPECT_EQ(lines[37], "       B.PKT > 1");
+  // The cursor: at the start of the row below the cells, nothing under it.
+  const int scrolledOff = static_cast<int>(lines.size()) - 24;
+  EXPECT_EQ(scrolledOff + screen.cursorRow(), 38) << run.out;
+  EXPECT_EQ(screen.cursorColumn(), 0);
+  for (std::size_t i = 38; i < lines.size(); ++i) EXPECT_EQ(lines[i], "") << i;
 }
 
 TEST_F(Terminal, FatalStopShowsTheCursorToo) {
@@ -203,7 +242,7 @@ TEST_F(Terminal, FatalStopShowsTheCursorToo) {
   int status = run.finish();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 5);
-  EXPECT_NE(run.out.find(std::string("Fehlercode: 5\r\n") + kShow), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string("Fehlercode: 5\n") + kShow), std::string::npos) << run.out;
 }
 
 // The usage text with its umlauts in UTF-8: code page 437 0x81 is U+00FC
@@ -229,15 +268,15 @@ TEST_F(Terminal, ConsoleTextIsUtf8UnderAUtf8LocaleOnATerminalOrAPipe) {
     std::vector<std::pair<std::string, std::string>> locale;
     std::string out;
   };
-  const std::string cp437 = ExpectedUsageText();
+  const std::string ascii = InCLocale(ExpectedUsageText());
   const std::string utf8 = UsageTextInUtf8();
   const Case cases[] = {
       {"pipe, LC_ALL=C.UTF-8", false, {{"LC_ALL", "C.UTF-8"}}, utf8},
       {"pipe, LANG=C.UTF-8", false, {{"LANG", "C.UTF-8"}}, utf8},
-      {"pipe, LC_ALL=C", false, {{"LC_ALL", "C"}}, cp437},
-      {"pipe, LC_CTYPE=C over LANG=C.UTF-8", false, {{"LANG", "C.UTF-8"}, {"LC_CTYPE", "C"}}, cp437},
+      {"pipe, LC_ALL=C", false, {{"LC_ALL", "C"}}, ascii},
+      {"pipe, LC_CTYPE=C over LANG=C.UTF-8", false, {{"LANG", "C.UTF-8"}, {"LC_CTYPE", "C"}}, ascii},
       {"terminal, C.UTF-8", true, {{"LC_ALL", "C.UTF-8"}}, kHide + utf8 + kShow},
-      {"terminal, C", true, {{"LC_ALL", "C"}}, kHide + cp437 + kShow},
+      {"terminal, C", true, {{"LC_ALL", "C"}}, kHide + ascii + kShow},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -245,13 +284,13 @@ TEST_F(Terminal, ConsoleTextIsUtf8UnderAUtf8LocaleOnATerminalOrAPipe) {
       TerminalRun run(env, {}, 25, c.locale.front().second.c_str());
       ASSERT_TRUE(run.started()) << c.what;
       int status = run.finish();
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10) << c.what;  // the usage text
       out = run.out;
     } else {
       RunOptions options;
       options.env = c.locale;
       RunResult result = env.run({}, options);
-      EXPECT_EQ(result.status, 0) << c.what;
+      EXPECT_EQ(result.status, 10) << c.what;
       out = result.out;
     }
     EXPECT_EQ(out, c.out) << c.what;
@@ -267,7 +306,7 @@ TEST_F(Terminal, FilesKeepCodePage437UnderAUtf8Locale) {
   options.env = {{"LC_ALL", "C.UTF-8"}};
   RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/x", "-t"}, options);
   EXPECT_EQ(result.status, 10);
-  EXPECT_TRUE(result.out.ends_with("2:2480/X: Empf\xC3\xA4ngeradresse unklar\r\n")) << result.out;
+  EXPECT_TRUE(result.out.ends_with("2:2480/X: Empf\xC3\xA4ngeradresse unklar\n")) << result.out;
   EXPECT_TRUE(env.readFile("prog/QUENLIX.TMP").ends_with(line)) << env.readFile("prog/QUENLIX.TMP");
 }
 

@@ -32,8 +32,10 @@ TEST(E2eHarness, FilesKeepTheirBytesAndTreeGoesAway) {
 
 TEST(E2eHarness, RunsTheProgramAndReportsItsStatus) {
   E2eEnv env;
-  RunResult result = env.run({});
-  EXPECT_EQ(result.status, 0);
+  // --version needs no set-up and ends with 0; no parameter at all is the
+  // usage text, which is no run and ends with 10.
+  EXPECT_EQ(env.run({"--version"}).status, 0);
+  EXPECT_EQ(env.run({}).status, 10);
 }
 
 TEST(FrozenClock, EveryWallClockCallAnswersTheFrozenLocalTime) {
@@ -75,7 +77,8 @@ TEST(FrozenClock, TheProgramSeesIt) {
   env.writeMainConfig();
   RunOptions options;
   options.frozenTime = "2001-02-03 04:05:06";
-  ASSERT_EQ(env.run({"-t", "A", "B"}, options).status, 0);
+  env.makeDir("work/A.PKT");  // matched, but no packet: nothing to convert
+  ASSERT_EQ(env.run({"-fz", "-t", "A.PKT", "B"}, options).status, 0);
   const std::string log = env.readFile("prog/QUENLIX.TMP");
   EXPECT_TRUE(log.starts_with("\r\n\r\n---------- Date: 03.02.2001  Time: 04:05:06\r\n")) << log;
 }

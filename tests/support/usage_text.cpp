@@ -40,7 +40,28 @@ std::string ExpectedUsageText() {
   std::string text;
   for (const char* line : lines) {
     text += line;
-    text += "\r\n";
+    text += '\n';
+  }
+  return text;
+}
+
+std::string InCLocale(std::string_view cp437) {
+  std::string text;
+  for (std::size_t i = 0; i < cp437.size(); ++i) {
+    const char c = cp437[i];
+    if (c == '\r' && i + 1 < cp437.size() && cp437[i + 1] == '\n') continue;
+    switch (static_cast<unsigned char>(c)) {
+      case 0x81: text += "ue"; break;
+      case 0x84: text += "ae"; break;
+      case 0x8D: text += "i"; break;
+      case 0x8E: text += "Ae"; break;
+      case 0x94: text += "oe"; break;
+      case 0x99: text += "Oe"; break;
+      case 0x9A: text += "Ue"; break;
+      case 0xAF: text += ">"; break;
+      case 0xE1: text += "ss"; break;
+      default: text += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : std::string("<not in the table>");
+    }
   }
   return text;
 }

@@ -3,10 +3,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quenlix::test {
 
-// The whole usage text, every line ended by CR LF.
+// The whole usage text in code page 437, every line ended by LF, as a
+// console line ends.
 std::string ExpectedUsageText();
+
+// Console text as the "C" locale (ASCII) gets it: CR LF as LF, and the code
+// page 437 letters the program's texts use in their plain forms (0x84
+// "ae", 0x99 "Oe", 0xE1 "ss", 0xAF ">", ...). Worked out by hand from the
+// plain forms, not from the program's table.
+std::string InCLocale(std::string_view cp437);
 
 }  // namespace quenlix::test

@@ -98,13 +98,13 @@ TEST_F(BoxDatabase, OpenErrorsGiveTheirLineAndNoDefinitions) {
   };
   for (const Case& c : cases) {
     run.settings.paths.clear();
-    EXPECT_EQ(Read(c.bytes), std::to_string(c.code) + ": Fehler beim \x99" "ffnen von " + path + "\r\n") << c.what;
+    EXPECT_EQ(Read(c.bytes), std::to_string(c.code) + ": Fehler beim Oeffnen von " + path + "\n") << c.what;
     EXPECT_TRUE(run.settings.paths.empty()) << c.what;
   }
 }
 
 TEST_F(BoxDatabase, MissingFileIsErrorTwo) {
-  EXPECT_EQ(ReadAgain(), "2: Fehler beim \x99" "ffnen von " + host.path() + "BOXEN.DB1\r\n");
+  EXPECT_EQ(ReadAgain(), "2: Fehler beim Oeffnen von " + host.path() + "BOXEN.DB1\n");
   EXPECT_TRUE(run.settings.paths.empty());
 }
 

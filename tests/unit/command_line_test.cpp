@@ -33,10 +33,13 @@ class Arguments {
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override { run.settings.xpDir = host.path(); }
+  // The fields as read; a call that is not whole stops after reading them,
+  // with the status kept in stopStatus (-1 when the call was whole).
   void Parse(std::initializer_list<const char*> args) {
     Arguments a(args);
-    ParseCommandLine(run, a.argc(), a.argv());
+    stopStatus = test::FatalStatusOf([&] { ParseCommandLine(run, a.argc(), a.argv()); });
   }
+  int stopStatus = -1;
   TempDir host;  // without ZFIDO.CFG unless a test writes one
   quenlix::Run run;
 };
@@ -167,31 +170,37 @@ TEST_F(CommandLine, ZfidoInterplay) {
 
 TEST(UsageText, LineForLine) {
   std::string out = ConsoleOutputOf([] { WriteUsage(); });
-  EXPECT_EQ(out, test::ExpectedUsageText());
+  EXPECT_EQ(out, test::InCLocale(test::ExpectedUsageText()));
   // The explanations of the options stand at column 16.
   for (const char* option : {"-h/BrettPfad/", "-r ", "-p:PW", "-2d:Fake", "-pc:XX", "FromAdr", "ToAdr", "-d ", "-t ",
                              "--show ", "--check ", "--version ", "--help "}) {
-    std::size_t at = out.find(std::string("\r\n") + option);
+    std::size_t at = out.find(std::string("\n") + option);
     ASSERT_NE(at, std::string::npos) << option;
-    std::size_t start = at + 2;
+    std::size_t start = at + 1;
     EXPECT_NE(out[start + 15], ' ') << option;
     EXPECT_EQ(out[start + 14], ' ') << option;
   }
 }
 
-TEST_F(CommandLine, ZcToFidoWithoutReceiverIsTheParameterError) {
-  int status = 0;
-  const std::string console = ConsoleOutputOf([&] {
-    status = test::FatalStatusOf([&] { Parse({"-zf", "in.zer", "out.pkt", "2:2426/1000.5"}); });
-  });
-  EXPECT_EQ(status, 10);
-  EXPECT_EQ(console, test::ExpectedUsageText());
+TEST_F(CommandLine, CallsThatCannotBeCarriedOutStopWithTheUsageText) {
+  // Unknown options stay ignored, so a mistyped direction is no direction.
+  const std::initializer_list<const char*> bad[] = {
+      {"in.pkt", "out.zer"}, {"-fx", "in.pkt", "out.zer"}, {"-fz", "in.pkt"},
+      {"-fz", "-h/FIDO/"},   {"-zf", "in.zer", "out.pkt"}, {"-zf", "in.zer", "out.pkt", "2:2426/1000.5"},
+  };
+  for (auto args : bad) {
+    const std::string console = ConsoleOutputOf([&] { Parse(args); });
+    EXPECT_EQ(stopStatus, 10) << *args.begin();
+    EXPECT_EQ(console, test::InCLocale(test::ExpectedUsageText())) << *args.begin();
+  }
 }
 
-TEST_F(CommandLine, OnlyZcToFidoNeedsTheReceiver) {
-  // A missing direction, file name or sender is no parameter error.
-  for (auto args : {std::initializer_list<const char*>{"-fz"}, {"a", "b"}, {"-zf", "a", "b", "c", "d"}, {}}) {
+TEST_F(CommandLine, WholeCallsPassWithoutAWord) {
+  // -fz needs no addresses; a host's own option (-via) changes nothing.
+  for (auto args : {std::initializer_list<const char*>{"-fz", "a", "b"},
+                    {"-via", "-zf", "a", "b", "2:2426/1000.5", "2:2426/1000"}}) {
     std::string out = ConsoleOutputOf([&] { Parse(args); });
+    EXPECT_EQ(stopStatus, -1) << *args.begin();
     EXPECT_EQ(out, "");
   }
 }

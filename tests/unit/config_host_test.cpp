@@ -183,7 +183,7 @@ TEST_F(HostFiles, UnreadableZfidoStopsWithTheSystemErrorCode) {
   int status = 0;
   const std::string console = ConsoleOutputOf([&] { status = test::FatalStatusOf([&] { ReadZfidoConfig(run); }); });
   EXPECT_EQ(status, 5);
-  EXPECT_EQ(console, "Fehler beim \231ffnen von " + path + "\r\nFehlercode: 5\r\n");
+  EXPECT_EQ(console, "Fehler beim Oeffnen von " + path + "\nFehlercode: 5\n");
 }
 
 }  // namespace

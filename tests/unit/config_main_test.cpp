@@ -354,7 +354,7 @@ TEST_F(MainConfigFile, TearlineAndOwnPidStates) {
 TEST_F(MainConfigFile, SyntaxErrorNamesTheLineCountingEmptyAndCommentLines) {
   std::string out = Read("\r\n; comment\r\nXPDIR C:\\XP\r\nKLUDGE=nein\r\nVIA\r\n");
   // XPDIR is line 1, so the bad lines are 4 and 6.
-  EXPECT_EQ(out, "Syntaxfehler in Config Zeile 4\r\nSyntaxfehler in Config Zeile 6\r\n");
+  EXPECT_EQ(out, "Syntaxfehler in Config Zeile 4\nSyntaxfehler in Config Zeile 6\n");
   EXPECT_EQ(run.settings.xpDir, host.path());
   EXPECT_FALSE(run.settings.kludge.on);
   EXPECT_TRUE(run.settings.via.on);
@@ -450,7 +450,7 @@ TEST_F(MainConfigFile, MissingConfigStopsWithTheSystemErrorCode) {
   const std::string console =
       test::ConsoleOutputOf([&] { status = test::FatalStatusOf([&] { ReadMainConfig(run); }); });
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(console, "Fehler beim \231ffnen von " + program.path() + "QUENLIX.CFG\r\nFehlercode: 2\r\n");
+  EXPECT_EQ(console, "Fehler beim Oeffnen von " + program.path() + "QUENLIX.CFG\nFehlercode: 2\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/usage_text.h"
+
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -189,7 +191,7 @@ TEST(DistributionList, MembersBeyondTheHeaderLimitAreNamed) {
   EXPECT_EQ(table.line(8190).view(), "EMP: M8189");
   EXPECT_EQ(table.line(8191).view(), "LEN: 0");
   const std::string note = "Zu viele Empf\x84nger im Verteiler [L]: ab M8190 nicht gesendet\r\n";
-  EXPECT_EQ(console, note);
+  EXPECT_EQ(console, test::InCLocale(note));
   EXPECT_NE(fixture.logText().find("M8189\r\n" + note), std::string::npos);
 }
 
@@ -205,7 +207,7 @@ TEST(DistributionList, CopyThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   std::string console = ConsoleOutputOf([&] { WriteDistributionMail(run.settings, run.log, message, table, "", 5); });
 
   const std::string lines = "Kann " + fixture.importBuffer() + " nicht schreiben\r\nFehlercode: 5\r\n";
-  EXPECT_EQ(console, lines);
+  EXPECT_EQ(console, test::InCLocale(lines));
   EXPECT_NE(fixture.logText().find(lines), std::string::npos);
   EXPECT_FALSE(ReportRun::Exists(fixture.prog("MAIL.TMP")));
   EXPECT_FALSE(ReportRun::Exists(fixture.host("AUTOEXEC/EDATUM.CTD")));
@@ -214,7 +216,7 @@ TEST(DistributionList, CopyThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   rmdir(fixture.importBuffer().c_str());
   mkdir(fixture.prog("MAIL.TMP").c_str(), 0755);
   console = ConsoleOutputOf([&] { WriteDistributionMail(run.settings, run.log, message, table, "", 5); });
-  EXPECT_EQ(console, "Kann " + fixture.prog("MAIL.TMP") + " nicht schreiben\r\nFehlercode: 5\r\n");
+  EXPECT_EQ(console, "Kann " + fixture.prog("MAIL.TMP") + " nicht schreiben\nFehlercode: 5\n");
   EXPECT_FALSE(ReportRun::Exists(fixture.importBuffer()));
 }
 

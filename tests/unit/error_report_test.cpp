@@ -144,7 +144,7 @@ TEST(ErrorReport, UnwritableImportBufferKeepsTheList) {
 
   std::string console = ConsoleOutputOf([&] { WriteErrorReport(run, run.errors.path); });
 
-  EXPECT_EQ(console, "Kann " + fixture.importBuffer() + " nicht schreiben\r\nFehlercode: 5\r\n");
+  EXPECT_EQ(console, "Kann " + fixture.importBuffer() + " nicht schreiben\nFehlercode: 5\n");
   EXPECT_FALSE(ReportRun::Exists(run.errors.path));
   EXPECT_EQ(ReadWholeFile(fixture.prog("QUENLIX.ER1")), kRefusedBlock);
   EXPECT_FALSE(ReportRun::Exists(fixture.host("AUTOEXEC/EDATUM.CTD")));
@@ -188,7 +188,7 @@ TEST(ErrorReport, FailedAppendLeavesEarlierMailsWholeAndAddsToKeptList) {
   }
 
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()), kEarlierMail);
-  EXPECT_EQ(console, "Kann " + fixture.importBuffer() + " nicht schreiben\r\nFehlercode: 101\r\n");
+  EXPECT_EQ(console, "Kann " + fixture.importBuffer() + " nicht schreiben\nFehlercode: 101\n");
   EXPECT_EQ(ReadWholeFile(fixture.prog("QUENLIX.ER1")), "older\r\n" + kRefusedBlock);
   EXPECT_FALSE(ReportRun::Exists(run.errors.path));
 }
@@ -203,7 +203,7 @@ TEST(ErrorReport, UnreadableListIsReportedAndKept) {
 
   std::string console = ConsoleOutputOf([&] { WriteErrorReport(run, list); });
 
-  EXPECT_EQ(console, "Fehler beim Lesen von " + list + "\r\nFehlercode: 5\r\n");
+  EXPECT_EQ(console, "Fehler beim Lesen von " + list + "\nFehlercode: 5\n");
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()), kEarlierMail);
   EXPECT_TRUE(ReportRun::Exists(fixture.prog("QUENLIX.ER1/inside")));
 }

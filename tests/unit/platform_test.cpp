@@ -127,17 +127,28 @@ TEST(Paths, NamesTheSystemMakesAreFoundWhateverTheirCase) {
 
 TEST(Paths, ProgramDirectoryFromQuenlixDir) {
   TempDir dir;
-  {
-    ScopedEnv set("QUENLIX_DIR", (dir.path() + "sub/..").c_str());
-    EXPECT_EQ(ProgramDirectory(), dir.path());
-  }
-  {
-    // Unset or empty: the directory of the executable.
-    ScopedEnv empty("QUENLIX_DIR", "");
-    std::string own = ProgramDirectory();
-    EXPECT_EQ(own.back(), '/');
-    EXPECT_TRUE(FileExists(own + "quenlix_unit_tests")) << own;
-  }
+  ScopedEnv set("QUENLIX_DIR", (dir.path() + "sub/..").c_str());
+  EXPECT_EQ(ProgramDirectory(), dir.path());
+}
+
+TEST(Paths, ProgramDirectoryLookupInItsOrder) {
+  // The executable's directory counts only when it holds QUENLIX.CFG, in
+  // any case; an installed program falls back to the user's configuration.
+  TempDir withConfig;
+  withConfig.write("quenlix.cfg", "");
+  TempDir without;
+  struct Case {
+    const char* what;
+    ProgramDirectorySources sources;
+    std::string directory;
+  } cases[] = {
+      {"QUENLIX_DIR wins", {"/q/dir", withConfig.path(), "/xdg", "/home/u"}, "/q/dir/"},
+      {"executable beside its QUENLIX.CFG", {"", withConfig.path(), "/xdg", "/home/u"}, withConfig.path()},
+      {"XDG_CONFIG_HOME", {"", without.path(), "/xdg/", "/home/u"}, "/xdg/quenlix/"},
+      {"HOME without XDG_CONFIG_HOME", {"", without.path(), "", "/home/u"}, "/home/u/.config/quenlix/"},
+      {"neither: the executable's directory", {"", without.path(), "", ""}, without.path()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChooseProgramDirectory(c.sources), c.directory) << c.what;
 }
 
 TEST(Search, EveryMatchInByteOrderWithItsKind) {
@@ -260,7 +271,7 @@ TEST(Files, OwnNamesNeverFollowALink) {
       int code = -1;
       std::string out = test::ConsoleOutputOf([&] { code = c.open(name); });
       EXPECT_EQ(code, kErrAccessDenied) << c.what << " " << name;
-      EXPECT_EQ(out, "Symbolischer Link abgewiesen: " + name + "\r\n") << c.what;
+      EXPECT_EQ(out, "Symbolischer Link abgewiesen: " + name + "\n") << c.what;
     }
   }
   EXPECT_EQ(ReadWholeFile(victim), "keep");
@@ -387,6 +398,32 @@ TEST(Files, TextLinesAsDosReadsThem) {
   TextReader reader;
   EXPECT_EQ(reader.open(dir.path() + "missing"), kErrFileNotFound);
   EXPECT_EQ(reader.open(dir.path()), kErrAccessDenied);  // a directory is no text file
+}
+
+TEST(Console, CodePage437InASetWithoutUtf8) {
+  // What the set has goes out as its byte; what it lacks in its plain form.
+  struct Case {
+    const char* codeset;
+    std::string cp437;
+    std::string out;
+  } cases[] = {
+      {"ANSI_X3.4-1968",
+       "Empf\x84nger \x99"
+       "ffnen Gr\x81\xE1"
+       "e \xC4\xC5\xB3 \xAB",
+       "Empfaenger Oeffnen Gruesse -+| 1/2"},
+      {"ISO-8859-1",
+       "Empf\x84nger \x99"
+       "ffnen Gr\x81\xE1"
+       "e \xC4\xC5\xB3 \xAB",
+       "Empf\xE4nger \xD6"
+       "ffnen Gr\xFC\xDF"
+       "e -+| \xBD"},
+      {"ISO-8859-15", "\xAC \x9C", "1/4 \xA3"},  // Latin-9 has the pound, not the quarter
+      {"KOI8-R", "\xE3 \xC4", "pi \x80"},        // no pi, but the frame line
+      {"NO-SUCH-SET", "\x84", "ae"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp437InCharset(c.cp437, c.codeset), c.out) << c.codeset;
 }
 
 TEST(Console, CodePage437InUtf8) {

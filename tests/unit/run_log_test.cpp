@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/usage_text.h"
+
 #include <string>
 
 #include "app/run_log_files.h"
@@ -126,7 +128,7 @@ TEST_F(RunLogFile, FileErrorGoesToConsoleAndLog) {
   Open(kLogNormal);
   std::string out = ConsoleOutputOf([&] { ReportFileError(run.log, "Kann /x/y nicht erstellen", 5); });
   CloseRunLog(run);
-  EXPECT_EQ(out, "Kann /x/y nicht erstellen\r\nFehlercode: 5\r\n");
+  EXPECT_EQ(out, "Kann /x/y nicht erstellen\nFehlercode: 5\n");
   EXPECT_EQ(ReadWholeFile(logs.path() + "QUENLIX.LOG"),
             std::string(kHeader) + "Kann /x/y nicht erstellen\r\nFehlercode: 5\r\n");
 }
@@ -154,7 +156,7 @@ TEST_F(RunLogFile, ErrorListThatCannotBeWrittenIsReportedAndEndsTheRunWithItsCod
   std::string out = ConsoleOutputOf([&] { CloseErrorList(run); });
   CloseRunLog(run);
   const std::string lines = "Kann " + list + " nicht schreiben\r\nFehlercode: 101\r\n";
-  EXPECT_EQ(out, lines);
+  EXPECT_EQ(out, test::InCLocale(lines));
   EXPECT_EQ(ReadWholeFile(logs.path() + "QUENLIX.LOG"), kHeader + lines);
   EXPECT_EQ(run.survivedErrorCode, 101);
 
@@ -167,10 +169,17 @@ TEST_F(RunLogFile, ErrorListThatCannotBeWrittenIsReportedAndEndsTheRunWithItsCod
   EXPECT_EQ(fine.survivedErrorCode, 0);
 }
 
-TEST(ConsoleLine, TextAndCrLfUnchanged) {
-  // Redirected output is not a terminal: code page 437 bytes go out as they are.
-  EXPECT_EQ(ConsoleOutputOf([] { ConsoleLine("Fehler beim \x99" "ffnen"); ConsoleLine(""); }),
-            "Fehler beim \x99" "ffnen\r\n\r\n");
+TEST(ConsoleLine, EndsInLfAndShowsCodePage437InTheLocalesSet) {
+  // The tests run in the "C" locale, whose set is ASCII: the umlaut gets its
+  // plain form. A CR LF inside a text is a line end of the console too.
+  EXPECT_EQ(ConsoleOutputOf([] {
+              ConsoleLine(
+                  "Fehler beim \x99"
+                  "ffnen");
+              ConsoleLine("banner\r\n");
+              ConsoleLine("");
+            }),
+            "Fehler beim Oeffnen\nbanner\n\n\n");
 }
 
 TEST_F(RunLogFile, OpenTextOrStopReportsAndStopsWithTheErrorCode) {
@@ -182,7 +191,7 @@ TEST_F(RunLogFile, OpenTextOrStopReportsAndStopsWithTheErrorCode) {
       test::ConsoleOutputOf([&] { status = test::FatalStatusOf([&] { OpenTextOrStop(run.log, reader, missing); }); });
   EXPECT_EQ(status, 3);
   const std::string lines = "Fehler beim \x99" "ffnen von " + missing + "\r\nFehlercode: 3\r\n";
-  EXPECT_EQ(console, lines);
+  EXPECT_EQ(console, test::InCLocale(lines));
   // The driver closes the log on the way out; the lines are in it.
   CloseRunLog(run);
   EXPECT_EQ(ReadWholeFile(logs.path() + "QUENLIX.LOG"), kHeader + lines);
