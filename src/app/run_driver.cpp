@@ -293,7 +293,7 @@ void RunZConnectToFido(Run& run, BufferRunAreas& areas, BufferInput& input) {
   ConsoleLine(platform::ShownName(settings.fullInFile + " -> " + settings.fullOutFile));
   ConsoleLine("");
 
-  BufferRunCounts counts = ConvertBuffer(run, areas, settings.fullInFile, settings.fullOutFile);
+  BufferRunCounts counts = ConvertBuffer(run, areas, input, settings.fullInFile, settings.fullOutFile);
   if (!platform::StdoutIsTerminal()) WriteBufferReport(counts, run.errors.refusedMails);
 
   std::string converted(CountText(counts.messagesConverted).view());

@@ -8,6 +8,7 @@
 #include "base/little_endian.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
+#include "fido_to_zc/charset_names.h"
 #include "fido_to_zc/charset_translation.h"
 #include "fido_to_zc/line_scan.h"
 #include "fido_to_zc/message_fields.h"
@@ -100,11 +101,11 @@ std::size_t CompleteTexts(const MessageBuffer& message, const PackedMessageRead&
 // no LATIN or UTF8 switch: every set the decoding knows is decoded.
 struct ShownCharset {
   CharsetDecoder& decoder;
-  BuiltInCharset set = BuiltInCharset::None;
+  CharsetName set;
 
   // text in code page 437.
   std::string Decoded(std::string_view text) const {
-    if (set == BuiltInCharset::None) return std::string(text);
+    if (!set.decodable()) return std::string(text);
     std::string out(text.size() * CharsetDecoder::kMaxGrowth + 1, '\0');
     const std::size_t length = decoder.Decode(set, text, reinterpret_cast<std::uint8_t*>(out.data()), out.size());
     out.resize(length < out.size() ? length : out.size());
@@ -124,15 +125,13 @@ void ShowHeaderTexts(const ShownCharset& charset, const PackedMessageTexts& text
 // Area, kludges and the declared set as the converter finds them: the text
 // is split into lines in place, the AREA line is looked for at the first
 // line, and the line scan reads the kludges.
-BuiltInCharset ScanTextLines(PacketRunAreas& areas, const PackedMessageTexts& texts, MessageFields& fields) {
+CharsetName ScanTextLines(PacketRunAreas& areas, const PackedMessageTexts& texts, MessageFields& fields) {
   MessageLines& lines = areas.lines;
   lines.text = areas.message.bytes.data();
   SplitMessageLines(fields, lines, texts.textOffset, texts.textBytes, 0);
   FindArea(fields, lines);
   ScanMessageLines(Settings{}, fields, lines);
-  const std::string_view declared = fields.charset.view();
-  if (declared.empty() || IsIbmLikeCharset(declared)) return BuiltInCharset::None;
-  return BuiltInCharsetOf(declared);
+  return CharsetOfName(fields.charset.view());
 }
 
 void ShowTextLines(const ShownCharset& charset, const MessageLines& lines, const MessageFields& fields) {
@@ -181,10 +180,10 @@ bool ShowMessage(PacketRunAreas& areas, CharsetDecoder& decoder, const MessagePl
   const std::size_t complete = CompleteTexts(message, read);
   // The text, which declares the set, is there once the header texts are.
   MessageFields fields;
-  ShownCharset charset{decoder};
+  ShownCharset charset{decoder, CharsetName{}};
   if (complete == 4) {
-    const BuiltInCharset set = ScanTextLines(areas, texts, fields);
-    if (set != BuiltInCharset::None && decoder.Available(set)) charset.set = set;
+    const CharsetName set = ScanTextLines(areas, texts, fields);
+    if (set.decodable() && decoder.Available(set)) charset.set = set;
   }
   ShowHeaderTexts(charset, texts, complete);
   if (complete < 4) {

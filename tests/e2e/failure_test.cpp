@@ -217,9 +217,9 @@ TEST(RunLogFailure, ALogThatCannotBeWrittenIsNamedOnceAndTheRunGoesOn) {
 
   EXPECT_EQ(r.status, 0) << r.out;
   const std::string lines = TwoLines("Kann " + env.hostDir() + "QUENLIX.LOG nicht schreiben", 101);
-  const std::size_t first = r.out.find(lines);
+  const std::size_t first = r.out.find(InCLocale(lines));
   ASSERT_NE(first, std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find(lines, first + 1), std::string::npos) << "named more than once:\n" << r.out;
+  EXPECT_EQ(r.out.find(InCLocale(lines), first + 1), std::string::npos) << "named more than once:\n" << r.out;
   EXPECT_EQ(env.readFile("xp/QUENLIX.LOG"), full);
   EXPECT_NE(env.readFile("work/OUT.PKT").find("Hallo"), std::string::npos);
 }
@@ -351,7 +351,7 @@ TEST(ImportBufferFailure, TwoRunsAtOnceKeepEachOthersReport) {
     runB.join();
 
     EXPECT_EQ(a.status, 101) << a.out;
-    EXPECT_NE(a.out.find(TwoLines("Kann " + env.hostDir() + "AUTOEXEC/QUENLIX.ZER nicht schreiben", 101)),
+    EXPECT_NE(a.out.find(InCLocale(TwoLines("Kann " + env.hostDir() + "AUTOEXEC/QUENLIX.ZER nicht schreiben", 101))),
               std::string::npos)
         << a.out;
     EXPECT_EQ(b.status, 0) << b.out;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/e2e_harness.h"
+#include "support/usage_text.h"
 #include "support/fz_run.h"
 #include "support/packet_builder.h"
 
@@ -101,7 +102,7 @@ TEST_F(FzSearchFaults, EntryThatCannotBeLookedAtIsAnError) {
   RunResult result = Fz({{"QUENLIX_FAULT_STAT", "B.PKT"}});
   EXPECT_EQ(result.status, 100);
   const std::string lines = Crlf({"Fehler beim Lesen von " + InDir() + "B.PKT", "Fehlercode: 100"});
-  EXPECT_NE(result.out.find(lines), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(InCLocale(lines)), std::string::npos) << result.out;
   EXPECT_NE(env.readFile("xp/QUENLIX.LOG").find(lines), std::string::npos);
   EXPECT_EQ(Subjects(), "AC");
   EXPECT_EQ(result.out.find("D.PKT"), std::string::npos) << result.out;
@@ -124,7 +125,7 @@ TEST_F(FzSearchFaults, DirectoryThatCannotBeReadIsAnError) {
     RunResult result = Fz(c.faults);
     EXPECT_EQ(result.status, c.status);
     const std::string lines = Crlf({"Fehler beim Lesen von " + InDir(), "Fehlercode: " + std::to_string(c.status)});
-    EXPECT_NE(result.out.find(lines), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(InCLocale(lines)), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("nicht gefunden"), std::string::npos) << result.out;
     // Of five entries with "." and "..", at most three were handed out.
     EXPECT_LT(Subjects().size(), 3u);
@@ -140,7 +141,7 @@ TEST_F(FzSearchFaults, DirectoryWithoutReadPermission) {
   RunResult result = Fz(faults);
   chmod(env.path("work/in").c_str(), 0755);
   EXPECT_EQ(result.status, 5);
-  EXPECT_NE(result.out.find(Crlf({"Fehler beim Lesen von " + InDir(), "Fehlercode: 5"})), std::string::npos)
+  EXPECT_NE(result.out.find(InCLocale(Crlf({"Fehler beim Lesen von " + InDir(), "Fehlercode: 5"}))), std::string::npos)
       << result.out;
   EXPECT_EQ(env.readFile("work/OUT.ZER"), "");
 }
@@ -171,8 +172,8 @@ TEST(FzPacketBreaks, TypeWordOtherThanTwo) {
     } else {
       EXPECT_EQ(result.status, 3);
       EXPECT_EQ(env.readFile("work/IN.PKT"), packet);
-      EXPECT_NE(result.out.find("Kann " + env.path("work/IN.PKT") + " nicht nach " + env.hostDir() +
-                                "BAD verschieben\r\nFehlercode: 3\r\n"),
+      EXPECT_NE(result.out.find(InCLocale("Kann " + env.path("work/IN.PKT") + " nicht nach " + env.hostDir() +
+                                          "BAD verschieben\r\nFehlercode: 3\r\n")),
                 std::string::npos)
           << result.out;
     }

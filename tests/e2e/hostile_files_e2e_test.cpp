@@ -337,7 +337,7 @@ TEST_F(HostileFiles, ARunLogThatIsALinkIsRefusedAndTheRunGoesOn) {
     RunResult result = Zf("IN.ZER", "OUT.PKT", c.options);
 
     EXPECT_EQ(result.status, 0) << result.out;
-    const std::string refusal = "Symbolischer Link abgewiesen: " + env.path(c.link) + "\r\n";
+    const std::string refusal = InCLocale("Symbolischer Link abgewiesen: " + env.path(c.link) + "\r\n");
     const std::size_t first = result.out.find(refusal);
     ASSERT_NE(first, std::string::npos) << result.out;
     EXPECT_EQ(result.out.find(refusal, first + 1), std::string::npos) << result.out;

@@ -157,7 +157,7 @@ TEST_F(ReportE2e, StaleRequestFileThatCannotBeDeletedStopsTheRun) {
   // Read-only is refused like on DOS, whoever runs the program: error 5.
   EXPECT_EQ(result.status, 5);
   const std::string lines = "Kann " + env.workDir() + "00f00005.REQ nicht erstellen\r\nFehlercode: 5\r\n";
-  EXPECT_TRUE(Contains(result.out, lines)) << result.out;
+  EXPECT_TRUE(Contains(result.out, InCLocale(lines))) << result.out;
   EXPECT_TRUE(env.readFile("work/QUENLIX.LOG").ends_with(lines));
   EXPECT_EQ(env.readFile("work/00f00005.REQ"), "ALT.ZIP\r\n");
   EXPECT_FALSE(env.exists("work/OUT.PKT"));
