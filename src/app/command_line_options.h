@@ -42,8 +42,9 @@ inline constexpr HostOptionRule kHostOptions[] = {
 
 // What a person asks; the host never passes them. Spelt exactly so.
 inline constexpr std::string_view kShowOption = "--show";
+inline constexpr std::string_view kCheckOption = "--check";
 inline constexpr std::string_view kVersionOption = "--version";
 inline constexpr std::string_view kHelpOption = "--help";
-inline constexpr std::string_view kPersonOptions[] = {kShowOption, kVersionOption, kHelpOption};
+inline constexpr std::string_view kPersonOptions[] = {kShowOption, kCheckOption, kVersionOption, kHelpOption};
 
 }  // namespace quenlix

@@ -415,7 +415,7 @@ int RunProgram(int argc, char** argv) {
   int status = 0;
   if (argc > 2 && std::string_view(argv[1]) == kShowOption) {
     status = ShowFiles(argc - 2, argv + 2);
-  } else if (argc == 2 && std::string_view(argv[1]) == "--check") {
+  } else if (argc == 2 && std::string_view(argv[1]) == kCheckOption) {
     status = CheckSetup();
   } else if (argc - 1 < 2) {
     // Too little to be a call: the usage text, and a status that a script
