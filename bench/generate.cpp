@@ -6,6 +6,9 @@
 //
 // Packets are named 00000001.PKT, 00000002.PKT, ... and hold about
 // --packet-file-mb each (default 4), as an uplink's tosser would cut them.
+// With --packet-messages M every packet holds M messages instead, and with
+// --packet-count N there are N packets whatever their size (for many small
+// packets: --packet-count 5000 --packet-messages 1).
 // Prints one line per output with its byte count and message count.
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +36,8 @@ bool WriteWhole(const std::string& path, const std::string& bytes, const char* m
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: quenlix_bench_generate [--seed N] [--packets DIR --packet-mb M [--packet-file-mb F]]\n"
+               "usage: quenlix_bench_generate [--seed N] [--packets DIR (--packet-mb M | --packet-count N)\n"
+               "                              [--packet-file-mb F | --packet-messages K]]\n"
                "                              [--zconnect FILE --zconnect-mb M]\n");
   return 2;
 }
@@ -44,6 +48,7 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   std::string packetDir, zconnectPath;
   double packetMb = 0, zconnectMb = 0, packetFileMb = 4;
+  long packetCount = 0, packetMessages = 0;  // 0: by size
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -52,6 +57,8 @@ int main(int argc, char** argv) {
     else if (arg == "--packets") packetDir = value;
     else if (arg == "--packet-mb") packetMb = std::atof(value);
     else if (arg == "--packet-file-mb") packetFileMb = std::atof(value);
+    else if (arg == "--packet-count") packetCount = std::atol(value);
+    else if (arg == "--packet-messages") packetMessages = std::atol(value);
     else if (arg == "--zconnect") zconnectPath = value;
     else if (arg == "--zconnect-mb") zconnectMb = std::atof(value);
     else return Usage();
@@ -65,9 +72,11 @@ int main(int argc, char** argv) {
     GeneratedMessage message;
     std::uint64_t written = 0, messages = 0;
     int files = 0;
-    while (written < total) {
+    while (packetCount > 0 ? files < packetCount : written < total) {
       std::string packet = PacketHeaderBytes(FidoMailGenerator::Uplink(), FidoMailGenerator::Point());
-      while (packet.size() < perFile && written + packet.size() < total) {
+      for (long inPacket = 0;
+           packetMessages > 0 ? inPacket < packetMessages : packet.size() < perFile && written + packet.size() < total;
+           ++inPacket) {
         generator.next(message);
         AppendPackedMessage(packet, message);
         ++messages;
