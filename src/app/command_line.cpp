@@ -137,6 +137,9 @@ void WriteUsage() {
   ConsoleLine("Beides kann in der Datei QUENLIX.CFG deaktiviert werden.");
   ConsoleLine("Bei der Richtung -fz darf InFile Wildcards enthalten.");
   ConsoleLine("Der Parameter -via (ab XP 3.11) wird ignoriert");
+  // A script learns from the status that its call was no run.
+  ConsoleLine("Ohne Richtung, InFile oder OutFile (bei -zf auch FromAdr und ToAdr mit");
+  ConsoleLine("Netz/Node) \x84ndert QUENLIX nichts und endet mit Errorlevel 10.");
   ConsoleLine("");
   ConsoleLine("Von Hand aufrufen:");
   ConsoleLine("QUENLIX --show Datei...");

@@ -27,6 +27,8 @@ std::string ExpectedUsageText() {
       "Beides kann in der Datei QUENLIX.CFG deaktiviert werden.",
       "Bei der Richtung -fz darf InFile Wildcards enthalten.",
       "Der Parameter -via (ab XP 3.11) wird ignoriert",
+      "Ohne Richtung, InFile oder OutFile (bei -zf auch FromAdr und ToAdr mit",
+      "Netz/Node) \x84ndert QUENLIX nichts und endet mit Errorlevel 10.",
       "",
       "Von Hand aufrufen:",
       "QUENLIX --show Datei...",
