@@ -170,7 +170,9 @@ bool ShowMessage(PacketRunAreas& areas, CharsetDecoder& decoder, const MessagePl
     return false;
   }
   ConsoleLine("Message " + DecimalText(place.number) + " at offset " + DecimalText(place.start));
-  if (type != kMessageType) ShowField("Type:", DecimalText(type) + ", not converted (a message has type 2)");
+  // The -fz run converts the messages before it and moves the packet to
+  // BAD: the packet is damaged here.
+  if (type != kMessageType) ShowDamageLine("  Type:       " + DecimalText(type) + ", not 2: the packet breaks here");
   if (place.available() < kPackedMessageFixedSize) {
     ShowCut(place.size, " in the fixed part" + OfMessage(place.number));
     return false;

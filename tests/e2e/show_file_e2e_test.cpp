@@ -148,6 +148,19 @@ TEST(ShowFile, CutPacketShowsWhatWasReadAndWhereItBroke) {
   }
 }
 
+TEST(ShowFile, TypeWordOtherThanTwoIsDamage) {
+  // The run breaks such a packet off there and moves it to BAD; the listing
+  // goes on with the message but ends as for a damaged file.
+  std::string packet = ReadExamplePacket();
+  packet[58] = 3;
+  E2eEnv env;
+  env.writeFile("work/TYPE.PKT", packet);
+  RunResult result = Show(env, {"TYPE.PKT"});
+  EXPECT_EQ(result.status, 10);
+  const std::string message = "Message 1 at offset 58\n  Type:       3, not 2: the packet breaks here\n  From node:  2480/5\n";
+  EXPECT_NE(result.out.find(kExampleHeader + message), std::string::npos) << result.out;
+}
+
 TEST(ShowFile, HeaderOfAPlainType2PacketWithoutPasswordAndWithoutMessages) {
   std::string packet = ReadExamplePacket().substr(0, 58);
   ASSERT_EQ(packet.size(), 58u);
