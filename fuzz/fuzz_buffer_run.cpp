@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run_log_files.h"
-#include "base/run_log.h"
 #include "fuzz_support.h"
 #include "zc_to_fido/buffer_run.h"
+#include "zc_to_fido/error_list.h"
 
 using namespace quenlix;
 using quenlix::fuzz::MakePath;

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <set>
 
+#include "base/fatal_stop.h"
+
 namespace quenlix::fuzz {
 
 namespace {

@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "base/run_log.h"
+#include "base/fatal_stop.h"
 #include "base/text_utils.h"
 #include "base/version.h"
 #include "config/host_config.h"
 #include "config/run.h"
+#include "platform/console.h"
 
 namespace quenlix {
 
@@ -115,41 +116,41 @@ void ParseCommandLine(Run& run, int argc, char** argv) {
 }
 
 void WriteUsage() {
-  ConsoleLine("");
-  ConsoleLine("***** QUENLIX " + std::string(kProgramVersion) + " FidoNet <-> ZConnect Gateway *****\r\n");
-  ConsoleLine("PKT nach ZER wandeln:");
-  ConsoleLine("QUENLIX -fz -hBrettPfad [-d] InFile OutFile");
-  ConsoleLine("");
-  ConsoleLine("ZER nach PKT wandeln:");
-  ConsoleLine("QUENLIX -zf -hBrettPfad [-r] [-p:PW] [-2d:Fake] InFile OutFile FromAdr ToAdr");
-  ConsoleLine("");
-  ConsoleLine("-h/BrettPfad/  Pfad, unter der die Bretter einsortiert sind");
-  ConsoleLine("-r             Mails an \"File Request@Node\" bearbeiten");
-  ConsoleLine("-p:PW          Optionales Paketpasswort");
-  ConsoleLine("-2d:Fake       Pointnetz");
-  ConsoleLine("-pc:XX         Produktcode des Paketes (hexadezimal)");
-  ConsoleLine("FromAdr        4D-Absenderadresse des Paketes");
-  ConsoleLine("ToAdr          4D-Empf\x84ngeradresse des Paketes");
-  ConsoleLine("-d             Leere FileAttachs l\x94schen");
-  ConsoleLine("-t             Testmodus, QUENLIX.TMP statt dem Logfile");
-  ConsoleLine("");
-  ConsoleLine("Falls -h nicht vorhanden ist, wird die Datei ZFIDO.CFG benutzt.");
-  ConsoleLine("Beides kann in der Datei QUENLIX.CFG deaktiviert werden.");
-  ConsoleLine("Bei der Richtung -fz darf InFile Wildcards enthalten.");
-  ConsoleLine("Der Parameter -via (ab XP 3.11) wird ignoriert");
+  platform::ConsoleLine("");
+  platform::ConsoleLine("***** QUENLIX " + std::string(kProgramVersion) + " FidoNet <-> ZConnect Gateway *****\r\n");
+  platform::ConsoleLine("PKT nach ZER wandeln:");
+  platform::ConsoleLine("QUENLIX -fz -hBrettPfad [-d] InFile OutFile");
+  platform::ConsoleLine("");
+  platform::ConsoleLine("ZER nach PKT wandeln:");
+  platform::ConsoleLine("QUENLIX -zf -hBrettPfad [-r] [-p:PW] [-2d:Fake] InFile OutFile FromAdr ToAdr");
+  platform::ConsoleLine("");
+  platform::ConsoleLine("-h/BrettPfad/  Pfad, unter der die Bretter einsortiert sind");
+  platform::ConsoleLine("-r             Mails an \"File Request@Node\" bearbeiten");
+  platform::ConsoleLine("-p:PW          Optionales Paketpasswort");
+  platform::ConsoleLine("-2d:Fake       Pointnetz");
+  platform::ConsoleLine("-pc:XX         Produktcode des Paketes (hexadezimal)");
+  platform::ConsoleLine("FromAdr        4D-Absenderadresse des Paketes");
+  platform::ConsoleLine("ToAdr          4D-Empf\x84ngeradresse des Paketes");
+  platform::ConsoleLine("-d             Leere FileAttachs l\x94schen");
+  platform::ConsoleLine("-t             Testmodus, QUENLIX.TMP statt dem Logfile");
+  platform::ConsoleLine("");
+  platform::ConsoleLine("Falls -h nicht vorhanden ist, wird die Datei ZFIDO.CFG benutzt.");
+  platform::ConsoleLine("Beides kann in der Datei QUENLIX.CFG deaktiviert werden.");
+  platform::ConsoleLine("Bei der Richtung -fz darf InFile Wildcards enthalten.");
+  platform::ConsoleLine("Der Parameter -via (ab XP 3.11) wird ignoriert");
   // A script learns from the status that its call was no run.
-  ConsoleLine("Ohne Richtung, InFile oder OutFile (bei -zf auch FromAdr und ToAdr mit");
-  ConsoleLine("Netz/Node) \x84ndert QUENLIX nichts und endet mit Errorlevel 10.");
-  ConsoleLine("");
-  ConsoleLine("Von Hand aufrufen:");
-  ConsoleLine("QUENLIX --show Datei...");
-  ConsoleLine("QUENLIX --check | --version | --help");
-  ConsoleLine("");
-  ConsoleLine("--show         Inhalt von PKT- und ZER-Dateien zeigen");
+  platform::ConsoleLine("Ohne Richtung, InFile oder OutFile (bei -zf auch FromAdr und ToAdr mit");
+  platform::ConsoleLine("Netz/Node) \x84ndert QUENLIX nichts und endet mit Errorlevel 10.");
+  platform::ConsoleLine("");
+  platform::ConsoleLine("Von Hand aufrufen:");
+  platform::ConsoleLine("QUENLIX --show Datei...");
+  platform::ConsoleLine("QUENLIX --check | --version | --help");
+  platform::ConsoleLine("");
+  platform::ConsoleLine("--show         Inhalt von PKT- und ZER-Dateien zeigen");
   // \201 is 0x81, the u umlaut: "\x81fen" would read as the one escape \x81fe.
-  ConsoleLine("--check        Einrichtung pr\201fen, ohne etwas zu \x84ndern");
-  ConsoleLine("--version      Versionsnummer zeigen");
-  ConsoleLine("--help         Diesen Text zeigen");
+  platform::ConsoleLine("--check        Einrichtung pr\201fen, ohne etwas zu \x84ndern");
+  platform::ConsoleLine("--version      Versionsnummer zeigen");
+  platform::ConsoleLine("--help         Diesen Text zeigen");
 }
 
 }  // namespace quenlix

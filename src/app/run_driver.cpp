@@ -11,6 +11,7 @@
 #include "app/run_log_files.h"
 #include "app/setup_check.h"
 #include "app/show_file.h"
+#include "base/fatal_stop.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
 #include "base/version.h"
@@ -25,8 +26,10 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "report/error_report.h"
 #include "zc_to_fido/buffer_run.h"
+#include "zc_to_fido/error_list.h"
+#include "zc_to_fido/error_report.h"
+#include "zc_to_fido/import_buffer.h"
 
 namespace quenlix {
 
@@ -162,17 +165,16 @@ void DeleteOutFile(Run& run) {
 // The layout of a DOS screen, rows 5 (the banner) to the row limit, drawn
 // from the row the run begins on: what stands above it, the host's lines or
 // a shell's history, is left alone. The row below the limit is where the
-// end of a -fz run writes its empty line.
-void SetUpScreen(Run& run) {
-  ScreenLayout& screen = run.screen;
-  screen.rowLimit = platform::WindowHeight() - 2;
-  screen.firstProgressRow = 11;
-  platform::ScreenBegin(kBannerRow, screen.rowLimit + 1);
-  for (int row = kBannerRow; row <= screen.rowLimit; ++row) {
+// end of a -fz run writes its empty line. Returns the row limit.
+int SetUpScreen() {
+  const int rowLimit = platform::WindowHeight() - 2;
+  platform::ScreenBegin(kBannerRow, rowLimit + 1);
+  for (int row = kBannerRow; row <= rowLimit; ++row) {
     platform::ScreenGoto(1, row);
     platform::ScreenClearToEndOfLine();
   }
   platform::ScreenGoto(1, kBannerRow);
+  return rowLimit;
 }
 
 // A packet address needs its net and node: "2:2480" would be read as
@@ -198,7 +200,7 @@ void StopOnUnclearAddresses(Run& run) {
   } else {
     return;
   }
-  ConsoleLine(line);
+  platform::ConsoleLine(line);
   LogLine(run.log, LogClass::Normal, line);
   StopProgram(kParameterErrorStatus);
 }
@@ -224,7 +226,7 @@ InfoRequest FindInfoRequest(int argc, char** argv) {
 }
 
 void WriteInfo(InfoRequest request) {
-  if (request == InfoRequest::Version) ConsoleLine("QUENLIX " + std::string(kProgramVersion));
+  if (request == InfoRequest::Version) platform::ConsoleLine("QUENLIX " + std::string(kProgramVersion));
   else WriteUsage();
   platform::ConsoleFlush();
 }
@@ -233,14 +235,16 @@ void WriteInfo(InfoRequest request) {
 // finds directories and other non-files too, so that a name matching only
 // a directory is not "not found", but they are no packets.
 void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& packets,
-                       const std::vector<std::string>& inputs) {
+                       const std::vector<std::string>& inputs, int rowLimit) {
   Settings& settings = run.settings;
   LogLine(run.log, LogClass::Normal, "Fido -> ZConnect");
   LogLine(run.log, LogClass::Normal, "");
 
   std::uint32_t total = 0;
-  run.screen.progressRow = run.screen.firstProgressRow;
-  run.screen.progressColumn = 16;
+  areas.screen.rowLimit = rowLimit;
+  areas.screen.firstProgressRow = 11;
+  areas.screen.progressRow = areas.screen.firstProgressRow;
+  areas.screen.progressColumn = 16;
 
   platform::OutputFile output(run.outputBufferSize);
   int code = output.createNoFollow(settings.fullOutFile);
@@ -257,7 +261,7 @@ void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& pack
 
   if (packets.nothingFound) {
     std::string line = platform::ShownName(settings.fullInFile) + " nicht gefunden";
-    ConsoleLine(line);
+    platform::ConsoleLine(line);
     LogText(run.log, LogClass::Normal, line);
     StopProgram(kNotFoundStatus);
   }
@@ -268,8 +272,8 @@ void RunFidoToZConnect(Run& run, PacketRunAreas& areas, const PacketSearch& pack
   LogLine(run.log, LogClass::All, totalLine);
   // A pipe or a file has had each packet's line (packet run); the total is
   // what a screen's grid leaves a reader to add up.
-  if (!platform::StdoutIsTerminal()) ConsoleLine(totalLine);
-  platform::ScreenGoto(1, run.screen.rowLimit - 2);
+  if (!platform::StdoutIsTerminal()) platform::ConsoleLine(totalLine);
+  platform::ScreenGoto(1, areas.screen.rowLimit - 2);
 }
 
 // What a screen shows of a -zf run is its counter of mails read; a pipe or
@@ -282,7 +286,7 @@ void WriteBufferReport(const BufferRunCounts& counts, std::uint32_t refused) {
   line += " Nachricht(en) gepackt, ";
   line += CountText(refused).view();
   line += " Mail(s) abgewiesen";
-  ConsoleLine(line);
+  platform::ConsoleLine(line);
 }
 
 void RunZConnectToFido(Run& run, BufferRunAreas& areas, BufferInput& input) {
@@ -290,8 +294,8 @@ void RunZConnectToFido(Run& run, BufferRunAreas& areas, BufferInput& input) {
   ClearImportBuffer(run.settings, run.log);
   LogLine(run.log, LogClass::All, "ZConnect -> Fido");
   LogLine(run.log, LogClass::All, "");
-  ConsoleLine(platform::ShownName(settings.fullInFile + " -> " + settings.fullOutFile));
-  ConsoleLine("");
+  platform::ConsoleLine(platform::ShownName(settings.fullInFile + " -> " + settings.fullOutFile));
+  platform::ConsoleLine("");
 
   BufferRunCounts counts = ConvertBuffer(run, areas, input, settings.fullInFile, settings.fullOutFile);
   if (!platform::StdoutIsTerminal()) WriteBufferReport(counts, run.errors.refusedMails);
@@ -363,18 +367,18 @@ int RunSteps(Run& run, int argc, char** argv) {
   OpenZfInput(run, zfInput);
   DeleteOutFile(run);
 
-  SetUpScreen(run);
-  ConsoleLine("QUENLIX " + std::string(kProgramVersion) + " - FidoNet <-> ZConnect Gateway");
-  ConsoleLine("");
+  const int rowLimit = SetUpScreen();
+  platform::ConsoleLine("QUENLIX " + std::string(kProgramVersion) + " - FidoNet <-> ZConnect Gateway");
+  platform::ConsoleLine("");
   std::string memory = "freier Speicher: ";
   memory += CountText(platform::FreeMemoryBytes()).view();
   memory += " Bytes";
   LogLine(run.log, LogClass::All, memory);
 
-  if (areas.packets) RunFidoToZConnect(run, *areas.packets, packets, inputs);
+  if (areas.packets) RunFidoToZConnect(run, *areas.packets, packets, inputs, rowLimit);
   else if (areas.buffer) RunZConnectToFido(run, *areas.buffer, zfInput);
 
-  ConsoleLine("");
+  platform::ConsoleLine("");
   CloseErrorList(run);
   CloseRunLog(run);
   // What stands under the list's name when it could not be created is not
@@ -411,7 +415,7 @@ int RunProgram(int argc, char** argv) {
     WriteInfo(request);
     return 0;
   }
-  HideCursor();
+  platform::SetCursorVisible(false);
   int status = 0;
   if (argc > 2 && std::string_view(argv[1]) == kShowOption) {
     status = ShowFiles(argc - 2, argv + 2);
@@ -428,7 +432,7 @@ int RunProgram(int argc, char** argv) {
   // Unlike DOS, a shell does not restore the cursor for us, nor put its
   // prompt below what the run drew.
   platform::ScreenEnd();
-  RestoreCursor();
+  platform::SetCursorVisible(true);
   platform::ConsoleFlush();
   return status;
 }

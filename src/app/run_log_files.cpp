@@ -12,8 +12,8 @@ namespace quenlix {
 
 namespace {
 
-// The run log and the error list are written a line at a time; a small
-// buffer is plenty and keeps the run's memory flat.
+// The run log is written a line at a time; a small buffer is plenty and
+// keeps the run's memory flat.
 constexpr std::size_t kLogBufferSize = 4096;
 
 // Opens the file for the log (appended to, created when missing; fresh:
@@ -63,35 +63,6 @@ void WritePathListing(Run& run) {
 std::string NormalLogPath(const Settings& settings) {
   std::string path = platform::NormalizeSeparators(settings.logDir) + "QUENLIX.LOG";
   return platform::FindNameIgnoringCase(platform::DirectoryPart(path), platform::NamePart(path));
-}
-
-void CreateErrorList(Run& run) {
-  ErrorList& errors = run.errors;
-  errors.path = platform::FindNameIgnoringCase(run.settings.programDir, "QUENLIX.ERR");
-  errors.log = &run.log;
-  errors.unlisted = false;
-  // A link in its place is refused: creating the list anew would empty the
-  // file it points to, and the report would send that file's bytes to the
-  // host as a mail.
-  auto file = std::make_unique<platform::OutputFile>(kLogBufferSize);
-  errors.createError = file->createNoFollow(errors.path);
-  if (errors.createError == 0) errors.file = std::move(file);
-}
-
-void CloseErrorList(Run& run) {
-  // A refused mail that only the console and the run log could name: the
-  // host must keep its buffer, so the run does not end with 0.
-  if (run.errors.unlisted) RememberSurvivedError(run, run.errors.createError);
-  if (!run.errors.file) return;
-  // A list that was created but whose lines did not reach the disk: the
-  // refused mails it should name would be gone without a word, so the
-  // failure is shown and the run does not end with 0.
-  const int code = run.errors.file->close();
-  run.errors.file.reset();
-  if (code != 0) {
-    ReportFileError(run.log, "Kann " + run.errors.path + " nicht schreiben", code);
-    RememberSurvivedError(run, code);
-  }
 }
 
 void OpenRunLog(Run& run) {

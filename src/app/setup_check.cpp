@@ -10,7 +10,7 @@
 
 #include "app/run_log_files.h"
 #include "base/date_shift.h"
-#include "base/run_log.h"
+#include "base/fatal_stop.h"
 #include "config/config_rules.h"
 #include "config/host_config.h"
 #include "config/main_config.h"
@@ -32,7 +32,7 @@ void Understood(std::string_view label, std::string_view value) {
   std::string line(label);
   line.resize(20, ' ');
   line += value;
-  ConsoleLine(platform::ShownName(line));
+  platform::ConsoleLine(platform::ShownName(line));
 }
 
 // A file the run reads and must be able to open. Returns false (with the
@@ -157,12 +157,12 @@ void ReadAsARunWould(Run& run, Problems& problems) {
 }
 
 int ReportProblems(const Problems& problems) {
-  ConsoleLine("");
+  platform::ConsoleLine("");
   if (problems.empty()) {
-    ConsoleLine("No problems found.");
+    platform::ConsoleLine("No problems found.");
   } else {
-    ConsoleLine(std::to_string(problems.size()) + " problem(s):");
-    for (const std::string& problem : problems) ConsoleLine(platform::ShownName("  " + problem));
+    platform::ConsoleLine(std::to_string(problems.size()) + " problem(s):");
+    for (const std::string& problem : problems) platform::ConsoleLine(platform::ShownName("  " + problem));
   }
   const int status = problems.empty() ? 0 : kProblemsFound;
   const int written = platform::ConsoleWriteError();
@@ -174,7 +174,7 @@ int ReportProblems(const Problems& problems) {
 int CheckSetup() {
   std::unique_ptr<Run> run(new (std::nothrow) Run);
   if (!run) {
-    ConsoleLine("Out of memory");
+    platform::ConsoleLine("Out of memory");
     return platform::kErrNoMemory;
   }
   Settings& settings = run->settings;
@@ -189,7 +189,7 @@ int CheckSetup() {
     problems.push_back("the configuration could not be read to its end");
   }
 
-  ConsoleLine("");
+  platform::ConsoleLine("");
   Understood("Program directory:", settings.programDir);
   if (read && !settings.xpDir.empty()) {
     Understood("Host directory:", settings.xpDir);

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/show_listing.h"
-#include "base/run_log.h"
 #include "base/text_number.h"
 #include "formats/input_reader.h"
+#include "platform/console.h"
 #include "zc_to_fido/zconnect_reader.h"
 
 namespace quenlix {
@@ -79,7 +79,7 @@ void ShowUnfinishedLine(const HeaderLineTable& table) {
 // Lists the message whose header begins at input's position. Returns false
 // when the listing ends with it (its last line written).
 bool ShowMessage(InputBlock& input, HeaderLineTable& table, std::size_t number) {
-  ConsoleLine("Message " + DecimalText(number) + " at offset " + DecimalText(InputOffset(input)));
+  platform::ConsoleLine("Message " + DecimalText(number) + " at offset " + DecimalText(InputOffset(input)));
   table.clear();
   const HeaderRead result = ReadHeaderLines(input, table);
   if (result == HeaderRead::tooLong) {
@@ -118,12 +118,12 @@ bool ShowMessage(InputBlock& input, HeaderLineTable& table, std::size_t number) 
 }  // namespace
 
 int ShowBuffer(InputBlock& input, HeaderLineTable& table, std::string_view path, std::uint64_t size) {
-  ConsoleLine(VisibleText(path) + ": ZConnect buffer, " + DecimalText(size) + " bytes");
+  platform::ConsoleLine(VisibleText(path) + ": ZConnect buffer, " + DecimalText(size) + " bytes");
   std::size_t number = 0;
   for (;;) {
     SkipLineEnds(input);
     if (input.position >= input.count) {
-      ConsoleLine("End of buffer at offset " + DecimalText(InputOffset(input)));
+      platform::ConsoleLine("End of buffer at offset " + DecimalText(InputOffset(input)));
       break;
     }
     if (!ShowMessage(input, table, ++number)) break;

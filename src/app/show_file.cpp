@@ -9,9 +9,8 @@
 #include "app/show_listing.h"
 #include "app/show_packet.h"
 #include "base/little_endian.h"
-#include "base/run_log.h"
 #include "config/settings.h"
-#include "fido_to_zc/charset_decoding.h"
+#include "fido_to_zc/charset/decoding.h"
 #include "fido_to_zc/packet_run_areas.h"
 #include "formats/input_reader.h"
 #include "formats/packet_header.h"
@@ -91,7 +90,7 @@ int ShowFile(ShowAreas& areas, const std::string& path) {
       code = ShowPacket(areas.packet, areas.productNames, areas.decoder, file, path, size);
       break;
     case FileContent::buffer: code = ShowBuffer(input, areas.headerLines, path, size); break;
-    case FileContent::empty: ConsoleLine(VisibleText(path) + ": empty, 0 bytes"); break;
+    case FileContent::empty: platform::ConsoleLine(VisibleText(path) + ": empty, 0 bytes"); break;
     case FileContent::unknown: ShowUnknown(input, path, size); break;
   }
   // Whichever listing ran, the reader lets go of the file, which ends
@@ -105,17 +104,17 @@ int ShowFile(ShowAreas& areas, const std::string& path) {
 int ShowFiles(int count, const char* const* names) {
   std::unique_ptr<ShowAreas> areas(new (std::nothrow) ShowAreas);
   if (!areas) {
-    ConsoleLine("Out of memory");
+    platform::ConsoleLine("Out of memory");
     return platform::kErrNoMemory;
   }
   int status = 0;
   TakeShowDamage();
   for (int i = 0; i < count; ++i) {
-    if (i > 0) ConsoleLine("");
+    if (i > 0) platform::ConsoleLine("");
     const std::string path = names[i];
     int code = ShowFile(*areas, path);
     if (code != 0) {
-      ConsoleLine(VisibleText(path) + ": cannot be read, error " + DecimalText(static_cast<unsigned>(code)));
+      platform::ConsoleLine(VisibleText(path) + ": cannot be read, error " + DecimalText(static_cast<unsigned>(code)));
     }
     if (TakeShowDamage() && code == 0) code = kShowDamagedStatus;
     if (status == 0) status = code;

@@ -1,7 +1,7 @@
 #include "app/show_listing.h"
 
-#include "base/run_log.h"
 #include "formats/input_reader.h"
+#include "platform/console.h"
 
 namespace quenlix {
 
@@ -15,7 +15,7 @@ bool damageShown = false;
 }  // namespace
 
 void ShowDamageLine(std::string_view line) {
-  ConsoleLine(line);
+  platform::ConsoleLine(line);
   damageShown = true;
 }
 
@@ -45,7 +45,7 @@ void ShowField(std::string_view label, std::string_view value) {
   line += label;
   if (label.size() < kLabelColumn) line.append(kLabelColumn - label.size(), ' ');
   line += VisibleText(value);
-  ConsoleLine(line);
+  platform::ConsoleLine(line);
 }
 
 std::string DecimalText(std::uint64_t value) { return std::to_string(value); }

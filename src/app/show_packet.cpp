@@ -6,10 +6,9 @@
 
 #include "app/show_listing.h"
 #include "base/little_endian.h"
-#include "base/run_log.h"
 #include "base/text_utils.h"
-#include "fido_to_zc/charset_names.h"
-#include "fido_to_zc/charset_translation.h"
+#include "fido_to_zc/charset/names.h"
+#include "fido_to_zc/charset/translation.h"
 #include "fido_to_zc/line_scan.h"
 #include "fido_to_zc/message_fields.h"
 #include "fido_to_zc/message_split.h"
@@ -20,6 +19,7 @@
 #include "formats/packed_message_reader.h"
 #include "formats/packet_header.h"
 #include "formats/packet_header_lines.h"
+#include "platform/console.h"
 
 namespace quenlix {
 
@@ -53,9 +53,9 @@ void ShowCut(std::uint64_t offset, std::string_view where) {
 void ShowHeader(const PacketHeader& header, const ProductNames& productNames) {
   std::array<std::string, 4> lines;
   const std::size_t count = PacketHeaderLogLines(header, "", "", productNames, lines);
-  for (std::size_t i = 1; i < count; ++i) ConsoleLine("  " + lines[i]);
+  for (std::size_t i = 1; i < count; ++i) platform::ConsoleLine("  " + lines[i]);
   const bool passwordSet = header.bytes[packet_offset::password] != 0;
-  ConsoleLine(passwordSet ? "  Password: set" : "  Password: none");
+  platform::ConsoleLine(passwordSet ? "  Password: set" : "  Password: none");
 }
 
 std::string NetNode(const std::uint8_t* fixed, std::size_t netOffset, std::size_t nodeOffset) {
@@ -146,7 +146,7 @@ void ShowTextLines(const ShownCharset& charset, const MessageLines& lines, const
 // end when the text's zero byte and the end marker stand there.
 void ShowEndBehindText(const MessagePlace& place, const PackedMessageRead& read) {
   if (read.trailingZeros == 3) {
-    ConsoleLine("End of packet at offset " + DecimalText(place.size - kTypeWordSize));
+    platform::ConsoleLine("End of packet at offset " + DecimalText(place.size - kTypeWordSize));
   } else if (read.trailingZeros == 0) {
     ShowCut(place.size, " in the text" + OfMessage(place.number));
   } else {
@@ -166,10 +166,10 @@ bool ShowMessage(PacketRunAreas& areas, CharsetDecoder& decoder, const MessagePl
   }
   // A packet without messages is its header and the end marker.
   if (type == 0 && place.available() == kTypeWordSize) {
-    ConsoleLine("End of packet at offset " + DecimalText(place.start));
+    platform::ConsoleLine("End of packet at offset " + DecimalText(place.start));
     return false;
   }
-  ConsoleLine("Message " + DecimalText(place.number) + " at offset " + DecimalText(place.start));
+  platform::ConsoleLine("Message " + DecimalText(place.number) + " at offset " + DecimalText(place.start));
   // The -fz run converts the messages before it and moves the packet to
   // BAD: the packet is damaged here.
   if (type != kMessageType) ShowDamageLine("  Type:       " + DecimalText(type) + ", not 2: the packet breaks here");
@@ -213,7 +213,7 @@ int ShowPacket(PacketRunAreas& areas, const ProductNames& productNames, CharsetD
   std::memcpy(header.bytes.data(), input.buffer.data(),
               input.count < kPacketHeaderSize ? input.count : kPacketHeaderSize);
 
-  ConsoleLine(VisibleText(path) + ": FidoNet packet, " + DecimalText(size) + " bytes");
+  platform::ConsoleLine(VisibleText(path) + ": FidoNet packet, " + DecimalText(size) + " bytes");
   if (size < kPacketHeaderSize) {
     ShowCut(size, " in its header of 58 bytes");
     return 0;
@@ -243,7 +243,7 @@ int ShowPacket(PacketRunAreas& areas, const ProductNames& productNames, CharsetD
   // message: that message has no more than its type word.
   if (listing) {
     ++place.number;
-    ConsoleLine("Message " + DecimalText(place.number) + " at offset " + DecimalText(place.start));
+    platform::ConsoleLine("Message " + DecimalText(place.number) + " at offset " + DecimalText(place.start));
     ShowCut(place.size, " in the fixed part" + OfMessage(place.number));
   }
   return input.readError;

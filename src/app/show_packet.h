@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "config/settings.h"
-#include "fido_to_zc/charset_decoding.h"
+#include "fido_to_zc/charset/decoding.h"
 #include "fido_to_zc/packet_run_areas.h"
 #include "platform/files.h"
 

@@ -3,8 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "platform/console.h"
-
 namespace quenlix {
 
 namespace {
@@ -138,9 +136,5 @@ Text<11> ZeroPadded(std::uint32_t value, std::size_t width) {
   result.append(std::string_view(start, digits));
   return result;
 }
-
-void HideCursor() { platform::SetCursorVisible(false); }
-
-void RestoreCursor() { platform::SetCursorVisible(true); }
 
 }  // namespace quenlix

@@ -69,10 +69,6 @@ Text<11> IntToText(std::int32_t value);
 // Decimal of a non-negative value with leading zeros up to width; never cut.
 Text<11> ZeroPadded(std::uint32_t value, std::size_t width);
 
-// Hide the text cursor / show it again (terminal only).
-void HideCursor();
-void RestoreCursor();
-
 // ---- template definitions ----
 
 template <std::size_t N>

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/little_endian.h"
-#include "base/run_log.h"
 #include "base/text_utils.h"
 #include "config/box_table_format.h"
 #include "config/run.h"
@@ -146,7 +145,7 @@ void ReadBoxDatabase(Run& run) {
     std::string line = IntToText(result).str();
     line += ": Fehler beim \x99" "ffnen von ";
     line += path;
-    ConsoleLine(line);
+    platform::ConsoleLine(line);
     // The user should see the line before the screen fills; a host that
     // runs us without a terminal does not wait.
     platform::WaitForEnter();

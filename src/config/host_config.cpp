@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/run_log.h"
+#include "base/fatal_stop.h"
 #include "base/text_utils.h"
 #include "config/config_rules.h"
 #include "config/host_config_rules.h"

@@ -3,11 +3,12 @@
 #include <charconv>
 #include <string>
 
-#include "base/run_log.h"
+#include "base/fatal_stop.h"
 #include "base/text_utils.h"
 #include "config/box_database.h"
 #include "config/config_rules.h"
 #include "config/run.h"
+#include "platform/console.h"
 #include "platform/files.h"
 
 namespace quenlix {
@@ -34,7 +35,7 @@ void SyntaxError(std::uint64_t lineNumber) {
   auto end = std::to_chars(digits, digits + sizeof digits, lineNumber).ptr;
   std::string text = "Syntaxfehler in Config Zeile ";
   text.append(digits, end);
-  ConsoleLine(text);
+  platform::ConsoleLine(text);
 }
 
 // XPDIR from the setting, CROSSPOINT, XP or the current directory, with "/"

@@ -1,23 +1,32 @@
 // The run-wide record: what every step of a run shares (settings, tables,
-// the run log, the error list, the screen layout), owned by the driver and
-// passed by reference. A unit test builds its own. Each direction owns its
-// work areas (fido_to_zc/packet_run.h, zc_to_fido/buffer_run.h).
+// the run log, the error list), owned by the driver and passed by
+// reference. A unit test builds its own. Each direction owns its work areas
+// (fido_to_zc/packet_run_areas.h, zc_to_fido/buffer_run_areas.h).
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "base/run_log.h"
 #include "config/settings.h"
 #include "config/xlat_tables.h"
+#include "platform/files.h"
 
 namespace quenlix {
 
-// Where the packet run draws its cells and counters (screen rows from 1).
-struct ScreenLayout {
-  int rowLimit = 23;          // window's last row counted from 0, minus 1
-  int firstProgressRow = 11;
-  int progressRow = 11;
-  int progressColumn = 16;
+// The error list QUENLIX.ERR of the run, created, written and closed through
+// zc_to_fido/error_list.h.
+struct ErrorList {
+  std::string path;  // program directory + QUENLIX.ERR
+  std::unique_ptr<platform::OutputFile> file;
+  // Why the list could not be created: 0 while it was (or before it was
+  // tried). Without a list a refused mail would vanish without a word, so
+  // its lines go to the console and to log instead, and unlisted is set.
+  int createError = 0;
+  RunLog* log = nullptr;
+  bool unlisted = false;
+  std::uint32_t refusedMails = 0;  // blocks of refused mails, for the report
 };
 
 struct Run {
@@ -26,7 +35,6 @@ struct Run {
   XlatTables xlat;
   RunLog log;
   ErrorList errors;
-  ScreenLayout screen;
   std::uint32_t outputBufferSize = 32768;
 
   // The first file error that the run reported and went on past (a packet

@@ -1,7 +1,7 @@
 #include "fido_to_zc/fido_message_converter.h"
 
 #include "config/run.h"
-#include "fido_to_zc/charset_translation.h"
+#include "fido_to_zc/charset/translation.h"
 #include "fido_to_zc/date_conversion.h"
 #include "fido_to_zc/line_scan.h"
 #include "fido_to_zc/long_text.h"

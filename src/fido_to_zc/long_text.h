@@ -22,7 +22,7 @@
 
 #include "config/settings.h"
 #include "config/xlat_tables.h"
-#include "fido_to_zc/charset_decoding.h"
+#include "fido_to_zc/charset/decoding.h"
 #include "fido_to_zc/message_fields.h"
 #include "formats/input_block.h"
 #include "platform/files.h"

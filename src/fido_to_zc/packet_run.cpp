@@ -57,7 +57,7 @@ void WritePacketCell(const ScreenLayout& screen, std::string_view name) {
 // that holds what its cell would show at the end.
 void ReportPacketOffScreen(std::string_view name, std::string_view result) {
   if (platform::StdoutIsTerminal()) return;
-  ConsoleLine(PacketCellText(name) + std::string(result));
+  platform::ConsoleLine(PacketCellText(name) + std::string(result));
 }
 
 void ShowMessageCount(const ScreenLayout& screen, std::uint32_t count) {
@@ -208,7 +208,7 @@ int MoveToBad(const Settings& settings, RunLog& log, PacketRunAreas& areas, cons
 void HandleFaultyPacket(Run& run, PacketRunAreas& areas, const std::string& path,
                         std::string_view fault = "Fido-Paket fehlerhaft") {
   // Behind its cell on a screen; a line of its own with the name elsewhere.
-  if (platform::StdoutIsTerminal()) ConsoleLine(">BAD");
+  if (platform::StdoutIsTerminal()) platform::ConsoleLine(">BAD");
   else ReportPacketOffScreen(platform::NamePart(path), ">BAD");
   LogLine(run.log, LogClass::Normal, fault);
   if (run.settings.testMode) return;
@@ -338,7 +338,7 @@ std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputF
     areas.messageCut = read.broke != PacketBreak::None;
     if (read.textLength >= 0) {
       ++count;
-      ShowMessageCount(run.screen, count);
+      ShowMessageCount(areas.screen, count);
     }
     const bool goOn = convert(run, areas, zconnect, lines, read.bufferBytes, read.textLength, read.overflowed);
     areas.messageCut = false;
@@ -395,7 +395,7 @@ std::uint32_t ConvertPacket(Run& run, PacketRunAreas& areas, platform::OutputFil
 
 std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect,
                                 const std::string& path, MessageConverter convert) {
-  WritePacketCell(run.screen, platform::NamePart(path));
+  WritePacketCell(areas.screen, platform::NamePart(path));
   std::uint32_t count = 0;
   bool faulty = false;
 
@@ -422,7 +422,7 @@ std::uint32_t ConvertPacketWith(Run& run, PacketRunAreas& areas, platform::Outpu
   }
   if (!faulty) ReportPacketOffScreen(platform::NamePart(path), CountText(count));
 
-  AdvancePacketGrid(run.screen);
+  AdvancePacketGrid(areas.screen);
   return count;
 }
 

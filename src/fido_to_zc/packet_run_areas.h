@@ -1,14 +1,23 @@
 // The work areas of the -fz direction, reserved once for the whole run by
-// the driver and handed to the packet run and the message converter.
+// the driver and handed to the packet run and the message converter, and
+// the packet run's place on the screen.
 #pragma once
 
-#include "fido_to_zc/charset_decoding.h"
+#include "fido_to_zc/charset/decoding.h"
 #include "fido_to_zc/message_fields.h"
 #include "formats/input_block.h"
 #include "formats/packet_addresses.h"
 #include "formats/packet_header.h"
 
 namespace quenlix {
+
+// Where the packet run draws its cells and counters (screen rows from 1).
+struct ScreenLayout {
+  int rowLimit = 23;  // window's last row counted from 0, minus 1
+  int firstProgressRow = 11;
+  int progressRow = 11;
+  int progressColumn = 16;
+};
 
 struct PacketRunAreas {
   PacketHeader packetHeader;  // of the packet being read
@@ -18,6 +27,7 @@ struct PacketRunAreas {
   MessageLines lines;         // the line table of the message in MessageBuffer
   CharsetDecoding decoding;   // the built-in character set decoding and its text
   bool messageCut = false;    // the packet breaks in the message being converted
+  ScreenLayout screen;        // the packet cells and message counters
 };
 
 }  // namespace quenlix

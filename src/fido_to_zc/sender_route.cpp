@@ -1,7 +1,7 @@
 #include "fido_to_zc/sender_route.h"
 
 #include "base/text_utils.h"
-#include "fido_to_zc/charset_translation.h"
+#include "fido_to_zc/charset/translation.h"
 #include "fido_to_zc/stranger_names.h"
 #include "formats/packed_message.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/text_utils.h"
-#include "fido_to_zc/charset_names.h"
+#include "fido_to_zc/charset/names.h"
 #include "fido_to_zc/line_scan.h"
 
 namespace quenlix {

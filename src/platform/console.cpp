@@ -354,6 +354,20 @@ void ConsoleWrite(std::string_view bytes) {
   FlushIfTerminal();
 }
 
+// A console line ends in LF, as lines at a POSIX shell do; a CR LF inside a
+// text (a constant that brings its own empty line) becomes one as well.
+// Files keep their CR LF.
+void ConsoleLine(std::string_view text) {
+  constexpr std::string_view kLineEnd = "\r\n";
+  for (std::size_t end = text.find(kLineEnd); end != std::string_view::npos; end = text.find(kLineEnd)) {
+    ConsoleWrite(text.substr(0, end));
+    ConsoleWrite("\n");
+    text.remove_prefix(end + kLineEnd.size());
+  }
+  ConsoleWrite(text);
+  ConsoleWrite("\n");
+}
+
 void ConsoleFlush() {
   if (console.used == 0) return;
   std::size_t used = console.used;

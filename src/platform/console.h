@@ -25,6 +25,8 @@ bool StdinIsTerminal();
 // Writes bytes to standard output (code page 437, converted to the locale's
 // set).
 void ConsoleWrite(std::string_view bytes);
+// Writes text and LF (a CR LF inside text becomes LF too). Never fails.
+void ConsoleLine(std::string_view text);
 void ConsoleFlush();
 // Flushes, then the DOS code of the first console write that failed (101
 // for a full disk or a broken pipe's like, as for any write), or 0. For
@@ -58,6 +60,8 @@ void ProgressWrite(std::string_view bytes);
 // Rows of the terminal window; 25 when unknown or not a terminal.
 int WindowHeight();
 
+// Hides the text cursor during a run and shows it again at its end (and in
+// the signal handlers); terminal only.
 void SetCursorVisible(bool visible);
 
 // Reads one line from the keyboard; does nothing unless standard input is a

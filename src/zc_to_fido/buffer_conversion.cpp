@@ -1,5 +1,6 @@
 #include "zc_to_fido/buffer_conversion.h"
 
+#include "base/fatal_stop.h"
 #include "base/run_log.h"
 
 namespace quenlix {

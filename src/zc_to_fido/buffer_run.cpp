@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/fatal_stop.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
 #include "config/run.h"
@@ -27,7 +28,7 @@ constexpr int kUnclearAddressStatus = 10;
 [[noreturn]] void StopUnclear(Run& run, std::string_view text, std::string_view reason) {
   std::string line(text);
   line += reason;
-  ConsoleLine(line);
+  platform::ConsoleLine(line);
   LogLine(run.log, LogClass::Normal, line);
   StopProgram(kUnclearAddressStatus);
 }
@@ -213,7 +214,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, BufferInput& open
   FinishPacket(run.log, conversion);
   input.close();
   block.file = nullptr;
-  ConsoleLine("");
+  platform::ConsoleLine("");
   return BufferRunCounts{conversion.messagesRead, conversion.messagesConverted, conversion.messagesCreated};
 }
 

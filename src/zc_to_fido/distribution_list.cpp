@@ -6,6 +6,7 @@
 #include "base/replacing_append.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "zc_to_fido/import_buffer.h"
 
@@ -126,7 +127,7 @@ bool ExpandDistributionList(const Settings& settings, RunLog& log, HeaderLineTab
       tooMany += line;
       tooMany += " nicht gesendet";
       LogLine(log, LogClass::Normal, tooMany);
-      ConsoleLine(tooMany);
+      platform::ConsoleLine(tooMany);
       break;
     }
     MakeHeaderSafe(line);

@@ -12,6 +12,7 @@
 #include "zc_to_fido/buffer_conversion.h"
 #include "zc_to_fido/control_lines.h"
 #include "zc_to_fido/distribution_list.h"
+#include "zc_to_fido/error_list.h"
 #include "zc_to_fido/file_request.h"
 #include "zc_to_fido/message_attributes.h"
 #include "zc_to_fido/message_names.h"

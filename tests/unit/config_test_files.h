@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/run_log.h"
+#include "base/fatal_stop.h"
 #include "platform/console.h"
 
 namespace quenlix::test {

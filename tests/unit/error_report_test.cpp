@@ -8,9 +8,9 @@
 
 #include "app/run_log_files.h"
 #include "base/date_shift.h"
-#include "report/error_report.h"
-#include "report/zconnect_time.h"
 #include "unit/report_test_run.h"
+#include "zc_to_fido/error_list.h"
+#include "zc_to_fido/error_report.h"
 #include "zc_to_fido/import_buffer.h"
 
 namespace quenlix {

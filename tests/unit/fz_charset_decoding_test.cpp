@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fido_to_zc/charset_decoding.h"
+#include "fido_to_zc/charset/decoding.h"
 
 namespace quenlix {
 namespace {

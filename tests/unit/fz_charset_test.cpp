@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/run.h"
-#include "fido_to_zc/charset_translation.h"
+#include "fido_to_zc/charset/translation.h"
 #include "fido_to_zc/sender_route.h"
 #include "unit/fz_stage_fixture.h"
 

@@ -396,7 +396,7 @@ TEST_F(PacketRun, ArbitraryBytesBehindAHeaderKeepTheBufferWhole) {
 
 TEST_F(PacketRun, PacketGridHoldsThreeColumnsOfTwelveRows) {
   // A 25-row screen: cells on rows 11 to 22, columns 16, 38 and 60.
-  run->screen = ScreenLayout{23, 11, 11, 16};
+  areas->screen = ScreenLayout{23, 11, 11, 16};
   const std::string packet = BuildPacket({}, {});
   struct Step {
     int packets;  // converted so far
@@ -407,8 +407,8 @@ TEST_F(PacketRun, PacketGridHoldsThreeColumnsOfTwelveRows) {
   int done = 0;
   for (const Step& step : steps) {
     for (; done < step.packets; ++done) Convert(packet);
-    EXPECT_EQ(run->screen.progressRow, step.row) << step.packets;
-    EXPECT_EQ(run->screen.progressColumn, step.column) << step.packets;
+    EXPECT_EQ(areas->screen.progressRow, step.row) << step.packets;
+    EXPECT_EQ(areas->screen.progressColumn, step.column) << step.packets;
   }
 }
 

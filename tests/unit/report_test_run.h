@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_log_files.h"
-#include "base/run_log.h"
 #include "config/run.h"
 #include "platform/files.h"
 #include "unit/config_test_files.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/fatal_stop.h"
+#include "platform/console.h"
 #include "support/usage_text.h"
 
 #include <string>
@@ -8,6 +10,7 @@
 #include "base/run_log.h"
 #include "config/run.h"
 #include "unit/config_test_files.h"
+#include "zc_to_fido/error_list.h"
 
 namespace quenlix {
 namespace {
@@ -173,11 +176,11 @@ TEST(ConsoleLine, EndsInLfAndShowsCodePage437InTheLocalesSet) {
   // The tests run in the "C" locale, whose set is ASCII: the umlaut gets its
   // plain form. A CR LF inside a text is a line end of the console too.
   EXPECT_EQ(ConsoleOutputOf([] {
-              ConsoleLine(
+              platform::ConsoleLine(
                   "Fehler beim \x99"
                   "ffnen");
-              ConsoleLine("banner\r\n");
-              ConsoleLine("");
+              platform::ConsoleLine("banner\r\n");
+              platform::ConsoleLine("");
             }),
             "Fehler beim Oeffnen\nbanner\n\n\n");
 }

@@ -1,4 +1,4 @@
-#include "fido_to_zc/charset_decoding.h"
+#include "fido_to_zc/charset/decoding.h"
 
 #include <bit>
 #include <cerrno>
@@ -8,8 +8,8 @@
 
 #include "base/text.h"
 #include "base/text_utils.h"
-#include "fido_to_zc/plain_forms.h"
-#include "fido_to_zc/transliteration.h"
+#include "fido_to_zc/charset/plain_forms.h"
+#include "fido_to_zc/charset/transliteration.h"
 
 namespace quenlix {
 

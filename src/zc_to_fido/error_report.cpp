@@ -1,7 +1,8 @@
-#include "report/error_report.h"
+#include "zc_to_fido/error_report.h"
 
 #include <cstdint>
 
+#include "base/date_shift.h"
 #include "base/replacing_append.h"
 #include "base/run_log.h"
 #include "base/text_utils.h"
@@ -9,8 +10,8 @@
 #include "base/whole_append.h"
 #include "config/run.h"
 #include "platform/files.h"
-#include "report/zconnect_time.h"
 #include "zc_to_fido/file_request.h"
+#include "zc_to_fido/import_buffer.h"
 
 namespace quenlix {
 
@@ -72,6 +73,8 @@ void ReportNotMade(Run& run, const std::string& errorListPath, const std::string
 }
 
 }  // namespace
+
+Text<160> ZConnectNow(const Run& run) { return ZConnectDate(run.settings.start, run.settings.timeZone.view()); }
 
 void WriteErrorReport(Run& run, const std::string& errorListPath) {
   std::uint64_t size = 0;

@@ -1,9 +1,9 @@
-#include "fido_to_zc/charset_translation.h"
+#include "fido_to_zc/charset/translation.h"
 
 #include <array>
 #include <cstdint>
 
-#include "fido_to_zc/charset_names.h"
+#include "fido_to_zc/charset/names.h"
 
 namespace quenlix {
 

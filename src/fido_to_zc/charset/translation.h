@@ -7,7 +7,7 @@
 // own, because gateways often declare a set their text is not in.
 //
 // Mail of today declares sets no user has a table for (UTF-8 above all);
-// those the converter knows it decodes itself (charset_decoding.h), with the
+// those the converter knows it decodes itself (decoding.h), with the
 // same result: the text in code page 437, declared "IBMPC 2". Mail that
 // declares no set may be given one by the configuration, per area.
 #pragma once
@@ -19,7 +19,7 @@
 #include "base/text.h"
 #include "config/settings.h"
 #include "config/xlat_tables.h"
-#include "fido_to_zc/charset_decoding.h"
+#include "fido_to_zc/charset/decoding.h"
 #include "fido_to_zc/message_fields.h"
 #include "fido_to_zc/message_start.h"
 

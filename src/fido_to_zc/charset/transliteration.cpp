@@ -1,4 +1,4 @@
-#include "fido_to_zc/transliteration.h"
+#include "fido_to_zc/charset/transliteration.h"
 
 #include <array>
 #include <string_view>

@@ -5,10 +5,18 @@
 
 #include <string>
 
-#include "zc_to_fido/import_buffer.h"  // ClearImportBuffer, called by the run driver
+#include "base/text.h"
 
 namespace quenlix {
 struct Run;
+
+// The run's start time (taken once from the system clock before any file
+// was read) as the report's EDA value: shifted from the TIMEZONE zone to
+// universal time, followed by the TIMEZONE text: 24 December 1997 18:30:00
+// with W+1 gives 19971224173000W+1; a zone with minutes shifts by them too
+// (W+5:30). A zone text without an offset shifts by 0. ZConnectDate
+// (base/date_shift.h) does the same for any local time.
+Text<160> ZConnectNow(const Run& run);
 
 // Called at the very end of every run, after the error list and the run log
 // are closed; never after a fatal stop. When the error list at errorListPath

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fido_to_zc/charset_names.h"
+#include "fido_to_zc/charset/names.h"
 #include "formats/input_block.h"
 
 namespace quenlix {

@@ -1,4 +1,4 @@
-#include "fido_to_zc/plain_forms.h"
+#include "fido_to_zc/charset/plain_forms.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // A CHRS or CHARSET kludge names its set by an FTS-5003 identifier and a
 // level ("LATIN-1 2"); real mail adds aliases of its own (FIDO7 for the
 // Russian code page 866, lower-case spellings). The one table in
-// charset_names.cpp maps these names to the names iconv knows; any other
+// names.cpp maps these names to the names iconv knows; any other
 // name goes to iconv as it is written, so a set iconv knows is never lost
 // for want of a line in the table.
 #pragma once

@@ -1,4 +1,4 @@
-#include "fido_to_zc/charset_names.h"
+#include "fido_to_zc/charset/names.h"
 
 #include "base/text_utils.h"
 
