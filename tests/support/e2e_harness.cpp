@@ -23,15 +23,6 @@ extern char** environ;
 namespace quenlix::test {
 namespace fs = std::filesystem;
 
-std::string Crlf(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (std::string_view line : lines) {
-    out.append(line);
-    out.append("\r\n");
-  }
-  return out;
-}
-
 std::string EmptyBoxTable() {
   std::string bytes(64 + 32, '\0');
   bytes.replace(0, 4, "DB1\x1A");
