@@ -156,7 +156,11 @@ TEST(ControlLines, GatewayBlockTakesTheHeaderLinesUpToAllFour) {
     f.receiver = "UUCP";
     f.gateway = true;
     f.gatewayAddress = "box@domain.de";
-    EXPECT_EQ(fx.Lines(f), "\x01" "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r" + c.block) << c.headers.size();
+    EXPECT_EQ(fx.Lines(f),
+              "\x01"
+              "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r" +
+                  c.block)
+        << c.headers.size();
   }
 }
 
