@@ -201,8 +201,12 @@ std::vector<std::string> E2eEnv::list(std::string_view relative) const {
 }
 
 void E2eEnv::writeMainConfig(std::initializer_list<std::string_view> lines) const {
+  writeMainConfig(std::vector<std::string>(lines.begin(), lines.end()));
+}
+
+void E2eEnv::writeMainConfig(const std::vector<std::string>& lines) const {
   std::string text = "XPDIR=" + hostDir() + "\r\n";
-  for (std::string_view line : lines) {
+  for (const std::string& line : lines) {
     text.append(line);
     text.append("\r\n");
   }

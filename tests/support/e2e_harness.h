@@ -108,6 +108,7 @@ class E2eEnv {
 
   // prog/QUENLIX.CFG: "XPDIR=" + hostDir(), then the given lines, all CR LF.
   void writeMainConfig(std::initializer_list<std::string_view> lines = {}) const;
+  void writeMainConfig(const std::vector<std::string>& lines) const;
   // xp/XPOINT.CFG with the given lines, CR LF.
   void writeHostConfig(std::initializer_list<std::string_view> lines) const;
 
