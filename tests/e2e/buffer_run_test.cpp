@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/e2e_harness.h"
+#include "support/text_lines.h"
 #include "support/usage_text.h"
 
 namespace quenlix::test {
@@ -69,10 +70,6 @@ int SecondsLate(const std::string& packet, int second) {
   int late = got - second;
   EXPECT_TRUE(late == 0 || late == 1) << "clock second " << got;
   return late == 1 ? 1 : 0;
-}
-
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
 }
 
 class BufferRun : public ::testing::Test {

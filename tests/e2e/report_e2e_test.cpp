@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "support/e2e_harness.h"
+#include "support/text_lines.h"
 #include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
 
 const std::string kEarlierMail = "EMP: Hans@2:240/7\r\nABS: QUENLIX\r\nLEN: 5\r\n\r\nHallo";
-
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
 
 class ReportE2e : public ::testing::Test {
  protected:
