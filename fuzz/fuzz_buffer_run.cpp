@@ -11,6 +11,7 @@
 
 #include "app/run_log_files.h"
 #include "base/run_log.h"
+#include "base/version.h"
 #include "fuzz_support.h"
 #include "zc_to_fido/buffer_run.h"
 
@@ -42,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0: break;  // not set
     case 1: s.tearline = TearlineSetting::NoTearline(); break;
     case 2: s.tearline = TearlineSetting::Own(""); break;
-    default: s.tearline = TearlineSetting::Own("QUENLIX 2.73"); break;
+    default: s.tearline = TearlineSetting::Own("QUENLIX " + std::string(kProgramVersion)); break;
   }
-  if (b & 0x80) s.ownPid = Text<32>("QUENLIX 2.73");
+  if (b & 0x80) s.ownPid = Text<32>("QUENLIX " + std::string(kProgramVersion));
   if (c & 0x01) s.pointNet = "32000";
   s.ignoreH = (c & 0x02) != 0;
   s.testMode = (c & 0x04) != 0;

@@ -22,7 +22,7 @@
 namespace quenlix::test {
 namespace {
 
-constexpr std::string_view kBanner = "QUENLIX 2.73 - FidoNet <-> ZConnect Gateway\r\n\r\n";
+const std::string kBanner = "QUENLIX " + kVersion + " - FidoNet <-> ZConnect Gateway\r\n\r\n";
 
 namespace fs = std::filesystem;
 
