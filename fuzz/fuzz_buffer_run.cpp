@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/version.h"
 #include "fuzz_support.h"
 #include "zc_to_fido/buffer_run.h"
 #include "zc_to_fido/error_list.h"
@@ -41,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0: break;  // not set
     case 1: s.tearline = TearlineSetting::NoTearline(); break;
     case 2: s.tearline = TearlineSetting::Own(""); break;
-    default: s.tearline = TearlineSetting::Own("QUENLIX 2.73"); break;
+    default: s.tearline = TearlineSetting::Own("QUENLIX " + std::string(kProgramVersion)); break;
   }
-  if (b & 0x80) s.ownPid = Text<32>("QUENLIX 2.73");
+  if (b & 0x80) s.ownPid = Text<32>("QUENLIX " + std::string(kProgramVersion));
   if (c & 0x01) s.pointNet = "32000";
   s.ignoreH = (c & 0x02) != 0;
   s.testMode = (c & 0x04) != 0;

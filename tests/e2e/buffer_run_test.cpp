@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/e2e_harness.h"
+#include "support/text_lines.h"
 #include "support/usage_text.h"
 
 namespace quenlix::test {
@@ -69,10 +70,6 @@ int SecondsLate(const std::string& packet, int second) {
   int late = got - second;
   EXPECT_TRUE(late == 0 || late == 1) << "clock second " << got;
   return late == 1 ? 1 : 0;
-}
-
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
 }
 
 class BufferRun : public ::testing::Test {
@@ -288,7 +285,7 @@ std::string PersonalMessage(std::string_view pidLine, int late) {
          "\x01TOPT 1\r\x01"
          "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r" +
          std::string(pidLine) + "\x01TZUTC: 0100\rHallo\rWelt\r" +
-         Z("\x01Via 2:240/5.3 @19971224.17300" + std::to_string(late) + ".UTC QUENLIX 2.73\r");
+         Z("\x01Via 2:240/5.3 @19971224.17300" + std::to_string(late) + ".UTC QUENLIX " + kVersion + "\r");
 }
 
 TEST_F(BufferRun, TheLogCountsOnlyTheMailsThatWentOut) {
@@ -339,10 +336,10 @@ TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
   // The echomail copy: to "Alle", the area without its board path, the same
   // MSGID (board mail keeps it), tearline, origin, SEEN-BY and PATH with the
   // packet's sender.
-  std::string board = FixedPart(5, 5, 240, 240, 0, "24 Dec 97  18:30:00") + Z("Alle") + Z("Klaus") + Z("Test") +
-                      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r\x01TZUTC: 0100\r" +
-                      "Hallo\rWelt\r" +
-                      Z("---\r * Origin: QUENLIX Version 2.73 (2:240/5.3)\rSEEN-BY: 240/5\r\x01PATH: 240/5\r");
+  std::string board =
+      FixedPart(5, 5, 240, 240, 0, "24 Dec 97  18:30:00") + Z("Alle") + Z("Klaus") + Z("Test") +
+      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r\x01TZUTC: 0100\r" + "Hallo\rWelt\r" +
+      Z("---\r * Origin: QUENLIX Version " + kVersion + " (2:240/5.3)\rSEEN-BY: 240/5\r\x01PATH: 240/5\r");
   int late = SecondsLate(Packet(), 0);
   EXPECT_EQ(Packet(),
             CreatedHeader(PointToBoss(late)) + PersonalMessage("\x01PID: XP+3.11\r", late) + board + kEndMarker);

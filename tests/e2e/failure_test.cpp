@@ -25,6 +25,7 @@
 #include "support/e2e_harness.h"
 #include "support/e2e_process.h"
 #include "support/mail_generator.h"
+#include "support/text_lines.h"
 #include "support/usage_text.h"
 
 namespace quenlix::test {
@@ -52,10 +53,6 @@ std::string MakeBuffer(std::uint64_t seed, std::size_t bytes) {
   std::string buffer;
   while (buffer.size() < bytes) generator.next(buffer);
   return buffer;
-}
-
-std::string TwoLines(const std::string& first, int code) {
-  return first + "\r\nFehlercode: " + std::to_string(code) + "\r\n";
 }
 
 // The bytes of a packet that do not depend on the clock: all but the

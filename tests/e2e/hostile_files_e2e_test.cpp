@@ -16,22 +16,15 @@
 
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
+#include "support/text_lines.h"
 #include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
 
-constexpr std::string_view kBanner = "QUENLIX 2.73 - FidoNet <-> ZConnect Gateway\r\n\r\n";
+const std::string kBanner = "QUENLIX " + kVersion + " - FidoNet <-> ZConnect Gateway\r\n\r\n";
 
 namespace fs = std::filesystem;
-
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
-
-std::string TwoLines(const std::string& first, int code) {
-  return first + "\r\nFehlercode: " + std::to_string(code) + "\r\n";
-}
 
 fs::file_type KindOf(const std::string& path) {
   std::error_code ignored;

@@ -2,15 +2,20 @@
 // lines (tearline, origin, SEEN-BY, PATH, Via) and their top lines get the
 // treatment a short text's get, and the body is made of the same lines.
 // Expected bytes written by hand from the conversion rules.
+//
+// One table: each row is a packet of one long message (or two), the
+// configuration it is converted under, and the buffer the host gets.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
+#include "support/zconnect_mail.h"
 
 namespace quenlix::test {
 namespace {
@@ -28,84 +33,123 @@ std::string Body(const std::vector<std::string>& lines) {
   return body;
 }
 
-RunResult ConvertOne(E2eEnv& env, const std::vector<PackedMessageValues>& messages, bool endMarker = true) {
-  std::string packet = BuildPacket({}, messages);
-  if (!endMarker) packet.resize(packet.size() - 2);
+// Numbered lines from..to-1 of a long text: packetForm and hostForm (with
+// their "%04d") followed by xs times 'x', into the text with CR and into the
+// body lines as the host gets them.
+void AddNumberedLines(int from, int to, const char* packetForm, const char* hostForm, std::size_t xs, std::string& text,
+                      std::vector<std::string>& body) {
+  for (int i = from; i < to; ++i) {
+    text += Numbered(packetForm, i) + std::string(xs, 'x') + "\r";
+    body.push_back(Numbered(hostForm, i) + std::string(xs, 'x'));
+  }
+}
+
+// The header lines of a message from Hans Meier at 2:2480/5 to All without
+// a MSGID, up to the X-XP-NTP line.
+const std::vector<std::string> kPlainHead = {"EMP: All@2:2480/5",
+                                             "ABS: Hans Meier@2:2480/5",
+                                             "BET: Test",
+                                             "EDA: 19970301120509W+1",
+                                             "MID: ",
+                                             "ROT: 2:2480/5!2480/5",
+                                             "X_C:",
+                                             "X-XP-NTP: 30"};
+
+// The head lines, then more, then LEN counted from body, then body.
+std::string Mail(std::vector<std::string> head, std::initializer_list<std::string> more, const std::string& body) {
+  head.insert(head.end(), more);
+  std::string lines;
+  for (const std::string& line : head) lines += line + "\r\n";
+  return ZConnectMail(lines, body);
+}
+
+struct LongTextCase {
+  std::vector<std::string> config;  // QUENLIX.CFG
+  std::string xlt;                  // QUENLIX.XLT when not empty
+  std::vector<PackedMessageValues> messages;
+  bool endMarker = true;
+  std::string expected;  // OUT.ZER
+};
+
+struct LongTextRow {
+  const char* name;
+  void (*make)(LongTextCase&);
+};
+
+void PrintTo(const LongTextRow& row, std::ostream* os) { *os << row.name; }
+
+class LongTextE2e : public ::testing::TestWithParam<LongTextRow> {};
+
+// Every row runs -fz IN.PKT OUT.ZER with LOGDIR and TIMEZONE=W+1 set for
+// the host, and has to succeed.
+TEST_P(LongTextE2e, ConvertsAsWrittenByHand) {
+  LongTextCase c;
+  GetParam().make(c);
+  if (HasFatalFailure()) return;
+  E2eEnv env;
+  env.writeMainConfig(c.config);
+  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
+  if (!c.xlt.empty()) env.writeFile("xp/QUENLIX.XLT", c.xlt);
+  std::string packet = BuildPacket({}, c.messages);
+  if (!c.endMarker) packet.resize(packet.size() - 2);
   env.writeFile("work/IN.PKT", packet);
-  return env.run({"-fz", "IN.PKT", "OUT.ZER"});
+  RunResult result = env.run({"-fz", "IN.PKT", "OUT.ZER"});
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(env.readFile("work/OUT.ZER"), c.expected);
 }
 
 // An 88 KB echomail with its origin, SEEN-BY and PATH at the end: the
 // sender comes from the origin (no "Origin fehlt"), the tearline names the
 // mailer, SEEN-BY and PATH leave the body as KLUDGE and SEEN-BY say.
-TEST(LongTextE2e, EchomailOfEightyEightKilobytesConvertsLikeAShortOne) {
-  E2eEnv env;
-  env.writeMainConfig({"LOG=NORMAL", "PATH=2:2480/ /FIDO/", "KLUDGE=HEADER", "SEEN-BY=HEADER"});
-  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
-
-  std::vector<std::string> text;
-  for (int i = 0; i < 1100; ++i) text.push_back(Numbered("Zeile %04d: ", i) + std::string(68, 'x'));
-  text.push_back("--- T");
-  text.push_back(" * Origin: Irgendwo (2:240/7)");
+void EchomailOfEightyEightKilobytes(LongTextCase& c) {
+  c.config = {"LOG=NORMAL", "PATH=2:2480/ /FIDO/", "KLUDGE=HEADER", "SEEN-BY=HEADER"};
   PackedMessageValues echo;  // packed by 2:2480/5, written at 2:240/7
   echo.text = "AREA:GERMAN.TALK\r" + Kludge("MSGID: 2:240/7 12345678");
-  for (const std::string& line : text) echo.text += line + "\r";
+  std::vector<std::string> text;
+  AddNumberedLines(0, 1100, "Zeile %04d: ", "Zeile %04d: ", 68, echo.text, text);
+  for (const char* line : {"--- T", " * Origin: Irgendwo (2:240/7)"}) {
+    echo.text += std::string(line) + "\r";
+    text.push_back(line);
+  }
   echo.text += "SEEN-BY: 2480/5 240/7\rSEEN-BY: 2480/6\r" + Kludge("PATH: 240/7 2480/5");
   ASSERT_GT(echo.text.size(), 88000u);
-
-  RunResult result = ConvertOne(env, {echo});
-  EXPECT_EQ(result.status, 0) << result.out;
-  const std::string body = Body(text);
-  EXPECT_EQ(env.readFile("work/OUT.ZER"),
-            Crlf({"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Meier@2:240/7", "BET: Test", "EDA: 19970301120509W+1",
-                  "MID: 2:240/7 12345678", "ROT: 2:2480/5!240/7 2480/5", "MAILER: T", "X_C:", "X-XP-NTP: 30",
-                  "X-XP-FTO: All", "F-Kludge: MSGID: 2:240/7 12345678", "F-SeenBy: 2480/5 240/7", "F-SeenBy: 2480/6",
-                  "LEN: " + std::to_string(body.size()), ""}) +
-                body);
+  c.messages = {echo};
+  c.expected =
+      ZConnectMail({"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Meier@2:240/7", "BET: Test", "EDA: 19970301120509W+1",
+                    "MID: 2:240/7 12345678", "ROT: 2:2480/5!240/7 2480/5", "MAILER: T", "X_C:", "X-XP-NTP: 30",
+                    "X-XP-FTO: All", "F-Kludge: MSGID: 2:240/7 12345678", "F-SeenBy: 2480/5 240/7", "F-SeenBy: 2480/6"},
+                   Body(text));
 }
 
 // A long netmail: its Via line at the end becomes an F-Via line; the lines
 // between top and end are translated as the others and a kludge among them
 // is written as an "@" line, as in a short text.
-TEST(LongTextE2e, NetmailMiddleIsTranslatedAndItsViaLineIsAHeaderLine) {
-  E2eEnv env;
-  env.writeMainConfig({"LOG=NORMAL", "VIA=HEADER", "LATIN=JA", "TRANSFORMKLUDGE=JA"});
-  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
-  env.writeFile("xp/QUENLIX.XLT", Crlf({"[LATIN-1]", "E4 84"}));
-
+void NetmailMiddleTranslatedAndViaLineInTheHeader(LongTextCase& c) {
+  c.config = {"LOG=NORMAL", "VIA=HEADER", "LATIN=JA", "TRANSFORMKLUDGE=JA"};
+  c.xlt = Crlf({"[LATIN-1]", "E4 84"});
   PackedMessageValues mail;  // from 2:2480/7 to the sysop of 2:2480/5
   mail.origNode = 7;
   mail.toUserName = "Sysop";
   mail.text = Kludge("MSGID: 2:2480/7 1") + Kludge("CHRS: LATIN-1 2");
   std::vector<std::string> body = {"@MSGID: 2:2480/7 1", "@CHRS: LATIN-1 2"};
-  for (int i = 0; i < 1000; ++i) {
-    if (i == 500) {  // some 40 KB in: neither in the head nor in the tail
-      mail.text += Kludge("NOTE mitten");
-      body.push_back("@NOTE mitten");
-    }
-    mail.text += Numbered("Zeile %04d M\xE4rz ", i) + std::string(60, 'x') + "\r";
-    body.push_back(Numbered("Zeile %04d M\x84rz ", i) + std::string(60, 'x'));
-  }
+  AddNumberedLines(0, 500, "Zeile %04d M\xE4rz ", "Zeile %04d M\x84rz ", 60, mail.text, body);
+  // Some 40 KB in: neither in the head nor in the tail.
+  mail.text += Kludge("NOTE mitten");
+  body.push_back("@NOTE mitten");
+  AddNumberedLines(500, 1000, "Zeile %04d M\xE4rz ", "Zeile %04d M\x84rz ", 60, mail.text, body);
   mail.text += Kludge("Via 2:2480/7 @19970301.120509 FooMail");
-
-  RunResult result = ConvertOne(env, {mail});
-  EXPECT_EQ(result.status, 0) << result.out;
-  const std::string text = Body(body);
-  EXPECT_EQ(
-      env.readFile("work/OUT.ZER"),
-      Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/7", "BET: Test", "EDA: 19970301120509W+1", "MID: 2:2480/7 1",
-            "ROT: 2:2480/5!2480/7", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2", "X-OrgCharSet: LATIN-1 2",
-            "F-Via: 2:2480/7 @19970301.120509 FooMail", "LEN: " + std::to_string(text.size()), ""}) +
-          text);
+  c.messages = {mail};
+  c.expected = ZConnectMail({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/7", "BET: Test", "EDA: 19970301120509W+1",
+                             "MID: 2:2480/7 1", "ROT: 2:2480/5!2480/7", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2",
+                             "X-OrgCharSet: LATIN-1 2", "F-Via: 2:2480/7 @19970301.120509 FooMail"},
+                            Body(body));
 }
 
 // A long UTF-8 netmail: its middle is decoded into code page 437 as its
 // other lines are, a line longer than the decoder's piece too, and LEN
 // counts the decoded body.
-TEST(LongTextE2e, Utf8MiddleIsDecodedAsTheOtherLines) {
-  E2eEnv env;
-  env.writeMainConfig({"LOG=NORMAL"});
-  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
+void Utf8MiddleDecodedAsTheOtherLines(LongTextCase& c) {
+  c.config = {"LOG=NORMAL"};
   PackedMessageValues mail;  // from 2:2480/7 to the sysop of 2:2480/5
   mail.origNode = 7;
   mail.toUserName = "Sysop";
@@ -113,107 +157,68 @@ TEST(LongTextE2e, Utf8MiddleIsDecodedAsTheOtherLines) {
   std::vector<std::string> body = {"\x01MSGID: 2:2480/7 1",
                                    "\x01"
                                    "CHRS: UTF-8 4"};
+  const char* packetForm =
+      "Zeile %04d Gr\xC3\xBC\xC3\x9F"
+      "e ";
+  const char* hostForm =
+      "Zeile %04d Gr\x81\xE1"
+      "e ";
+  AddNumberedLines(0, 500, packetForm, hostForm, 60, mail.text, body);
   std::string wide;
   for (int i = 0; i < 20000; ++i) wide += "\xC3\xBC";  // 40,000 bytes of "ü"
-  for (int i = 0; i < 1000; ++i) {
-    if (i == 500) {
-      mail.text += wide + "\r";
-      body.push_back(std::string(20000, '\x81'));
-    }
-    mail.text += Numbered(
-                     "Zeile %04d Gr\xC3\xBC\xC3\x9F"
-                     "e ",
-                     i) +
-                 std::string(60, 'x') + "\r";
-    body.push_back(Numbered("Zeile %04d Gr\x81\xE1"
-                            "e ",
-                            i) +
-                   std::string(60, 'x'));
-  }
-
-  RunResult result = ConvertOne(env, {mail});
-  EXPECT_EQ(result.status, 0) << result.out;
-  const std::string text = Body(body);
-  EXPECT_EQ(env.readFile("work/OUT.ZER"),
-            Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/7", "BET: Test", "EDA: 19970301120509W+1",
-                  "MID: 2:2480/7 1", "ROT: 2:2480/5!2480/7", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2",
-                  "X-OrgCharSet: UTF-8 4", "LEN: " + std::to_string(text.size()), ""}) +
-                text);
+  mail.text += wide + "\r";
+  body.push_back(std::string(20000, '\x81'));
+  AddNumberedLines(500, 1000, packetForm, hostForm, 60, mail.text, body);
+  c.messages = {mail};
+  c.expected = ZConnectMail(
+      {"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/7", "BET: Test", "EDA: 19970301120509W+1", "MID: 2:2480/7 1",
+       "ROT: 2:2480/5!2480/7", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2", "X-OrgCharSet: UTF-8 4"},
+      Body(body));
 }
 
 // A character set declared at the end of a long text (beyond what the
 // packet run stores) makes 0x8D a character at its top too.
-TEST(LongTextE2e, SetDeclaredAtTheEndKeepsTheTopsSoftReturnByte) {
-  E2eEnv env;
-  env.writeMainConfig({"LOG=NORMAL"});
-  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
+void SetDeclaredAtTheEndKeepsTheTopsSoftReturnByte(LongTextCase& c) {
+  c.config = {"LOG=NORMAL"};
   PackedMessageValues mail;
   mail.text = "cos\x8D\r";
   std::vector<std::string> body = {"cos\x8D"};
-  for (int i = 0; i < 1000; ++i) {
-    mail.text += Numbered("Zeile %04d ", i) + std::string(70, 'x') + "\r";
-    body.push_back(Numbered("Zeile %04d ", i) + std::string(70, 'x'));
-  }
+  AddNumberedLines(0, 1000, "Zeile %04d ", "Zeile %04d ", 70, mail.text, body);
   mail.text += Kludge("CHRS: IBMPC 2");
   body.push_back(
       "\x01"
       "CHRS: IBMPC 2");
-
-  RunResult result = ConvertOne(env, {mail});
-  EXPECT_EQ(result.status, 0) << result.out;
-  const std::string text = Body(body);
-  EXPECT_EQ(env.readFile("work/OUT.ZER"),
-            Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: 19970301120509W+1",
-                  "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2", "ERR: MsgId fehlt",
-                  "LEN: " + std::to_string(text.size()), ""}) +
-                text);
+  c.messages = {mail};
+  c.expected = Mail(kPlainHead, {"X-Charset: IBMPC 2", "ERR: MsgId fehlt"}, Body(body));
 }
 
 // Line 1 longer than half the buffer, a last line longer than the tail's
 // room and without its CR, and the zero bytes that pad a packet without
 // its end marker: the lines come whole, the padding does not.
-TEST(LongTextE2e, LinesLongerThanHeadOrTailComeWhole) {
-  E2eEnv env;
-  env.writeMainConfig({"LOG=NORMAL"});
-  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
+void LinesLongerThanHeadOrTailComeWhole(LongTextCase& c) {
+  c.config = {"LOG=NORMAL"};
   PackedMessageValues mail;
   mail.text = std::string(40000, 'a') + "\rZweite\r" + std::string(70000, 'b') + std::string(5, '\0');
-
-  RunResult result = ConvertOne(env, {mail}, false);
-  EXPECT_EQ(result.status, 0) << result.out;
-  const std::string body = Body({std::string(40000, 'a'), "Zweite", std::string(70000, 'b')});
-  EXPECT_EQ(env.readFile("work/OUT.ZER"),
-            Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: 19970301120509W+1",
-                  "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "ERR: MsgId fehlt",
-                  "LEN: " + std::to_string(body.size()), ""}) +
-                body);
+  c.messages = {mail};
+  c.endMarker = false;
+  c.expected =
+      Mail(kPlainHead, {"ERR: MsgId fehlt"}, Body({std::string(40000, 'a'), "Zweite", std::string(70000, 'b')}));
 }
 
 // A text that begins with more zero bytes than the head's room: they are
 // passed over as at any line start, and recorded.
-TEST(LongTextE2e, ZeroBytesBeforeTheFirstLineFillingTheHead) {
-  E2eEnv env;
-  env.writeMainConfig({"LOG=NORMAL"});
-  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
+void ZeroBytesBeforeTheFirstLineFillingTheHead(LongTextCase& c) {
+  c.config = {"LOG=NORMAL"};
   PackedMessageValues mail;
   mail.text = std::string(40000, '\0') + "Hallo\r" + std::string(70000, 'c') + "\r";
-
-  RunResult result = ConvertOne(env, {mail});
-  EXPECT_EQ(result.status, 0) << result.out;
-  const std::string body = Body({"Hallo", std::string(70000, 'c')});
-  EXPECT_EQ(env.readFile("work/OUT.ZER"),
-            Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: 19970301120509W+1",
-                  "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "ERR: Null-Bytes, MsgId fehlt",
-                  "LEN: " + std::to_string(body.size()), ""}) +
-                body);
+  c.messages = {mail};
+  c.expected = Mail(kPlainHead, {"ERR: Null-Bytes, MsgId fehlt"}, Body({"Hallo", std::string(70000, 'c')}));
 }
 
 // A long file attach of kludge lines only is dropped under DELETE_EMPTY;
 // the packet is read on behind it.
-TEST(LongTextE2e, DroppedLongMessageLeavesThePacketReadOnBehindIt) {
-  E2eEnv env;
-  env.writeMainConfig({"LOG=NORMAL", "DELETE_EMPTY=JA"});
-  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
+void DroppedLongMessageLeavesThePacketReadOnBehindIt(LongTextCase& c) {
+  c.config = {"LOG=NORMAL", "DELETE_EMPTY=JA"};
   PackedMessageValues attach;
   attach.attribute = 0x0010;  // FIL
   attach.subject = "FOO.ZIP";
@@ -221,12 +226,10 @@ TEST(LongTextE2e, DroppedLongMessageLeavesThePacketReadOnBehindIt) {
   PackedMessageValues next;
   next.toUserName = "Sysop";
   next.text = "Danach\r";
-
-  RunResult result = ConvertOne(env, {attach, next});
-  EXPECT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(env.readFile("work/OUT.ZER"), Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test",
-                                                "EDA: 19970301120509W+1", "MID: ", "ROT: 2:2480/5!2480/5",
-                                                "X_C:", "X-XP-NTP: 30", "ERR: MsgId fehlt", "LEN: 8", "", "Danach"}));
+  c.messages = {attach, next};
+  c.expected =
+      Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: 19970301120509W+1",
+            "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "ERR: MsgId fehlt", "LEN: 8", "", "Danach"});
 }
 
 // ---- long texts in a declared character set ----
@@ -312,25 +315,16 @@ PackedMessageValues LongEchomail(PatternText& text, const BodyLine& sender, cons
   return echo;
 }
 
-std::string ConvertLongEchomail(E2eEnv& env, std::initializer_list<std::string_view> config,
-                                const PackedMessageValues& echo) {
-  env.writeMainConfig(config);
-  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
-  RunResult result = ConvertOne(env, {echo});
-  EXPECT_EQ(result.status, 0) << result.out;
-  return env.readFile("work/OUT.ZER");
-}
-
 // The whole message as the host reads it, with its LEN worked out from the
 // body written by hand.
 std::string ExpectedEchomail(const BodyLine& sender, const BodyLine& subject, const std::string& charset,
                              const std::string& body) {
-  return Crlf({"EMP: /FIDO/GERMAN.TALK", "ABS: " + sender.host + "@2:240/7", "BET: " + subject.host,
-               "EDA: 19970301120509W+1", "MID: 2:240/7 12345678", "ROT: 2:2480/5!240/7 2480/5", "MAILER: FooMail",
-               "X_C:", "X-XP-NTP: 30", "X-XP-FTO: All", "X-Charset: IBMPC 2", "X-OrgCharSet: " + charset,
-               "F-Kludge: MSGID: 2:240/7 12345678", "F-Kludge: CHRS: " + charset, "F-SeenBy: 2480/5 240/7",
-               "LEN: " + std::to_string(body.size()), ""}) +
-         body;
+  return ZConnectMail(
+      {"EMP: /FIDO/GERMAN.TALK", "ABS: " + sender.host + "@2:240/7", "BET: " + subject.host, "EDA: 19970301120509W+1",
+       "MID: 2:240/7 12345678", "ROT: 2:2480/5!240/7 2480/5", "MAILER: FooMail", "X_C:", "X-XP-NTP: 30",
+       "X-XP-FTO: All", "X-Charset: IBMPC 2", "X-OrgCharSet: " + charset, "F-Kludge: MSGID: 2:240/7 12345678",
+       "F-Kludge: CHRS: " + charset, "F-SeenBy: 2480/5 240/7"},
+      body);
 }
 
 // An 88 KB UTF-8 echomail reaches the host in code page 437 all through:
@@ -339,7 +333,7 @@ std::string ExpectedEchomail(const BodyLine& sender, const BodyLine& subject, co
 // places the text is cut at: the end of the head's room (half the buffer's
 // room for the text) and the end of the buffer, which is the packet's block
 // boundary.
-TEST(LongTextE2e, Utf8EchomailIsDecodedAllThrough) {
+void Utf8EchomailIsDecodedAllThrough(LongTextCase& c) {
   const BodyLine sender{"J\xC3\xBCrgen M\xC3\xBCller", "J\x81rgen M\x81ller"};
   const BodyLine subject{
       "Gr\xC3\xBC\xC3\x9F"
@@ -377,144 +371,166 @@ TEST(LongTextE2e, Utf8EchomailIsDecodedAllThrough) {
                                                  " * Origin: Caf\x82 Gr\x81\xE1"
                                                  "e (2:240/7)"});
   ASSERT_EQ(BufferEndInText(echo), bufferEnd);
-
-  E2eEnv env;
-  EXPECT_EQ(ConvertLongEchomail(env, {"LOG=NORMAL", "PATH=2:2480/ /FIDO/", "KLUDGE=HEADER", "SEEN-BY=HEADER"}, echo),
-            ExpectedEchomail(sender, subject, "UTF-8 4", text.body()));
+  c.config = {"LOG=NORMAL", "PATH=2:2480/ /FIDO/", "KLUDGE=HEADER", "SEEN-BY=HEADER"};
+  c.messages = {echo};
+  c.expected = ExpectedEchomail(sender, subject, "UTF-8 4", text.body());
 }
 
 // LATIN-1 with LATIN on: decoded all through too, "(C)" for the copyright
 // sign making each of its lines longer. With a QUENLIX.XLT table for the
 // set, the table's bytes, one for one, all through.
-TEST(LongTextE2e, Latin1EchomailIsDecodedAllThroughUnlessATableServesIt) {
-  const BodyLine sender{"J\xFCrgen M\xFCller", "J\x81rgen M\x81ller"};
-  const BodyLine subject{"S\xFC\xDF", "S\x81\xE1"};
-  const BodyLine german{
-      "Gr\xFC\xDF"
-      "e aus K\xF6ln, \xC4pfel und \xD6l f\xFCr J\xFCrgen",
-      "Gr\x81\xE1"
-      "e aus K\x94ln, \x8Epfel und \x99l f\x81r J\x81rgen"};
-  const BodyLine french{"tr\xE8s \xE9l\xE9gant, \xE0 No\xEBl, gar\xE7on",
-                        "tr\x8As \x82l\x82gant, \x85 No\x89l, gar\x87on"};
-  const std::string signs = "\xA9 2026 \xC5se, \xC6r\xF8, \xBD Preis, \xABZitat\xBB";
-  const std::string origin =
-      " * Origin: Caf\xE9 \xA9 Gr\xFC\xDF"
-      "e (2:240/7)";
+const BodyLine kLatinSender{"J\xFCrgen M\xFCller", "J\x81rgen M\x81ller"};
+const BodyLine kLatinSubject{"S\xFC\xDF", "S\x81\xE1"};
+const BodyLine kLatinGerman{
+    "Gr\xFC\xDF"
+    "e aus K\xF6ln, \xC4pfel und \xD6l f\xFCr J\xFCrgen",
+    "Gr\x81\xE1"
+    "e aus K\x94ln, \x8Epfel und \x99l f\x81r J\x81rgen"};
+const BodyLine kLatinFrench{"tr\xE8s \xE9l\xE9gant, \xE0 No\xEBl, gar\xE7on",
+                            "tr\x8As \x82l\x82gant, \x85 No\x89l, gar\x87on"};
+const std::string kLatinSigns = "\xA9 2026 \xC5se, \xC6r\xF8, \xBD Preis, \xABZitat\xBB";
+const std::string kLatinOrigin =
+    " * Origin: Caf\xE9 \xA9 Gr\xFC\xDF"
+    "e (2:240/7)";
 
-  {
-    PatternText text(EchomailTop("LATIN-1 2"),
-                     {german, french, {signs, "(C) 2026 \x8Fse, \x92ro, \xAB Preis, \xAEZitat\xAF"}});
-    const PackedMessageValues echo = LongEchomail(text, sender, subject,
-                                                  {origin,
-                                                   " * Origin: Caf\x82 (C) Gr\x81\xE1"
-                                                   "e (2:240/7)"});
-    E2eEnv env;
-    EXPECT_EQ(ConvertLongEchomail(
-                  env, {"LOG=NORMAL", "PATH=2:2480/ /FIDO/", "KLUDGE=HEADER", "SEEN-BY=HEADER", "LATIN=JA"}, echo),
-              ExpectedEchomail(sender, subject, "LATIN-1 2", text.body()));
-  }
-  {
-    // The table maps the letters as code page 437 has them, the copyright
-    // sign to "c", and leaves the other bytes as they are.
-    PatternText text(EchomailTop("LATIN-1 2"),
-                     {german, french, {signs, "c 2026 \xC5se, \xC6r\xF8, \xBD Preis, \xABZitat\xBB"}});
-    const PackedMessageValues echo = LongEchomail(text, sender, subject,
-                                                  {origin,
-                                                   " * Origin: Caf\x82 c Gr\x81\xE1"
-                                                   "e (2:240/7)"});
-    E2eEnv env;
-    env.writeFile("xp/QUENLIX.XLT", Crlf({"[LATIN-1]", "FC 81", "DF E1", "F6 94", "C4 8E", "D6 99", "E8 8A", "E9 82",
-                                          "E0 85", "EB 89", "E7 87", "A9 63"}));
-    EXPECT_EQ(ConvertLongEchomail(
-                  env, {"LOG=NORMAL", "PATH=2:2480/ /FIDO/", "KLUDGE=HEADER", "SEEN-BY=HEADER", "LATIN=JA"}, echo),
-              ExpectedEchomail(sender, subject, "LATIN-1 2", text.body()));
-  }
+void Latin1EchomailIsDecodedAllThrough(LongTextCase& c) {
+  PatternText text(EchomailTop("LATIN-1 2"),
+                   {kLatinGerman, kLatinFrench, {kLatinSigns, "(C) 2026 \x8Fse, \x92ro, \xAB Preis, \xAEZitat\xAF"}});
+  const PackedMessageValues echo = LongEchomail(text, kLatinSender, kLatinSubject,
+                                                {kLatinOrigin,
+                                                 " * Origin: Caf\x82 (C) Gr\x81\xE1"
+                                                 "e (2:240/7)"});
+  c.config = {"LOG=NORMAL", "PATH=2:2480/ /FIDO/", "KLUDGE=HEADER", "SEEN-BY=HEADER", "LATIN=JA"};
+  c.messages = {echo};
+  c.expected = ExpectedEchomail(kLatinSender, kLatinSubject, "LATIN-1 2", text.body());
+}
+
+void Latin1EchomailTakesTheBytesOfItsTable(LongTextCase& c) {
+  // The table maps the letters as code page 437 has them, the copyright
+  // sign to "c", and leaves the other bytes as they are.
+  PatternText text(EchomailTop("LATIN-1 2"),
+                   {kLatinGerman, kLatinFrench, {kLatinSigns, "c 2026 \xC5se, \xC6r\xF8, \xBD Preis, \xABZitat\xBB"}});
+  const PackedMessageValues echo = LongEchomail(text, kLatinSender, kLatinSubject,
+                                                {kLatinOrigin,
+                                                 " * Origin: Caf\x82 c Gr\x81\xE1"
+                                                 "e (2:240/7)"});
+  c.config = {"LOG=NORMAL", "PATH=2:2480/ /FIDO/", "KLUDGE=HEADER", "SEEN-BY=HEADER", "LATIN=JA"};
+  c.xlt = Crlf(
+      {"[LATIN-1]", "FC 81", "DF E1", "F6 94", "C4 8E", "D6 99", "E8 8A", "E9 82", "E0 85", "EB 89", "E7 87", "A9 63"});
+  c.messages = {echo};
+  c.expected = ExpectedEchomail(kLatinSender, kLatinSubject, "LATIN-1 2", text.body());
 }
 
 // An 88 KB echomail in code page 866 that declares no set, as robots of
 // the Russian nets write it: with DEFAULTCHARSET for its area it is
 // decoded all through, 0x8D a letter; without, 0x8D ends a line everywhere.
-TEST(LongTextE2e, UndeclaredEchomailTakesTheSetOfItsArea) {
-  const BodyLine sender{"\x88\xA2\xA0\xAD", "Ivan"};
-  const BodyLine subject{"\x92\xA5\xE1\xE2", "Test"};
-  const std::string news = "\x8D\xA0\xA2\xA0\xAB\xEC\xAD\xEB\xA9 \xA3\xAE\xA2\xAE\xE0\xA8\xE2";
-  const std::string origin = " * Origin: \x8C\xAE\xE1\xAA\xA2\xA0 (2:240/7)";
-  const std::string top = "AREA:GERMAN.TALK\r" + Kludge("MSGID: 2:240/7 12345678");
-  auto expected = [](const std::string& from, const std::string& about, const std::vector<std::string>& charset,
-                     const std::string& body) {
-    std::vector<std::string> head = {"EMP: /FIDO/GERMAN.TALK", "ABS: " + from + "@2:240/7",
-                                     "BET: " + about,          "EDA: 19970301120509W+1",
-                                     "MID: 2:240/7 12345678",  "ROT: 2:2480/5!240/7 2480/5",
-                                     "MAILER: FooMail",        "X_C:",
-                                     "X-XP-NTP: 30",           "X-XP-FTO: All"};
-    head.insert(head.end(), charset.begin(), charset.end());
-    head.insert(head.end(), {"F-Kludge: MSGID: 2:240/7 12345678", "F-SeenBy: 2480/5 240/7",
-                             "LEN: " + std::to_string(body.size()), ""});
-    std::string text;
-    for (const std::string& line : head) text += line + "\r\n";
-    return text + body;
-  };
-  {
-    PatternText text(top, {{news, "Navalnyi govorit"}});
-    const PackedMessageValues echo = LongEchomail(text, sender, subject, {origin, " * Origin: Moskva (2:240/7)"});
-    E2eEnv env;
-    EXPECT_EQ(ConvertLongEchomail(env,
-                                  {"LOG=NORMAL", "PATH=2:2480/ /FIDO/", "KLUDGE=HEADER", "SEEN-BY=HEADER",
-                                   "DEFAULTCHARSET=RU.* NONE", "DEFAULTCHARSET=GERMAN.* CP866"},
-                                  echo),
-              expected("Ivan", "Test", {"X-Charset: IBMPC 2", "X-OrgCharSet: CP866"}, text.body()));
-  }
-  {
-    // Every pattern line ends at its 0x8D, the rest of it a line of its own.
-    PatternText text(top, {{news, ""}});
-    const PackedMessageValues echo = LongEchomail(text, sender, subject, {origin, origin});
-    std::string body;
-    std::size_t at = 0;
-    const std::string& bytes = text.body();
-    while (at < bytes.size()) {
-      const std::size_t end = bytes.find("\r\n", at);
-      const std::string line = bytes.substr(at, end - at);
-      body += line.starts_with("Zeile ") ? line + "\r\n" + news.substr(1) + "\r\n" : line + "\r\n";
-      at = end + 2;
-    }
-    E2eEnv env;
-    EXPECT_EQ(
-        ConvertLongEchomail(
-            env, {"LOG=NORMAL", "PATH=2:2480/ /FIDO/", "KLUDGE=HEADER", "SEEN-BY=HEADER", "DEFAULTCHARSET=RU.* CP866"},
-            echo),
-        expected(sender.packet, subject.packet, {}, body));
-  }
+const BodyLine kRussianSender{"\x88\xA2\xA0\xAD", "Ivan"};
+const BodyLine kRussianSubject{"\x92\xA5\xE1\xE2", "Test"};
+const std::string kRussianNews = "\x8D\xA0\xA2\xA0\xAB\xEC\xAD\xEB\xA9 \xA3\xAE\xA2\xAE\xE0\xA8\xE2";
+const std::string kRussianOrigin = " * Origin: \x8C\xAE\xE1\xAA\xA2\xA0 (2:240/7)";
+
+std::string RussianTop() { return "AREA:GERMAN.TALK\r" + Kludge("MSGID: 2:240/7 12345678"); }
+
+std::string ExpectedRussianEchomail(const std::string& from, const std::string& about,
+                                    std::initializer_list<std::string> charset, const std::string& body) {
+  std::vector<std::string> head = {"EMP: /FIDO/GERMAN.TALK", "ABS: " + from + "@2:240/7",
+                                   "BET: " + about,          "EDA: 19970301120509W+1",
+                                   "MID: 2:240/7 12345678",  "ROT: 2:2480/5!240/7 2480/5",
+                                   "MAILER: FooMail",        "X_C:",
+                                   "X-XP-NTP: 30",           "X-XP-FTO: All"};
+  head.insert(head.end(), charset);
+  return Mail(head, {"F-Kludge: MSGID: 2:240/7 12345678", "F-SeenBy: 2480/5 240/7"}, body);
 }
 
-// A first line longer than the head's room, of two-byte characters, cut by
-// the room inside one: the character comes whole, as all the others.
-TEST(LongTextE2e, Utf8FirstLineLongerThanTheHeadComesWhole) {
-  E2eEnv env;
-  env.writeMainConfig({"LOG=NORMAL"});
-  env.writeHostConfig({"LOGDIR=" + env.hostDir(), "TIMEZONE=W+1"});
+void UndeclaredEchomailTakesTheSetOfItsArea(LongTextCase& c) {
+  PatternText text(RussianTop(), {{kRussianNews, "Navalnyi govorit"}});
+  const PackedMessageValues echo =
+      LongEchomail(text, kRussianSender, kRussianSubject, {kRussianOrigin, " * Origin: Moskva (2:240/7)"});
+  c.config = {"LOG=NORMAL",     "PATH=2:2480/ /FIDO/",      "KLUDGE=HEADER",
+              "SEEN-BY=HEADER", "DEFAULTCHARSET=RU.* NONE", "DEFAULTCHARSET=GERMAN.* CP866"};
+  c.messages = {echo};
+  c.expected = ExpectedRussianEchomail("Ivan", "Test", {"X-Charset: IBMPC 2", "X-OrgCharSet: CP866"}, text.body());
+}
+
+void UndeclaredEchomailOutsideItsAreaSplitsAtEachSoftReturn(LongTextCase& c) {
+  // Every pattern line ends at its 0x8D, the rest of it a line of its own.
+  PatternText text(RussianTop(), {{kRussianNews, ""}});
+  const PackedMessageValues echo =
+      LongEchomail(text, kRussianSender, kRussianSubject, {kRussianOrigin, kRussianOrigin});
+  std::string body;
+  std::size_t at = 0;
+  const std::string& bytes = text.body();
+  while (at < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", at);
+    const std::string line = bytes.substr(at, end - at);
+    body += line.starts_with("Zeile ") ? line + "\r\n" + kRussianNews.substr(1) + "\r\n" : line + "\r\n";
+    at = end + 2;
+  }
+  c.config = {"LOG=NORMAL", "PATH=2:2480/ /FIDO/", "KLUDGE=HEADER", "SEEN-BY=HEADER", "DEFAULTCHARSET=RU.* CP866"};
+  c.messages = {echo};
+  c.expected = ExpectedRussianEchomail(kRussianSender.packet, kRussianSubject.packet, {}, body);
+}
+
+// A first line longer than the head's room, made of characters of several
+// bytes, with the set declared at the end, among the last lines the scan
+// reads: the room ends inside a character, and the character comes whole,
+// as all the others.
+void FirstLineLongerThanTheHead(LongTextCase& c, const std::string& first, const std::string& firstHost) {
+  c.config = {"LOG=NORMAL"};
   PackedMessageValues mail;
+  mail.text = first + "\r" + std::string(50000, 'b') + "\r" + Kludge("CHRS: UTF-8 4");
+  c.messages = {mail};
+  c.expected = Mail(kPlainHead, {"X-Charset: IBMPC 2", "X-OrgCharSet: UTF-8 4", "ERR: MsgId fehlt"},
+                    Body({firstHost, std::string(50000, 'b'),
+                          "\x01"
+                          "CHRS: UTF-8 4"}));
+}
+
+// Two-byte characters: the room's end falls behind the first byte of one.
+void Utf8FirstLineOfTwoByteCharacters(LongTextCase& c) {
+  ASSERT_EQ(BufferEndInText({}) / 2 % 2, 1u);
   std::string first;
   std::string firstHost;
   for (int i = 0; i < 20000; ++i) {
     first += "\xC3\xA4";
     firstHost += "\x84";
   }
-  // The head's room ends in the middle of a character.
-  ASSERT_EQ(BufferEndInText(mail) / 2 % 2, 1u);
-  // The set is declared at the end, among the last lines the scan reads.
-  mail.text = first + "\r" + std::string(50000, 'b') + "\r" + Kludge("CHRS: UTF-8 4");
-
-  RunResult result = ConvertOne(env, {mail});
-  EXPECT_EQ(result.status, 0) << result.out;
-  const std::string body = Body({firstHost, std::string(50000, 'b'),
-                                 "\x01"
-                                 "CHRS: UTF-8 4"});
-  EXPECT_EQ(env.readFile("work/OUT.ZER"),
-            Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: 19970301120509W+1",
-                  "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2",
-                  "X-OrgCharSet: UTF-8 4", "ERR: MsgId fehlt", "LEN: " + std::to_string(body.size()), ""}) +
-                body);
+  FirstLineLongerThanTheHead(c, first, firstHost);
 }
+
+// Four-byte characters behind two letters: the room's end falls behind the
+// third byte of one, so the cut backs off three bytes to its lead byte.
+// U+1F600 has no form in code page 437 and is named.
+void Utf8FirstLineOfFourByteCharacters(LongTextCase& c) {
+  ASSERT_EQ((BufferEndInText({}) / 2 - 2) % 4, 3u);
+  std::string first = "ab";
+  std::string firstHost = "ab";
+  for (int i = 0; i < 10000; ++i) {
+    first += "\xF0\x9F\x98\x80";
+    firstHost += "<U+1F600>";
+  }
+  FirstLineLongerThanTheHead(c, first, firstHost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LongTextE2e,
+    ::testing::Values(
+        LongTextRow{"EchomailOfEightyEightKilobytes", EchomailOfEightyEightKilobytes},
+        LongTextRow{"NetmailMiddleTranslatedAndViaLineInTheHeader", NetmailMiddleTranslatedAndViaLineInTheHeader},
+        LongTextRow{"Utf8MiddleDecodedAsTheOtherLines", Utf8MiddleDecodedAsTheOtherLines},
+        LongTextRow{"SetDeclaredAtTheEndKeepsTheTopsSoftReturnByte", SetDeclaredAtTheEndKeepsTheTopsSoftReturnByte},
+        LongTextRow{"LinesLongerThanHeadOrTailComeWhole", LinesLongerThanHeadOrTailComeWhole},
+        LongTextRow{"ZeroBytesBeforeTheFirstLineFillingTheHead", ZeroBytesBeforeTheFirstLineFillingTheHead},
+        LongTextRow{"DroppedLongMessageLeavesThePacketReadOnBehindIt", DroppedLongMessageLeavesThePacketReadOnBehindIt},
+        LongTextRow{"Utf8EchomailIsDecodedAllThrough", Utf8EchomailIsDecodedAllThrough},
+        LongTextRow{"Latin1EchomailIsDecodedAllThrough", Latin1EchomailIsDecodedAllThrough},
+        LongTextRow{"Latin1EchomailTakesTheBytesOfItsTable", Latin1EchomailTakesTheBytesOfItsTable},
+        LongTextRow{"UndeclaredEchomailTakesTheSetOfItsArea", UndeclaredEchomailTakesTheSetOfItsArea},
+        LongTextRow{"UndeclaredEchomailOutsideItsAreaSplitsAtEachSoftReturn",
+                    UndeclaredEchomailOutsideItsAreaSplitsAtEachSoftReturn},
+        LongTextRow{"Utf8FirstLineOfTwoByteCharacters", Utf8FirstLineOfTwoByteCharacters},
+        LongTextRow{"Utf8FirstLineOfFourByteCharacters", Utf8FirstLineOfFourByteCharacters}),
+    [](const ::testing::TestParamInfo<LongTextRow>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace quenlix::test

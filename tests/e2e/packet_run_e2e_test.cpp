@@ -11,12 +11,13 @@
 
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
+#include "support/text_lines.h"
 #include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
 
-constexpr std::string_view kBanner = "QUENLIX 2.73 - FidoNet <-> ZConnect Gateway\r\n\r\n";
+const std::string kBanner = "QUENLIX " + kVersion + " - FidoNet <-> ZConnect Gateway\r\n\r\n";
 
 class PacketRunE2e : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
 #include "support/screen_emulator.h"
+#include "support/text_lines.h"
 
 namespace quenlix::test {
 namespace {
@@ -102,7 +103,7 @@ TEST(PacketScreen, CellCounterAndHeaderBlock) {
   screen.Feed(out);
   EXPECT_EQ(screen.unknownSequences(), "");
   auto layoutRow = [&](int row) { return screen.Row(row - 5); };
-  EXPECT_EQ(layoutRow(5), "QUENLIX 2.73 - FidoNet <-> ZConnect Gateway");
+  EXPECT_EQ(layoutRow(5), "QUENLIX " + kVersion + " - FidoNet <-> ZConnect Gateway");
   // The header block of the last packet read whole (rows 6 to 9 cleared
   // for each): a 2.2 header has no date and two blanks behind "Type 2.2".
   EXPECT_EQ(layoutRow(6), "");

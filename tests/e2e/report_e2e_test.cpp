@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "support/e2e_harness.h"
+#include "support/text_lines.h"
 #include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {
 
 const std::string kEarlierMail = "EMP: Hans@2:240/7\r\nABS: QUENLIX\r\nLEN: 5\r\n\r\nHallo";
-
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
 
 class ReportE2e : public ::testing::Test {
  protected:
@@ -55,12 +52,12 @@ TEST_F(ReportE2e, RefusedMailBecomesReportMail) {
                                  "Server   : 2:240/5", ""});
   // Sent at 18:30:00 in zone W+1: 17:30:00 universal time;
   // 24.12.1997 18:30:00 on the same clock is 882988200 seconds, 34a154a8.
-  EXPECT_EQ(env.readFile("xp/AUTOEXEC/QUENLIX.ZER"),
-            kEarlierMail +
-                Crlf({"EMP: Sysop@2:240/5.3", "ABS: QUENLIX", "BET: Fehler bei Konvertierung",
-                      "EDA: 19971224173000W+1", "ROT: ", "MID: QUENLIX_internal 34a154a8",
-                      "MAILER: QUENLIX Version 2.73", "LEN: 142", ""}) +
-                list);
+  EXPECT_EQ(
+      env.readFile("xp/AUTOEXEC/QUENLIX.ZER"),
+      kEarlierMail +
+          Crlf({"EMP: Sysop@2:240/5.3", "ABS: QUENLIX", "BET: Fehler bei Konvertierung", "EDA: 19971224173000W+1",
+                "ROT: ", "MID: QUENLIX_internal 34a154a8", "MAILER: QUENLIX Version " + kVersion, "LEN: 142", ""}) +
+          list);
   EXPECT_EQ(list.size(), 142u);
   EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
   EXPECT_TRUE(env.exists("xp/AUTOEXEC/EDATUM.CTD"));

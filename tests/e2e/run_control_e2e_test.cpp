@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/e2e_harness.h"
+#include "support/text_lines.h"
 #include "support/usage_text.h"
 
 namespace quenlix::test {
@@ -30,7 +31,7 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 
 // The banner: a line that begins with the name and version, then an empty line.
 void ExpectBanner(const std::string& out, std::size_t at = 0) {
-  ASSERT_TRUE(out.compare(at, 12, "QUENLIX 2.73") == 0) << out;
+  ASSERT_TRUE(out.compare(at, 8 + kVersion.size(), "QUENLIX " + kVersion) == 0) << out;
   std::size_t end = out.find('\n', at);
   ASSERT_NE(end, std::string::npos);
   EXPECT_EQ(out.compare(end, 2, "\n\n"), 0) << out;
@@ -116,11 +117,11 @@ TEST_F(RunControl, VersionAndHelpAnswerAloneBeforeTheHostsCommandLine) {
     std::string out;
   };
   const Case cases[] = {
-      {{"--version"}, "QUENLIX 2.73\n"},
+      {{"--version"}, "QUENLIX " + kVersion + "\n"},
       {{"--help"}, InCLocale(ExpectedUsageText())},
-      {{"-fz", "IN.PKT", "OUT.ZER", "--version"}, "QUENLIX 2.73\n"},
+      {{"-fz", "IN.PKT", "OUT.ZER", "--version"}, "QUENLIX " + kVersion + "\n"},
       {{"--help", "--version"}, InCLocale(ExpectedUsageText())},
-      {{"--version", "--help"}, "QUENLIX 2.73\n"},
+      {{"--version", "--help"}, "QUENLIX " + kVersion + "\n"},
   };
   for (const Case& c : cases) {
     RunResult result = env.run(c.args);
@@ -304,10 +305,10 @@ TEST_F(RunControl, HostDirectoryFromTheEnvironmentOrTheCurrentDirectory) {
   env.writeFile("prog/QUENLIX.CFG", Crlf({"LOG=OFF"}));
   RunOptions crosspoint;
   crosspoint.env = {{"CROSSPOINT", env.hostDir()}, {"XP", "/nowhere/"}};
-  EXPECT_TRUE(StartsWith(env.run(EmptyRun(), crosspoint).out, "QUENLIX 2.73"));
+  EXPECT_TRUE(StartsWith(env.run(EmptyRun(), crosspoint).out, "QUENLIX " + kVersion));
   RunOptions xp;
   xp.env = {{"XP", env.root() + "/xp"}};  // the closing separator is added
-  EXPECT_TRUE(StartsWith(env.run(EmptyRun(), xp).out, "QUENLIX 2.73"));
+  EXPECT_TRUE(StartsWith(env.run(EmptyRun(), xp).out, "QUENLIX " + kVersion));
   // Neither: the current directory, which has no box table.
   EXPECT_TRUE(StartsWith(env.run(EmptyRun()).out, "2: Fehler beim Oeffnen von " + env.workDir() + "BOXEN.DB1\n"));
 }

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "support/e2e_harness.h"
+#include "support/text_lines.h"
 
 namespace quenlix::test {
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A set-up without a fault: TZ is UTC in every run of the harness, and
 // W+0 is its zone.

@@ -20,6 +20,7 @@
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
 #include "support/screen_emulator.h"
+#include "support/text_lines.h"
 #include "support/usage_text.h"
 
 namespace quenlix::test {
@@ -167,7 +168,7 @@ TEST_F(Terminal, EndingSignalsShowTheCursorAndEndWithTheSignal) {
     ASSERT_NE(shown, std::string::npos) << run.out;
     EXPECT_LT(hidden, run.out.find(line));
     EXPECT_GT(shown, run.out.find(line));
-    EXPECT_EQ(run.out.find("QUENLIX 2.73"), std::string::npos);  // it never got that far
+    EXPECT_EQ(run.out.find("QUENLIX " + kVersion), std::string::npos);  // it never got that far
   }
 }
 
@@ -179,12 +180,12 @@ TEST_F(Terminal, EnterContinuesAfterTheBoxTableError) {
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.readUntil("BOXEN.DB1\n")) << run.out;
   EXPECT_NE(run.out.find("2: Fehler beim \xC3\x96" "ffnen von "), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("QUENLIX 2.73"), std::string::npos);  // it waits before the banner
+  EXPECT_EQ(run.out.find("QUENLIX " + kVersion), std::string::npos);  // it waits before the banner
   run.type("\n");
   int status = run.finish();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(run.out.find("QUENLIX 2.73"), std::string::npos);
+  EXPECT_NE(run.out.find("QUENLIX " + kVersion), std::string::npos);
   EXPECT_TRUE(run.out.ends_with(kShow)) << run.out;
 }
 
@@ -219,7 +220,7 @@ TEST_F(Terminal, ARunKeepsTheHistoryAboveItAndEndsBelowItsOutput) {
   // Layout row 5 (the banner) is line 30, so row r is line 25 + r: the
   // header block of the last packet on rows 7 to 9, the cells on 11 and 12.
   ASSERT_GE(lines.size(), 38u);
-  EXPECT_EQ(lines[30], "QUENLIX 2.73 - FidoNet <-> ZConnect Gateway");
+  EXPECT_EQ(lines[30], "QUENLIX " + kVersion + " - FidoNet <-> ZConnect Gateway");
   EXPECT_EQ(lines[31], "");
   EXPECT_EQ(lines[32], "       B.PKT    Brettpfad=/" + std::string(36, ' ') + "Date: 01.03.1997");
   EXPECT_EQ(lines[33], "From 2:2480/5.1 to 2:2480/5" + std::string(36, ' ') + "Time: 13:05:09");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/e2e_harness.h"
+#include "support/text_lines.h"
 
 namespace quenlix::test {
 namespace {
@@ -80,11 +81,11 @@ class MessageConversion : public ::testing::Test {
   E2eEnv env;
 };
 
-const std::string kVia = "\x01Via 2:2480/5.1 @19971224.173000.UTC QUENLIX 2.73\r";
+const std::string kVia = "\x01Via 2:2480/5.1 @19971224.173000.UTC QUENLIX " + kVersion + "\r";
 // The zone of the EDA values below (W+1) as the TZUTC line gives it.
 const std::string kTzutc = "\x01TZUTC: 0100\r";
 const std::string kBoardEnd =
-    "---\r * Origin: QUENLIX Version 2.73 (2:2480/5.1)\rSEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
+    "---\r * Origin: QUENLIX Version " + kVersion + " (2:2480/5.1)\rSEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
 
 Packed NetmailToSysop() {
   Packed p;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/e2e_harness.h"
+#include "support/text_lines.h"
 
 namespace quenlix::test {
 namespace {
@@ -89,7 +90,7 @@ TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
   // and this point's own Via line ends the message. The UTF-8 text reached
   // the host in code page 437 (u umlaut 0x81, sharp s 0xE1, e acute 0x82),
   // declared IBMPC 2, and goes on as such.
-  const std::string kVia = "\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX 2.73\r";
+  const std::string kVia = "\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX " + kVersion + "\r";
   const std::string netBack =
       "\x01TOPT 3\r\x01MSGID: 2:240/5 12345679\r\x01TZUTC: 0100\rHallo Hans\rwie geht es?\r" + kVia;
   const std::string utf8Back =

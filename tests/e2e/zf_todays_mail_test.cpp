@@ -11,12 +11,14 @@
 
 #include "support/e2e_harness.h"
 #include "support/packet_reader.h"
+#include "support/text_lines.h"
 
 namespace quenlix::test {
 namespace {
 
-const std::string kVia = "\x01Via 2:2480/5.1 @19971224.173000.UTC QUENLIX 2.73\r";
-const std::string kBoardEnd = "---\r * Origin: QUENLIX Version 2.73 (2:2480/5.1)\rSEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
+const std::string kVia = "\x01Via 2:2480/5.1 @19971224.173000.UTC QUENLIX " + kVersion + "\r";
+const std::string kBoardEnd =
+    "---\r * Origin: QUENLIX Version " + kVersion + " (2:2480/5.1)\rSEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
 
 class TodaysMail : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
+#include "support/text_lines.h"
 
 namespace quenlix::test {
 namespace {
@@ -66,7 +67,7 @@ TEST(ZoneText, EdaBecomesTheSendersLocalDateByItsWholeZone) {
     return Word(2) + Word(5) + Word(5) + Word(2480) + Word(2480) + Word(0x0001) + Word(0) + date +
            std::string(20 - date.size(), '\0') + "Sysop" + kZero + "Hans Muster" + kZero + subject + kZero +
            "\001FMPT 1\r\x01MSGID: 2:2480/5.1 " + serial + "\r\x01TZUTC: " + tzutc + "\rHallo\r" +
-           "\x01Via 2:2480/5.1 @19971224.220000.UTC QUENLIX 2.73\r" + kZero;
+           "\x01Via 2:2480/5.1 @19971224.220000.UTC QUENLIX " + kVersion + "\r" + kZero;
   };
   const std::string packet = env.readFile("work/OUT.PKT");
   ASSERT_GT(packet.size(), 58u);

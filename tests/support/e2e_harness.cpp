@@ -23,15 +23,6 @@ extern char** environ;
 namespace quenlix::test {
 namespace fs = std::filesystem;
 
-std::string Crlf(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (std::string_view line : lines) {
-    out.append(line);
-    out.append("\r\n");
-  }
-  return out;
-}
-
 std::string EmptyBoxTable() {
   std::string bytes(64 + 32, '\0');
   bytes.replace(0, 4, "DB1\x1A");
@@ -210,8 +201,12 @@ std::vector<std::string> E2eEnv::list(std::string_view relative) const {
 }
 
 void E2eEnv::writeMainConfig(std::initializer_list<std::string_view> lines) const {
+  writeMainConfig(std::vector<std::string>(lines.begin(), lines.end()));
+}
+
+void E2eEnv::writeMainConfig(const std::vector<std::string>& lines) const {
   std::string text = "XPDIR=" + hostDir() + "\r\n";
-  for (std::string_view line : lines) {
+  for (const std::string& line : lines) {
     text.append(line);
     text.append("\r\n");
   }

@@ -9,8 +9,8 @@
 //   root/work/   the default working directory of a run
 //
 // Paths given to the helpers are relative to root unless they begin with "/".
-// Files are written and read as exact bytes; Crlf() builds text with the
-// CR LF line ends that every file of the system uses.
+// Files are written and read as exact bytes; Crlf() (support/text_lines.h)
+// builds text with the CR LF line ends that every file of the system uses.
 #pragma once
 
 #include <initializer_list>
@@ -19,10 +19,9 @@
 #include <utility>
 #include <vector>
 
-namespace quenlix::test {
+#include "support/text_lines.h"
 
-// Joins lines, each followed by CR LF.
-std::string Crlf(std::initializer_list<std::string_view> lines);
+namespace quenlix::test {
 
 // A well-formed BOXEN.DB1 without records: the 64-byte header with its
 // signature and one all-zero field descriptor.
@@ -109,6 +108,7 @@ class E2eEnv {
 
   // prog/QUENLIX.CFG: "XPDIR=" + hostDir(), then the given lines, all CR LF.
   void writeMainConfig(std::initializer_list<std::string_view> lines = {}) const;
+  void writeMainConfig(const std::vector<std::string>& lines) const;
   // xp/XPOINT.CFG with the given lines, CR LF.
   void writeHostConfig(std::initializer_list<std::string_view> lines) const;
 

@@ -4,6 +4,9 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "support/packet_builder.h"
+#include "support/zconnect_mail.h"
+
 namespace quenlix::test {
 
 namespace {
@@ -302,57 +305,33 @@ void FidoMailGenerator::netmail(GeneratedMessage& m) {
 }
 
 std::string PacketHeaderBytes(const FidoAddress4D& orig, const FidoAddress4D& dest) {
-  std::string h(58, '\0');
-  auto word = [&h](std::size_t offset, std::uint16_t v) {
-    h[offset] = static_cast<char>(v & 0xFF);
-    h[offset + 1] = static_cast<char>(v >> 8);
-  };
-  word(0, orig.node);
-  word(2, dest.node);
-  word(4, 1997);
-  word(6, 11);  // December
-  word(8, 24);
-  word(10, 18);
-  word(12, 30);
-  word(14, 0);
-  word(18, 2);  // packet version
-  word(20, orig.net);
-  word(22, dest.net);
-  h[24] = static_cast<char>(0xFE);
-  h[25] = 1;
-  word(34, orig.zone);
-  word(36, dest.zone);
-  word(40, 0x0100);  // capability copy, bytes swapped
-  h[43] = 10;
-  word(44, 0x0001);  // type 2+
-  word(46, orig.zone);
-  word(48, dest.zone);
-  word(50, orig.point);
-  word(52, dest.point);
-  return h;
+  PacketHeaderValues header;
+  header.orig = {orig.zone, orig.net, orig.node, orig.point};
+  header.dest = {dest.zone, dest.net, dest.node, dest.point};
+  header.year = 1997, header.month = 12, header.day = 24, header.hour = 18, header.minute = 30, header.second = 0;
+  header.productCode = 0x00FE;
+  header.revisionMajor = 1;
+  header.revisionMinor = 10;
+  return BuildPacketHeader(header);
 }
 
 void AppendPackedMessage(std::string& packet, const GeneratedMessage& m) {
-  auto word = [&packet](std::uint16_t v) {
-    packet += static_cast<char>(v & 0xFF);
-    packet += static_cast<char>(v >> 8);
-  };
-  word(2);
-  word(m.origNode);
-  word(m.destNode);
-  word(m.origNet);
-  word(m.destNet);
-  word(m.attribute);
-  word(0);  // cost
-  for (const std::string* text : {&m.dateTime, &m.toName, &m.fromName, &m.subject}) {
-    packet += *text;
-    packet += '\0';
-  }
+  PackedMessageValues values;
+  values.origNode = m.origNode;
+  values.destNode = m.destNode;
+  values.origNet = m.origNet;
+  values.destNet = m.destNet;
+  values.attribute = m.attribute;
+  values.dateTime = m.dateTime;
+  values.toUserName = m.toName;
+  values.fromUserName = m.fromName;
+  values.subject = m.subject;
+  values.text.reserve(m.textBytes());
   for (const std::string& line : m.lines) {
-    packet += line;
-    packet += '\r';
+    values.text += line;
+    values.text += '\r';
   }
-  packet += '\0';
+  packet += BuildPackedMessage(values);
 }
 
 void AppendPacketEnd(std::string& packet) { packet.append(2, '\0'); }
@@ -391,9 +370,7 @@ std::uint32_t ZConnectMailGenerator::next(std::string& buffer) {
     body += line;
     body += "\r\n";
   }
-  header += Cat({"LEN: ", std::to_string(body.size()), "\r\n\r\n"});
-  buffer += header;
-  buffer += body;
+  buffer += ZConnectMail(header, body);
   return receivers;
 }
 

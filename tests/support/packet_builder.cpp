@@ -4,20 +4,10 @@ namespace quenlix::test {
 
 namespace {
 
-void PutByteAt(std::string& bytes, std::size_t offset, std::uint8_t value) {
-  if (bytes.size() <= offset) bytes.resize(offset + 1, '\0');
-  bytes[offset] = static_cast<char>(value);
-}
-
 void PutTextAt(std::string& bytes, std::size_t offset, std::string_view text, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) {
     PutByteAt(bytes, offset + i, i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
   }
-}
-
-void AppendWord(std::string& bytes, std::uint16_t value) {
-  bytes += static_cast<char>(value & 0xFF);
-  bytes += static_cast<char>(value >> 8);
 }
 
 void AppendCString(std::string& bytes, std::string_view text) {
@@ -28,11 +18,6 @@ void AppendCString(std::string& bytes, std::string_view text) {
 std::uint16_t W(int value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
 
 }  // namespace
-
-void PutWordAt(std::string& bytes, std::size_t offset, std::uint16_t value) {
-  PutByteAt(bytes, offset, static_cast<std::uint8_t>(value & 0xFF));
-  PutByteAt(bytes, offset + 1, static_cast<std::uint8_t>(value >> 8));
-}
 
 std::string BuildPacketHeader(const PacketHeaderValues& v) {
   std::string h(58, '\0');

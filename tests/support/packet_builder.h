@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/byte_writer.h"
+
 namespace quenlix::test {
 
 enum class HeaderKind { TwoPlus, StoneAge, TwoTwo };
@@ -83,8 +85,5 @@ std::string BuildPacket(const PacketHeaderValues& header,
 
 // "\x01" + body + CR: a control line of a message text.
 std::string Kludge(std::string_view body);
-
-// Little-endian word into bytes at offset (the string grows when needed).
-void PutWordAt(std::string& bytes, std::size_t offset, std::uint16_t value);
 
 }  // namespace quenlix::test

@@ -1,11 +1,13 @@
 #include "support/usage_text.h"
 
+#include "support/text_lines.h"
+
 namespace quenlix::test {
 
 std::string ExpectedUsageText() {
-  const char* lines[] = {
+  const std::string lines[] = {
       "",
-      "***** QUENLIX 2.73 FidoNet <-> ZConnect Gateway *****",
+      "***** QUENLIX " + kVersion + " FidoNet <-> ZConnect Gateway *****",
       "",
       "PKT nach ZER wandeln:",
       "QUENLIX -fz -hBrettPfad [-d] InFile OutFile",
@@ -40,7 +42,7 @@ std::string ExpectedUsageText() {
       "--help         Diesen Text zeigen",
   };
   std::string text;
-  for (const char* line : lines) {
+  for (const std::string& line : lines) {
     text += line;
     text += '\n';
   }

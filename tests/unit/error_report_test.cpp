@@ -13,10 +13,13 @@
 #include "zc_to_fido/error_report.h"
 #include "zc_to_fido/import_buffer.h"
 
+#include "support/text_lines.h"
+
 namespace quenlix {
 namespace {
 
 using test::ConsoleOutputOf;
+using test::kVersion;
 using test::ReadWholeFile;
 using test::ReportRun;
 
@@ -83,18 +86,19 @@ TEST(ErrorReport, RefusedMailBecomesReportMailBehindEarlierMails) {
   // 24.12.1997 18:30:00 local is 17:30:00 universal time; 882988200 seconds
   // (the start time on the same clock) is 34a154a8. LEN is the list's
   // 42 + 27 + 20 + 31 + 20 + 2 bytes.
-  EXPECT_EQ(ReadWholeFile(fixture.importBuffer()),
-            kEarlierMail +
-                "EMP: Sysop@2:240/5.3\r\n"
-                "ABS: QUENLIX\r\n"
-                "BET: Fehler bei Konvertierung\r\n"
-                "EDA: 19971224173000W+1\r\n"
-                "ROT: \r\n"
-                "MID: QUENLIX_internal 34a154a8\r\n"
-                "MAILER: QUENLIX Version 2.73\r\n"
-                "LEN: 142\r\n"
-                "\r\n" +
-                kRefusedBlock);
+  EXPECT_EQ(ReadWholeFile(fixture.importBuffer()), kEarlierMail +
+                                                       "EMP: Sysop@2:240/5.3\r\n"
+                                                       "ABS: QUENLIX\r\n"
+                                                       "BET: Fehler bei Konvertierung\r\n"
+                                                       "EDA: 19971224173000W+1\r\n"
+                                                       "ROT: \r\n"
+                                                       "MID: QUENLIX_internal 34a154a8\r\n"
+                                                       "MAILER: QUENLIX Version " +
+                                                       kVersion +
+                                                       "\r\n"
+                                                       "LEN: 142\r\n"
+                                                       "\r\n" +
+                                                       kRefusedBlock);
   EXPECT_EQ(kRefusedBlock.size(), 142u);
   EXPECT_FALSE(ReportRun::Exists(run.errors.path));
   EXPECT_TRUE(ReportRun::Exists(fixture.host("AUTOEXEC/EDATUM.CTD")));

@@ -8,6 +8,7 @@
 #include "config/run.h"
 #include "fido_to_zc/fido_message_converter.h"
 #include "formats/packet_header.h"
+#include "support/text_lines.h"
 #include "unit/fz_output_capture.h"
 #include "unit/fz_test_message.h"
 
@@ -15,21 +16,13 @@ namespace quenlix {
 namespace {
 
 using Packed = test::TestFidoMessage;
+using test::Crlf;
 
 std::string Cr(std::initializer_list<std::string_view> lines) {
   std::string text;
   for (std::string_view line : lines) {
     text += line;
     text += '\r';
-  }
-  return text;
-}
-
-std::string Crlf(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
   }
   return text;
 }

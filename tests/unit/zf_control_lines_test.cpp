@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/text_utils.h"
 
@@ -131,6 +132,36 @@ TEST(ControlLines, AllLinesInTheirOrder) {
             "\x01" "CHRS: IBMPC 2\r\x01ORIGID: <a@b>\r\x01ORIREF: <c@d>\r"
             "To: box@domain.de\rX-Gate: 1\rX-Gate: 2\r\r"
             "cc: Otto\r");
+}
+
+// The gateway block: "To: ", the configured header lines from the first up
+// to an empty one, at most all four, then the empty line.
+TEST(ControlLines, GatewayBlockTakesTheHeaderLinesUpToAllFour) {
+  struct Case {
+    std::vector<std::string> headers;
+    std::string block;
+  };
+  const Case cases[] = {
+      {{}, "To: box@domain.de\r\r"},
+      {{"X-Gate: 1"}, "To: box@domain.de\rX-Gate: 1\r\r"},
+      {{"X-Gate: 1", "", "X-Gate: 3"}, "To: box@domain.de\rX-Gate: 1\r\r"},
+      {{"X-Gate: 1", "X-Gate: 2", "X-Gate: 3", "X-Gate: 4"},
+       "To: box@domain.de\rX-Gate: 1\rX-Gate: 2\rX-Gate: 3\rX-Gate: 4\r\r"},
+  };
+  for (const Case& c : cases) {
+    Fixture fx;
+    for (const std::string& header : c.headers) fx.settings.gateHeader[fx.settings.gateHeaderCount++] = header;
+    ZConnectFields f = PointToPoint();
+    f.toPoint = 0;
+    f.receiver = "UUCP";
+    f.gateway = true;
+    f.gatewayAddress = "box@domain.de";
+    EXPECT_EQ(fx.Lines(f),
+              "\x01"
+              "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r" +
+                  c.block)
+        << c.headers.size();
+  }
 }
 
 TEST(ControlLines, AWholeSubjectStandsInTheGatewayBlockOrOpensTheText) {
@@ -376,6 +407,38 @@ TEST(CarbonCopyLines, OffWithOneReceiverOrWithoutTheSetting) {
   ZConnectFields g = f;
   g.receiverCount = 1;
   EXPECT_EQ(fx.Lines(g, "x"), "\x01MSGID: x\r");
+}
+
+// A text line holds at most 255 bytes before its CR, however many parts
+// make it up.
+TEST(MessageWriter, LinesAreCutToTwoHundredFiftyFiveBytes) {
+  struct Case {
+    std::vector<std::string> parts;
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      {{std::string(254, 'a')}, 254},
+      {{std::string(255, 'a')}, 255},
+      {{std::string(256, 'a')}, 255},
+      {{std::string(200, 'a'), std::string(55, 'b')}, 255},
+      {{std::string(200, 'a'), std::string(100, 'b')}, 255},
+  };
+  for (const Case& c : cases) {
+    std::array<std::uint8_t, 512> bytes{};
+    MessageWriter out;
+    out.bytes = bytes.data();
+    out.capacity = bytes.size();
+    std::string whole;
+    for (const std::string& part : c.parts) whole += part;
+    if (c.parts.size() == 1) {
+      EXPECT_TRUE(AppendTextLine(out, c.parts[0]));
+    } else {
+      EXPECT_TRUE(AppendTextLine(out, {c.parts[0], c.parts[1]}));
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), out.length), whole.substr(0, c.kept) + "\r")
+        << whole.size();
+    EXPECT_EQ(bytes[out.length], 0);
+  }
 }
 
 TEST(MessageWriter, SpillsWhenTheBufferIsFullAndNeverWritesBeyondIt) {

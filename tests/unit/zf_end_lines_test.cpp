@@ -9,10 +9,14 @@
 
 #include "base/date_shift.h"
 
+#include "support/text_lines.h"
+
 namespace quenlix {
 namespace {
 
-constexpr const char* kOwnOrigin = " * Origin: QUENLIX Version 2.73 (2:240/5.3)\r";
+using test::kVersion;
+
+const std::string kOwnOrigin = " * Origin: QUENLIX Version " + kVersion + " (2:240/5.3)\r";
 constexpr const char* kSeenByPath = "SEEN-BY: 240/5\r\x01PATH: 240/5\r";
 
 struct Ending {
@@ -208,9 +212,9 @@ TEST(FinishMessage, PersonalMailLosesItsOriginLineAndGetsTheViaLine) {
   fx.settings.start = platform::DateTime{1997, 12, 24, 18, 30, 0};
   e = fx.Finish("Hallo\r", true);
   EXPECT_EQ(e.text, "Hallo\r");
-  EXPECT_EQ(e.trailer, "\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX 2.73\r");
+  EXPECT_EQ(e.trailer, "\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX " + kVersion + "\r");
   e = fx.Finish("Hallo", true);
-  EXPECT_EQ(e.trailer, "\r\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX 2.73\r");
+  EXPECT_EQ(e.trailer, "\r\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX " + kVersion + "\r");
 }
 
 TEST(FinishMessage, OriginLineAlreadyWrittenWithAnEarlierChunkIsLeftAlone) {
