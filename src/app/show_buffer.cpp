@@ -6,7 +6,7 @@
 #include "base/run_log.h"
 #include "base/text_number.h"
 #include "formats/input_reader.h"
-#include "zc_to_fido/zconnect_reader.h"
+#include "formats/zconnect_reader.h"
 
 namespace quenlix {
 

@@ -1,0 +1,18 @@
+#include "zc_to_fido/faulty_buffer.h"
+
+#include "base/run_log.h"
+#include "zc_to_fido/buffer_conversion.h"
+
+namespace quenlix {
+
+void StopFaultyBuffer(RunLog& log, BufferConversion& conversion) {
+  constexpr int kFaultyBufferStatus = 10;
+  // What was converted before the faulty message stays in the packet.
+  conversion.packet.close();
+  ConsoleLine("");
+  ConsoleLine("Fehlerhafter ZConnect-Puffer");
+  LogLine(log, LogClass::Normal, "Fehlerhafter ZConnect-Puffer");
+  StopProgram(kFaultyBufferStatus);
+}
+
+}  // namespace quenlix
