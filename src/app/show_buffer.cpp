@@ -5,8 +5,8 @@
 #include "app/show_listing.h"
 #include "base/text_number.h"
 #include "formats/input_reader.h"
+#include "formats/zconnect_reader.h"
 #include "platform/console.h"
-#include "zc_to_fido/zconnect_reader.h"
 
 namespace quenlix {
 

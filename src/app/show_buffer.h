@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "formats/header_line_table.h"
 #include "formats/input_block.h"
-#include "zc_to_fido/header_line_table.h"
 
 namespace quenlix {
 

@@ -12,11 +12,12 @@
 #include "config/settings.h"
 #include "fido_to_zc/charset/decoding.h"
 #include "fido_to_zc/packet_run_areas.h"
+#include "formats/header_line_table.h"
 #include "formats/input_reader.h"
 #include "formats/packet_header.h"
+#include "formats/product_names.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "zc_to_fido/header_line_table.h"
 
 namespace quenlix {
 

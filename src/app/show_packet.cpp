@@ -11,14 +11,15 @@
 #include "fido_to_zc/charset/translation.h"
 #include "fido_to_zc/line_scan.h"
 #include "fido_to_zc/message_fields.h"
-#include "fido_to_zc/message_split.h"
 #include "fido_to_zc/message_start.h"
-#include "fido_to_zc/soft_return.h"
+#include "fido_to_zc/text_faults.h"
+#include "fido_to_zc/undeclared_soft_returns.h"
 #include "formats/input_reader.h"
 #include "formats/packed_message.h"
 #include "formats/packed_message_reader.h"
 #include "formats/packet_header.h"
 #include "formats/packet_header_lines.h"
+#include "formats/text_line_kinds.h"
 #include "platform/console.h"
 
 namespace quenlix {
@@ -27,7 +28,6 @@ namespace {
 
 constexpr std::uint16_t kMessageType = 2;
 constexpr std::uint64_t kTypeWordSize = 2;
-constexpr char kKludgeMark = '\x01';
 
 // The four header texts in the order the packet holds them, with their
 // labels and the names the cut-off line gives them.
@@ -138,7 +138,7 @@ void ShowTextLines(const ShownCharset& charset, const MessageLines& lines, const
   ShowField("Area:", fields.netmail ? std::string_view("(netmail)") : fields.area.view());
   for (std::uint32_t k = 1; k <= lines.count; ++k) {
     const std::string_view line = lines.line(k);
-    if (!line.empty() && line.front() == kKludgeMark) ShowField("Kludge:", charset.Decoded(line.substr(1)));
+    if (IsKludgeLine(line)) ShowField("Kludge:", charset.Decoded(line.substr(1)));
   }
 }
 

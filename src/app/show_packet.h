@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "config/settings.h"
 #include "fido_to_zc/charset/decoding.h"
+#include "formats/product_names.h"
 #include "fido_to_zc/packet_run_areas.h"
+#include "formats/product_names.h"
 #include "platform/files.h"
 
 namespace quenlix {

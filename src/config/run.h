@@ -11,6 +11,7 @@
 #include "base/run_log.h"
 #include "config/settings.h"
 #include "config/xlat_tables.h"
+#include "formats/product_names.h"
 #include "platform/files.h"
 
 namespace quenlix {

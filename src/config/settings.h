@@ -137,10 +137,4 @@ struct Settings {
   platform::DateTime start; // taken once before any file is read
 };
 
-// Product names by packet product code 0 to 511.
-struct ProductNames {
-  std::array<Text<255>, 512> names;
-  std::bitset<512> present;
-};
-
 }  // namespace quenlix

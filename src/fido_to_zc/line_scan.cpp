@@ -1,33 +1,14 @@
 #include "fido_to_zc/line_scan.h"
 
 #include <cstddef>
-#include <cstring>
 
 #include "base/text_utils.h"
 #include "formats/packed_message.h"
+#include "formats/text_line_kinds.h"
 
 namespace quenlix {
 
 namespace {
-
-constexpr char kKludgeMark = '\x01';
-
-constexpr std::string_view kOriginStart = " * Origin: ";
-constexpr std::string_view kSeenByStart = "SEEN-BY: ";
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperCaseChar(a[i]) != UpperCaseChar(b[i])) return false;
-  }
-  return true;
-}
-
-// "FROM:" in any mix of case, as gateways write the Internet sender at the
-// top of the text.
-bool IsGatewayFromLine(std::string_view line) {
-  return line.size() >= 5 && EqualIgnoringCase(line.substr(0, 4), "FROM") && line[4] == ':';
-}
 
 template <std::size_t N>
 void AppendRoute(Text<N>& route, std::string_view value) {
@@ -67,16 +48,13 @@ void CaptureKludge(std::string_view keyword, std::string_view value, MessageFiel
 }
 
 void NoteArmourLine(std::string_view line, MessageFields& fields) {
-  if (EqualIgnoringCase(line, "-----Begin PGP MESSAGE-----")) {
-    fields.pgpBeginMessage = true;
-  } else if (EqualIgnoringCase(line, "-----End PGP MESSAGE-----")) {
-    fields.pgpEndMessage = true;
-  } else if (EqualIgnoringCase(line, "-----Begin PGP SIGNED MESSAGE-----")) {
-    fields.pgpBeginSigned = true;
-  } else if (EqualIgnoringCase(line, "-----Begin PGP SIGNATURE-----")) {
-    fields.pgpBeginSignature = true;
-  } else if (EqualIgnoringCase(line, "-----End PGP SIGNATURE-----")) {
-    fields.pgpEndSignature = true;
+  switch (ArmourLineOf(line)) {
+    case ArmourLine::BeginMessage: fields.pgpBeginMessage = true; break;
+    case ArmourLine::EndMessage: fields.pgpEndMessage = true; break;
+    case ArmourLine::BeginSigned: fields.pgpBeginSigned = true; break;
+    case ArmourLine::BeginSignature: fields.pgpBeginSignature = true; break;
+    case ArmourLine::EndSignature: fields.pgpEndSignature = true; break;
+    case ArmourLine::None: break;
   }
 }
 
@@ -121,10 +99,10 @@ void ScanKludgeLine(const KeepRules& rules, MessageFields& fields, std::string_v
     RecordError(fields, "konfuser Kludge, ", MarkRule::KludgeFaults, rules.markMask);
   }
 
-  if (keyword == "\x01PATH") {
+  if (IsPathKeyword(keyword)) {
     if (rules.kludgesOut) decision.keep = false;
     AppendRoute(fields.route, value);
-  } else if (keyword == "\x01VIA" && fields.netmail) {
+  } else if (IsViaKeyword(keyword) && fields.netmail) {
     if (fields.firstVia == 0) fields.firstVia = k;
     if (rules.viaForced) {
       decision.force = true;
@@ -149,7 +127,7 @@ void NoteTextLine(MessageFields& fields, std::string_view line, std::uint32_t k,
 // The last origin line counts, with the buffer offset of its last "(",
 // where the sender address is read from.
 void NoteOriginLine(MessageFields& fields, const MessageLines& lines, std::string_view line, std::uint32_t k) {
-  if (!line.starts_with(kOriginStart)) return;
+  if (!IsOriginLine(line)) return;
   fields.originSeen = true;
   fields.originLine = k;
   const std::size_t parenthesis = line.rfind('(');
@@ -159,11 +137,11 @@ void NoteOriginLine(MessageFields& fields, const MessageLines& lines, std::strin
 
 // Lines beginning "---": a tearline ("--- ") or a PGP armour line.
 void NoteDashLine(MessageFields& fields, std::string_view line) {
-  if (!line.starts_with("---")) return;
-  if (line.size() >= 4 && line[3] == ' ') {
+  if (!IsDashLine(line)) return;
+  if (IsTearline(line)) {
     // The first tearline names the mailer unless a PID kludge already
     // did; a later PID overwrites it.
-    if (fields.mailer.empty()) fields.mailer = line.substr(4);
+    if (fields.mailer.empty()) fields.mailer = TearlineText(line);
   } else {
     NoteArmourLine(line, fields);
   }
@@ -172,45 +150,16 @@ void NoteDashLine(MessageFields& fields, std::string_view line) {
 // SEEN-BY lines count only behind an origin: before it they are text.
 void NoteSeenByLine(const KeepRules& rules, MessageFields& fields, std::string_view line, std::uint32_t k,
                     LineDecision& decision) {
-  if (!fields.originSeen || !rules.seenByOut || !line.starts_with(kSeenByStart)) return;
+  if (!fields.originSeen || !rules.seenByOut || !IsSeenByLine(line)) return;
   if (fields.firstSeenBy == 0) fields.firstSeenBy = k;
   decision.keep = false;
 }
 
 }  // namespace
 
-std::string_view KludgeKeyword(std::string_view head, std::size_t blank, KludgePart& upper) {
-  const std::string_view keywordText = head.substr(0, blank).substr(0, kKludgePartLimit);
-  std::memcpy(upper.bytes, keywordText.data(), keywordText.size());
-  upper.size = keywordText.size();
-  UpperCaseInPlace(upper.bytes, upper.size);
-  std::string_view keyword = upper.view();
-  if (keyword.ends_with(":")) keyword.remove_suffix(1);
-  return keyword;
-}
-
-std::string_view KludgeValue(std::string_view head, std::size_t blank, KludgePart& joined) {
-  if (blank == std::string_view::npos) return std::string_view();
-  const std::string_view rawValue = head.substr(blank + 1).substr(0, kKludgePartLimit);
-  if (rawValue.find('\n') == std::string_view::npos) return rawValue;
-  for (char c : rawValue) {
-    if (c != '\n') joined.bytes[joined.size++] = c;
-  }
-  return joined.view();
-}
-
 void FindArea(MessageFields& fields, const MessageLines& lines) {
   fields.area.clear();
-  if (fields.firstLine <= lines.count) {
-    std::string_view line = lines.line(fields.firstLine);
-    const Text255 upper = UpperCase(line.substr(0, 255));
-    if (upper.starts_with("AREA:")) {
-      fields.area = upper.view().substr(5);
-    } else if (upper.starts_with("\x01" "AREA:")) {
-      fields.area = upper.view().substr(6);
-    }
-    TrimBlanks(fields.area);
-  }
+  if (fields.firstLine <= lines.count) ReadAreaLine(lines.line(fields.firstLine), fields.area);
   fields.netmail = fields.area.empty();
 }
 
@@ -226,14 +175,13 @@ void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLi
     const std::string_view line = lines.line(k);
     LineDecision decision;
 
-    // The gateway's FROM: line stands in the header block; the byte behind
-    // the colon is the blank of "FROM: ", skipped without a look.
+    // The gateway's FROM: line stands in the header block.
     if (!fields.fromLineFound && inHeaderBlock && fields.fromText.empty() && IsGatewayFromLine(line)) {
       fields.fromLineFound = true;
-      fields.fromText = line.size() > 6 ? line.substr(6) : std::string_view();
+      fields.fromText = GatewaySender(line);
     }
 
-    if (!line.empty() && line[0] == kKludgeMark) {
+    if (IsKludgeLine(line)) {
       ScanKludgeLine(rules, fields, line, k, readVia, decision);
     } else {
       NoteTextLine(fields, line, k, inHeaderBlock);

@@ -1,36 +1,14 @@
 // Area, kind and the one scan over the lines of a message text, and the two
-// small steps that work on what the scan found.
+// small steps that work on what the scan found. What kind a line is comes
+// from formats/text_line_kinds.h; what becomes of it is decided here.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 #include "config/settings.h"
 #include "fido_to_zc/message_fields.h"
 
 namespace quenlix {
-
-// Kludge lines are looked at over their first 256 bytes; keyword and value
-// are kept to 80 bytes each.
-inline constexpr std::size_t kKludgeLineLimit = 256;
-inline constexpr std::size_t kKludgePartLimit = 80;
-
-// A keyword or value of a kludge line, at most 80 bytes; no more of it is
-// filled than it holds (every kludge line of a message passes through).
-struct KludgePart {
-  char bytes[kKludgePartLimit];
-  std::size_t size = 0;
-  std::string_view view() const { return std::string_view(bytes, size); }
-};
-
-// The keyword of a kludge line (0x01 included) in upper case, without a
-// trailing ":", in upper; head is the line's first 256 bytes, blank the
-// place of its first blank.
-std::string_view KludgeKeyword(std::string_view head, std::size_t blank, KludgePart& upper);
-
-// The value behind the first blank. A kludge split over LF (some editors
-// wrap long lines) keeps its value in one piece, put together in joined.
-std::string_view KludgeValue(std::string_view head, std::size_t blank, KludgePart& joined);
 
 // The AREA line at firstLine (upper case, leading and trailing
 // blanks removed; "AREA:" or 0x01 "AREA:") gives area; netmail is set when

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "base/byte_scan.h"
-#include "fido_to_zc/message_split.h"
-#include "fido_to_zc/soft_return.h"
+#include "fido_to_zc/undeclared_soft_returns.h"
+#include "formats/message_split.h"
+#include "formats/soft_return.h"
 
 namespace quenlix {
 

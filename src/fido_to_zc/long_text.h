@@ -58,9 +58,9 @@ struct LongText {
 // textOffset (the head there already, the tail read from the packet through
 // input.file) and counts the middle. Leaves the input block's buffer used;
 // RestoreInput puts it back. 0x8D is a soft return where settings make it
-// one in a short text (soft_return.h). False when the packet could not be
-// read again (input.readError is set, and the text is taken as far as it
-// was stored).
+// one in a short text (undeclared_soft_returns.h). False when the packet
+// could not be read again (input.readError is set, and the text is taken as
+// far as it was stored).
 bool AssembleLongText(const Settings& settings, InputBlock& input, MessageBuffer& message, std::uint32_t textOffset,
                       std::uint32_t textLength, LongText& text);
 

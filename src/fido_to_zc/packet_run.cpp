@@ -8,7 +8,7 @@
 #include "base/text_utils.h"
 #include "config/run.h"
 #include "fido_to_zc/fido_message_converter.h"
-#include "fido_to_zc/soft_return.h"
+#include "fido_to_zc/undeclared_soft_returns.h"
 #include "formats/fido_address.h"
 #include "formats/input_reader.h"
 #include "formats/packed_message_reader.h"
@@ -367,7 +367,7 @@ std::uint32_t ConvertGoodPacket(Run& run, PacketRunAreas& areas, platform::Outpu
                                 const std::string& path, MessageConverter convert) {
   MakePacketAddresses(run.settings, areas, ClassifyPacketHeader(areas.packetHeader));
   ChooseBoardPath(run.settings, areas.addresses);
-  ShowPacketHeader(run, areas.packetHeader, path);
+  ShowPacketHeader(run.log, areas.packetHeader, path, run.settings.boardPath.view(), run.productNames);
 
   StartInput(areas.input, packet);
   PacketBreakPlace broke;

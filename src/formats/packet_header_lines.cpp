@@ -2,7 +2,6 @@
 
 #include "base/run_log.h"
 #include "base/text_utils.h"
-#include "config/run.h"
 #include "formats/fido_address.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -137,14 +136,15 @@ std::size_t PacketHeaderLogLines(const PacketHeader& header, std::string_view na
   return 4;
 }
 
-void LogPacketHeader(Run& run, const PacketHeader& header, std::string_view name) {
+void LogPacketHeader(RunLog& log, const PacketHeader& header, std::string_view name, std::string_view boardPath,
+                     const ProductNames& productNames) {
   std::array<std::string, 4> lines;
-  const std::size_t count = PacketHeaderLogLines(header, name, run.settings.boardPath.view(),
-                                                 run.productNames, lines);
-  for (std::size_t i = 0; i < count; ++i) LogLine(run.log, LogClass::Normal, lines[i]);
+  const std::size_t count = PacketHeaderLogLines(header, name, boardPath, productNames, lines);
+  for (std::size_t i = 0; i < count; ++i) LogLine(log, LogClass::Normal, lines[i]);
 }
 
-void ShowPacketHeader(Run& run, const PacketHeader& header, std::string_view path) {
+void ShowPacketHeader(RunLog& log, const PacketHeader& header, std::string_view path, std::string_view boardPath,
+                      const ProductNames& productNames) {
   const std::string name = platform::NamePart(path);
   const PacketKind kind = ClassifyPacketHeader(header);
   for (int row = 6; row <= 9; ++row) {
@@ -154,13 +154,13 @@ void ShowPacketHeader(Run& run, const PacketHeader& header, std::string_view pat
   platform::ScreenGoto(1, 7);
   platform::ScreenWrite(PacketNameField(name));
   platform::ScreenWrite(kBoardPathLabel);
-  platform::ScreenWrite(run.settings.boardPath.view());
+  platform::ScreenWrite(boardPath);
   platform::ScreenGoto(64, 7);
   if (kind == PacketKind::Type22) {
     platform::ScreenGoto(1, 8);
     platform::ScreenWrite(PacketAddressLine(header, kind));
     platform::ScreenGoto(1, 9);
-    platform::ScreenWrite(Type22Text(header, run.productNames, "Type 2.2  "));
+    platform::ScreenWrite(Type22Text(header, productNames, "Type 2.2  "));
   } else {
     platform::ScreenWrite("Date: " + PacketDateText(header));
     platform::ScreenGoto(1, 8);
@@ -168,9 +168,9 @@ void ShowPacketHeader(Run& run, const PacketHeader& header, std::string_view pat
     platform::ScreenGoto(64, 8);
     platform::ScreenWrite("Time: " + PacketTimeText(header));
     platform::ScreenGoto(1, 9);
-    platform::ScreenWrite(TwoPlusTypeText(header, kind, run.productNames));
+    platform::ScreenWrite(TwoPlusTypeText(header, kind, productNames));
   }
-  LogPacketHeader(run, header, name);
+  LogPacketHeader(log, header, name, boardPath, productNames);
 }
 
 }  // namespace quenlix

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "config/settings.h"
 #include "formats/packet_header.h"
+#include "formats/product_names.h"
 
 namespace quenlix {
-struct Run;
+struct RunLog;
 
 // The name right-aligned in 12 characters; a longer name stays whole. A
 // packet's name is chosen by the remote side: a byte below 0x20 in it is
@@ -40,12 +40,14 @@ std::size_t PacketHeaderLogLines(const PacketHeader& header, std::string_view na
                                  std::string_view boardPath, const ProductNames& productNames,
                                  std::array<std::string, 4>& lines);
 
-// Writes the header lines to the run log (class NORMAL), with the run's
-// board path and product names. name is written as PacketNameField shows it.
-void LogPacketHeader(Run& run, const PacketHeader& header, std::string_view name);
+// Writes the header lines to the run log (class NORMAL), with the board
+// path and product names given. name is written as PacketNameField shows it.
+void LogPacketHeader(RunLog& log, const PacketHeader& header, std::string_view name, std::string_view boardPath,
+                     const ProductNames& productNames);
 
 // Shows the header block on rows 6 to 9 of the text screen (nothing when the
 // output is no terminal), then logs it under the file name of path.
-void ShowPacketHeader(Run& run, const PacketHeader& header, std::string_view path);
+void ShowPacketHeader(RunLog& log, const PacketHeader& header, std::string_view path, std::string_view boardPath,
+                      const ProductNames& productNames);
 
 }  // namespace quenlix

@@ -10,12 +10,13 @@
 #include "formats/input_reader.h"
 #include "formats/new_packet_header.h"
 #include "formats/packet_header_lines.h"
+#include "formats/zconnect_reader.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "zc_to_fido/buffer_conversion.h"
 #include "zc_to_fido/distribution_list.h"
+#include "zc_to_fido/faulty_buffer.h"
 #include "zc_to_fido/zconnect_message_converter.h"
-#include "zc_to_fido/zconnect_reader.h"
 
 namespace quenlix {
 
@@ -137,7 +138,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, BufferInput& open
   addresses.sender4D = FormatFidoAddress4D(HeaderSender(header));
 
   ChooseBoardPath(settings);
-  LogPacketHeader(run, header, outFile);
+  LogPacketHeader(run.log, header, outFile, settings.boardPath.view(), run.productNames);
   LogLine(run.log, LogClass::Normal, "");
   PrepareRequestFile(run, areas);
 

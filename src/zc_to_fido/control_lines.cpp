@@ -2,8 +2,8 @@
 
 #include "base/date_shift.h"
 #include "base/text_utils.h"
+#include "formats/zconnect_reader.h"
 #include "zc_to_fido/message_attributes.h"
-#include "zc_to_fido/zconnect_reader.h"
 
 namespace quenlix {
 

@@ -12,8 +12,8 @@
 
 #include "base/text.h"
 #include "config/settings.h"
+#include "formats/header_line_table.h"
 #include "formats/packet_addresses.h"
-#include "zc_to_fido/header_line_table.h"
 #include "zc_to_fido/message_writer.h"
 #include "zc_to_fido/zconnect_fields.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "config/settings.h"
+#include "formats/header_line_table.h"
 #include "formats/input_block.h"
-#include "zc_to_fido/header_line_table.h"
 
 namespace quenlix {
 struct RunLog;

@@ -6,8 +6,8 @@
 #include "base/date_shift.h"
 #include "formats/input_reader.h"
 #include "formats/packed_message.h"
+#include "formats/zconnect_reader.h"
 #include "zc_to_fido/end_lines.h"
-#include "zc_to_fido/zconnect_reader.h"
 
 namespace quenlix {
 

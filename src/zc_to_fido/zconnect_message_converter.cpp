@@ -9,16 +9,17 @@
 #include "config/run.h"
 #include "formats/fido_address.h"
 #include "formats/packed_message.h"
+#include "formats/zconnect_reader.h"
 #include "zc_to_fido/buffer_conversion.h"
 #include "zc_to_fido/control_lines.h"
 #include "zc_to_fido/distribution_list.h"
 #include "zc_to_fido/error_list.h"
+#include "zc_to_fido/faulty_buffer.h"
 #include "zc_to_fido/file_request.h"
 #include "zc_to_fido/message_attributes.h"
 #include "zc_to_fido/message_names.h"
 #include "zc_to_fido/message_text.h"
 #include "zc_to_fido/message_writer.h"
-#include "zc_to_fido/zconnect_reader.h"
 
 namespace quenlix {
 

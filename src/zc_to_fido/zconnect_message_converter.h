@@ -2,8 +2,8 @@
 // per call, one packed message per call appended to the packet.
 #pragma once
 
+#include "formats/header_line_table.h"
 #include "zc_to_fido/buffer_run_areas.h"
-#include "zc_to_fido/header_line_table.h"
 
 namespace quenlix {
 struct Run;

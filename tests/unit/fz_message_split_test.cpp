@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "fido_to_zc/message_split.h"
+#include "fido_to_zc/text_faults.h"
 #include "unit/fz_test_message.h"
 
 namespace quenlix {

@@ -1,6 +1,7 @@
 // When a text declares its character set, read as the line scan reads the
 // CHRS and CHARSET kludges.
-#include "fido_to_zc/soft_return.h"
+#include "fido_to_zc/undeclared_soft_returns.h"
+#include "formats/soft_return.h"
 
 #include <gtest/gtest.h>
 

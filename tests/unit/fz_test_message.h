@@ -11,9 +11,9 @@
 #include "base/little_endian.h"
 #include "config/run.h"
 #include "fido_to_zc/message_fields.h"
-#include "fido_to_zc/message_split.h"
 #include "fido_to_zc/message_start.h"
 #include "fido_to_zc/packet_run_areas.h"
+#include "fido_to_zc/text_faults.h"
 #include "formats/packed_message.h"
 #include "formats/packet_header.h"
 

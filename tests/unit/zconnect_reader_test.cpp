@@ -1,6 +1,6 @@
 // The ZConnect header rules: gathering header lines from the input blocks,
 // splitting a line into name and value, and the table that holds them.
-#include "zc_to_fido/zconnect_reader.h"
+#include "formats/zconnect_reader.h"
 
 #include <gtest/gtest.h>
 

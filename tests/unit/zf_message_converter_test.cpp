@@ -11,8 +11,8 @@
 
 #include "config/run.h"
 #include "formats/input_reader.h"
+#include "formats/zconnect_reader.h"
 #include "zc_to_fido/buffer_conversion.h"
-#include "zc_to_fido/zconnect_reader.h"
 
 namespace quenlix {
 namespace {

@@ -1,4 +1,4 @@
-#include "fido_to_zc/message_split.h"
+#include "formats/message_split.h"
 
 #include "base/byte_scan.h"
 
@@ -20,20 +20,16 @@ std::uint32_t SkipPlainBytes(const std::uint8_t* p, std::uint32_t i, std::uint32
 
 }  // namespace
 
-void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t textOffset,
-                       std::uint32_t textBytes, std::uint8_t markMask) {
+TextSplit SplitTextLines(MessageLines& lines, std::uint32_t textOffset, std::uint32_t textBytes) {
   std::uint8_t* p = lines.text + textOffset;
   const std::uint32_t base = textOffset;
-  fields.firstLine = 1;
   lines.count = 0;
-  fields.lineCount = 0;
   if (textBytes == 0) {
     lines.start[1] = 0;
     lines.length[1] = 0;
-    return;
+    return TextSplit{};
   }
   const bool firstIsCR = p[0] == kCR;
-  if (firstIsCR) fields.firstLine = 2;
 
   std::uint32_t k = 1;
   // A text that begins with zero bytes skips them like zero bytes at any
@@ -100,21 +96,7 @@ void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t
   lines.start[k] = 0;  // end marker
   lines.length[k] = 0;
   lines.count = k - 1;
-  fields.lineCount = k - 1;
-
-  if (firstIsCR) RecordError(fields, "1. Zeile ist leer!, ", MarkRule::Always, markMask);
-  RecordByteFaults(fields, zeroInside, controlSeen, markMask);
-}
-
-void RecordByteFaults(MessageFields& fields, bool zeroInside, bool controlSeen, std::uint8_t markMask) {
-  constexpr std::string_view kZeroBytes = "Null-Bytes, ";
-  constexpr std::string_view kControlBytes = "Ascii-Codes unter 32";
-  if (zeroInside && fields.errorText.view().find(kZeroBytes) == std::string_view::npos) {
-    RecordError(fields, kZeroBytes, MarkRule::Always, markMask);
-  }
-  if (controlSeen && fields.keywordText.view().find(kControlBytes) == std::string_view::npos) {
-    RecordKeyword(fields, kControlBytes, MarkRule::ControlChars, markMask);
-  }
+  return TextSplit{firstIsCR ? 2u : 1u, zeroInside, controlSeen};
 }
 
 }  // namespace quenlix

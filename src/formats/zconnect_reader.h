@@ -1,5 +1,5 @@
-// Reading the ZConnect buffer format: the header lines of a message, the
-// split of a line into name and value, and the stop for a faulty buffer.
+// Reading the ZConnect buffer format: the header lines of a message and the
+// split of a line into name and value.
 //
 // A buffer is a plain sequence of messages with no file header and no end
 // marker:  header line CR LF ... CR LF (empty line)  body of LEN bytes.
@@ -11,13 +11,10 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "formats/header_line_table.h"
 #include "formats/input_block.h"
-#include "zc_to_fido/header_line_table.h"
 
 namespace quenlix {
-struct BufferConversion;
-struct RunLog;
-
 enum class HeaderRead {
   complete,    // an empty line ended a header of at least one line
   endOfInput,  // the buffer ended with nothing but line ends since the last body
@@ -55,10 +52,5 @@ std::uint64_t BodyBytesFromHere(const InputBlock& input, std::int32_t bodyLength
 
 // EMP, or its handled form with the marker as second character.
 bool IsReceiverName(std::string_view upperName);
-
-// The stop for a faulty buffer: an empty console line and "Fehlerhafter
-// ZConnect-Puffer" (also in the run log), the packet keeps the messages
-// written so far without an end marker, exit status 10.
-[[noreturn]] void StopFaultyBuffer(RunLog& log, BufferConversion& conversion);
 
 }  // namespace quenlix

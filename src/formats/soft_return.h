@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "base/text.h"
-#include "config/settings.h"
 #include "formats/input_block.h"
 #include "formats/packed_message_reader.h"
 
@@ -29,27 +28,22 @@ CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_
 // its CR); empty for netmail.
 Text<160> AreaOfText(const std::uint8_t* text, std::uint32_t n);
 
-// True when 0x8D is the soft return of old editors in a text that declares
-// no set: where DEFAULTCHARSET gives code page 437 or none for its area
-// (the area is read from the text only where the setting names areas).
-bool UndeclaredTextHasSoftReturns(const Settings& settings, const std::uint8_t* text, std::uint32_t n);
-
-// Makes every 0x8D of the n text bytes a CR, where it is a soft return: the
-// text declares no character set, and the set for undeclared mail of its
-// area is code page 437 or none. Elsewhere 0x8D is a character ("ì" in code
-// pages 437 and 850, a Cyrillic letter in 866, a continuation byte in
+// Where 0x8D may be the soft return of old editors in the n text bytes:
+// the first 0x8D of a text that declares no character set. Null when the
+// text holds no 0x8D or declares a set: there 0x8D is a character ("ì" in
+// code pages 437 and 850, a Cyrillic letter in 866, a continuation byte in
 // UTF-8), and a CR in its place would split a word or break a character.
-void ReplaceSoftReturns(const Settings& settings, std::uint8_t* text, std::uint32_t n);
+// Whether it is a soft return after all is for the caller to decide, by the
+// set it takes for undeclared mail (of the text's area, AreaOfText).
+std::uint8_t* FirstUndeclaredSoftReturn(std::uint8_t* text, std::uint32_t n);
 
 // Makes every 0x8D of the n bytes a CR, for a caller that has judged
 // already that 0x8D is a soft return there.
 void SoftReturnsToLineEnds(std::uint8_t* text, std::uint32_t n);
 
-// The same for the text of the message read last into message: the bytes of
-// it the buffer holds, without its zero byte and what follows. Due once the
-// whole stored text is there, as a character set declared anywhere in it
-// makes 0x8D a character. A text longer than the buffer is left alone: the
-// converter decides for it, as it reads its end again.
-void ReplaceStoredSoftReturns(const Settings& settings, MessageBuffer& message, const PackedMessageRead& read);
+// The bytes of the text of the message read last into message that the
+// buffer holds, without its zero byte and what follows; 0 for no text and
+// for a text longer than the buffer (whose end the converter reads again).
+std::uint32_t StoredTextBytes(const MessageBuffer& message, const PackedMessageRead& read);
 
 }  // namespace quenlix

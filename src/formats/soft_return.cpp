@@ -1,12 +1,11 @@
-#include "fido_to_zc/soft_return.h"
+#include "formats/soft_return.h"
 
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
 #include "base/text_utils.h"
-#include "fido_to_zc/charset/names.h"
-#include "fido_to_zc/line_scan.h"
+#include "formats/text_line_kinds.h"
 
 namespace quenlix {
 
@@ -60,7 +59,7 @@ CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_
     const std::size_t blank = head.find(' ');
     KludgePart upper;
     const std::string_view keyword = KludgeKeyword(head, blank, upper);
-    if (keyword != "\001CHRS" && keyword != "\001CHARSET") continue;
+    if (!IsCharsetKeyword(keyword)) continue;
     // A value of nothing but LF is none: the scan drops the LF of a value
     // wrapped over lines.
     KludgePart joined;
@@ -95,41 +94,26 @@ Text<160> AreaOfText(const std::uint8_t* text, std::uint32_t n) {
     if (cr == nullptr) {
       while (end > start && text[end - 1] == 0) --end;
     }
-    const std::uint32_t length = end - start < 255 ? end - start : 255;
-    const Text255 upper = UpperCase(std::string_view(reinterpret_cast<const char*>(text + start), length));
-    if (upper.starts_with("AREA:")) {
-      area = upper.view().substr(5);
-    } else if (upper.starts_with("\x01"
-                                 "AREA:")) {
-      area = upper.view().substr(6);
-    }
-    TrimBlanks(area);
+    ReadAreaLine(std::string_view(reinterpret_cast<const char*>(text + start), end - start), area);
   }
   return area;
 }
 
-bool UndeclaredTextHasSoftReturns(const Settings& settings, const std::uint8_t* text, std::uint32_t n) {
-  if (!UndeclaredCharsetDependsOnArea(settings)) return UndeclaredMailHasSoftReturns(settings, {});
-  return UndeclaredMailHasSoftReturns(settings, AreaOfText(text, n).view());
-}
-
-void ReplaceSoftReturns(const Settings& settings, std::uint8_t* text, std::uint32_t n) {
+std::uint8_t* FirstUndeclaredSoftReturn(std::uint8_t* text, std::uint32_t n) {
   auto* found = static_cast<std::uint8_t*>(std::memchr(text, kSoftReturn, n));
-  if (found == nullptr || DeclaresCharacterSet(text, n) || !UndeclaredTextHasSoftReturns(settings, text, n)) return;
-  LineEndsFrom(found, text + n);
+  if (found == nullptr || DeclaresCharacterSet(text, n)) return nullptr;
+  return found;
 }
 
 void SoftReturnsToLineEnds(std::uint8_t* text, std::uint32_t n) {
   LineEndsFrom(static_cast<std::uint8_t*>(std::memchr(text, kSoftReturn, n)), text + n);
 }
 
-void ReplaceStoredSoftReturns(const Settings& settings, MessageBuffer& message, const PackedMessageRead& read) {
-  // The converter decides for a text longer than the buffer, whose end it
-  // reads again.
-  if (read.textLength <= 0 || read.overflowed) return;
+std::uint32_t StoredTextBytes(const MessageBuffer& message, const PackedMessageRead& read) {
+  if (read.textLength <= 0 || read.overflowed) return 0;
   const std::uint32_t stored = message.writeIndex - read.textOffset;
   const auto length = static_cast<std::uint32_t>(read.textLength);
-  ReplaceSoftReturns(settings, message.bytes.data() + read.textOffset, length < stored ? length : stored);
+  return length < stored ? length : stored;
 }
 
 }  // namespace quenlix

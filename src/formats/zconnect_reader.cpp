@@ -1,13 +1,9 @@
-#include "zc_to_fido/zconnect_reader.h"
+#include "formats/zconnect_reader.h"
 
 #include "base/byte_scan.h"
-#include "base/fatal_stop.h"
-#include "base/run_log.h"
 #include "base/text_number.h"
 #include "base/text_utils.h"
 #include "formats/input_reader.h"
-#include "platform/console.h"
-#include "zc_to_fido/buffer_conversion.h"
 
 namespace quenlix {
 
@@ -85,16 +81,6 @@ std::uint64_t BodyBytesFromHere(const InputBlock& input, std::int32_t bodyLength
 
 bool IsReceiverName(std::string_view upperName) {
   return upperName == "EMP" || upperName == "E\xFCP";
-}
-
-void StopFaultyBuffer(RunLog& log, BufferConversion& conversion) {
-  constexpr int kFaultyBufferStatus = 10;
-  // What was converted before the faulty message stays in the packet.
-  conversion.packet.close();
-  platform::ConsoleLine("");
-  platform::ConsoleLine("Fehlerhafter ZConnect-Puffer");
-  LogLine(log, LogClass::Normal, "Fehlerhafter ZConnect-Puffer");
-  StopProgram(kFaultyBufferStatus);
 }
 
 }  // namespace quenlix
