@@ -145,7 +145,8 @@ std::uint64_t BufferSizeOrStop(Run& run, BufferConversion& conversion, BufferInp
 
 // Reads the header of the next mail into table. Returns false at the end of
 // what can be read, with cutOff set when the buffer's end cut a header off;
-// a header without an end stops the run as a faulty buffer.
+// a header of more lines than a header may hold stops the run as a faulty
+// buffer.
 bool ReadMailHeader(Run& run, BufferConversion& conversion, InputBlock& block, HeaderLineTable& table, bool& cutOff) {
   table.clear();
   const HeaderRead read = ReadHeaderLines(block, table);
