@@ -94,66 +94,88 @@ bool IsValidDate(std::string_view date) {
          DateField(date, 13, 2) <= 59;
 }
 
-Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZone) {
-  std::int32_t year = DateField(date, 1, 4);
-  std::int32_t month = DateField(date, 5, 2);
-  std::int32_t day = DateField(date, 7, 2);
-  std::int32_t hour = DateField(date, 9, 2);
-  std::int32_t minute = DateField(date, 11, 2);
-  std::int32_t second = DateField(date, 13, 2);
-  if (year <= 0) year = 1990;
-  if (month <= 0) month = 1;
-  if (day <= 0) day = 1;
-  if (hour < 0) hour = 0;
-  if (minute < 0) minute = 0;
-  if (second < 0) second = 0;
-  int offset = 0;
-  ZoneOffsetMinutes(date.size() > 14 ? date.substr(14) : std::string_view(), offset);
+namespace {
 
+struct DateParts {
+  std::int32_t year, month, day, hour, minute, second;
+};
+
+// The fields of a ZConnect date; one below its least value takes its
+// default (year 1990, month and day 1, a time field 0).
+DateParts ReadDateParts(std::string_view date) {
+  DateParts d{DateField(date, 1, 4), DateField(date, 5, 2),  DateField(date, 7, 2),
+              DateField(date, 9, 2), DateField(date, 11, 2), DateField(date, 13, 2)};
+  if (d.year <= 0) d.year = 1990;
+  if (d.month <= 0) d.month = 1;
+  if (d.day <= 0) d.day = 1;
+  if (d.hour < 0) d.hour = 0;
+  if (d.minute < 0) d.minute = 0;
+  if (d.second < 0) d.second = 0;
+  return d;
+}
+
+// Takes the offset off the time (direction 1: local into universal time)
+// or adds it (-1), carrying into the day by at most one.
+void ShiftTime(DateParts& d, int direction, int offset) {
   // A zone of whole hours leaves the minutes alone, so that a minute field
   // beyond 59 stays as it came, as the shift always did.
   const int shiftMinutes = direction * (offset % 60);
   if (shiftMinutes != 0) {
-    minute -= shiftMinutes;
-    if (minute < 0) {
-      minute += 60;
-      --hour;
-    } else if (minute > 59) {
-      minute -= 60;
-      ++hour;
+    d.minute -= shiftMinutes;
+    if (d.minute < 0) {
+      d.minute += 60;
+      --d.hour;
+    } else if (d.minute > 59) {
+      d.minute -= 60;
+      ++d.hour;
     }
   }
-  hour -= direction * (offset / 60);
-  if (hour < 0) {
-    hour += 24;
-    --day;
-  } else if (hour > 23) {
-    hour -= 24;
-    ++day;
+  d.hour -= direction * (offset / 60);
+  if (d.hour < 0) {
+    d.hour += 24;
+    --d.day;
+  } else if (d.hour > 23) {
+    d.hour -= 24;
+    ++d.day;
   }
-  if (day > LastDay(month, year)) {
-    day = 1;
-    ++month;
+}
+
+// A day one beyond its month, or 0, into the next or the last month and
+// year.
+void CarryDay(DateParts& d) {
+  if (d.day > LastDay(d.month, d.year)) {
+    d.day = 1;
+    ++d.month;
   }
-  if (day == 0) {
-    --month;
-    day = LastDay(month, year);
+  if (d.day == 0) {
+    --d.month;
+    d.day = LastDay(d.month, d.year);
   }
-  if (month == 0) {
-    --year;
-    month = 12;
-  } else if (month == 13) {
-    ++year;
-    month = 1;
+  if (d.month == 0) {
+    --d.year;
+    d.month = 12;
+  } else if (d.month == 13) {
+    ++d.year;
+    d.month = 1;
   }
+}
+
+}  // namespace
+
+Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZone) {
+  DateParts d = ReadDateParts(date);
+  int offset = 0;
+  ZoneOffsetMinutes(date.size() > 14 ? date.substr(14) : std::string_view(), offset);
+  ShiftTime(d, direction, offset);
+  CarryDay(d);
 
   Text255 result;
-  AppendPadded(result, NotNegative(year), 4);
-  AppendPadded(result, NotNegative(month), 2);
-  AppendPadded(result, NotNegative(day), 2);
-  AppendPadded(result, NotNegative(hour), 2);
-  AppendPadded(result, NotNegative(minute), 2);
-  AppendPadded(result, NotNegative(second), 2);
+  AppendPadded(result, NotNegative(d.year), 4);
+  AppendPadded(result, NotNegative(d.month), 2);
+  AppendPadded(result, NotNegative(d.day), 2);
+  AppendPadded(result, NotNegative(d.hour), 2);
+  AppendPadded(result, NotNegative(d.minute), 2);
+  AppendPadded(result, NotNegative(d.second), 2);
   result += timeZone;
   return result;
 }

@@ -17,6 +17,87 @@
 
 namespace quenlix {
 
+namespace {
+
+// A text longer than the message buffer on its way through the steps of one
+// message. Only the head of such a text was stored; the steps that see the
+// lines see its head and tail, and its middle goes from the packet straight
+// into the body.
+struct LongTextCase {
+  bool overflowed = false;  // the packet run stored only part of the text
+  bool laidOut = false;     // head and tail are in the buffer (AssembleLongText)
+  LongText text;
+  SavedInput scanEnd;  // where the walk over the packet stood
+
+  const LongText* forOutput() const { return laidOut ? &text : nullptr; }
+};
+
+// Returns the bytes of text the split works on. A text longer than the
+// buffer is laid out as its head and its tail; the middle stays in the
+// packet until the body is written.
+std::uint32_t LayOutText(const Settings& settings, PacketRunAreas& areas, const PackedMessageTexts& texts,
+                         std::int32_t textLength, LongTextCase& longText) {
+  if (!longText.overflowed) return texts.textBytes;
+  longText.scanEnd = SaveInput(areas.input);
+  longText.laidOut = AssembleLongText(settings, areas.input, areas.message, texts.textOffset,
+                                      static_cast<std::uint32_t>(textLength), longText.text);
+  if (longText.laidOut) return longText.text.virtualBytes;
+  // The packet could not be read again (the run reports it): the text
+  // as far as it was stored.
+  ReplaceSoftReturns(settings, areas.message.bytes.data() + texts.textOffset, texts.textBytes);
+  return texts.textBytes;
+}
+
+// The text becomes lines in place: no line is ever copied.
+void SplitIntoLines(PacketRunAreas& areas, MessageFields& fields, MessageLines& lines, std::uint32_t textOffset,
+                    std::uint32_t textBytes, std::uint8_t markMask, LongTextCase& longText) {
+  lines.text = areas.message.bytes.data();
+  SplitMessageLines(fields, lines, textOffset, textBytes, markMask);
+  if (longText.laidOut) {
+    NoteHeadLines(longText.text, lines, textOffset);
+    // The middle is not split: its zero and control bytes are recorded apart.
+    RecordByteFaults(fields, longText.text.middleZeroInside, longText.text.middleControl, markMask);
+  }
+}
+
+void ScanLines(const Settings& settings, MessageFields& fields, MessageLines& lines) {
+  // Echomail or netmail decides how the scan treats Via lines and text.
+  FindArea(fields, lines);
+  // One pass over the lines; netmail Via lines are read into the route in
+  // line order by ParseViaLine, so PATH and Via keep the order of the text.
+  ScanMessageLines(settings, fields, lines, &ParseViaLine);
+  FindMsgIdAddress(fields);
+}
+
+// The first character set pass needs the set the scan found (CHRS or
+// CHARSET), or the area that gives undeclared mail its set: a table of
+// QUENLIX.XLT when LATIN is on and one serves it, else the built-in
+// decoding. Either way the names change before the sender and route steps
+// use them.
+void TranslateCharset(Run& run, PacketRunAreas& areas, MessageFields& fields, MessageLines& lines,
+                      const PackedMessageTexts& texts, LongTextCase& longText) {
+  // The part of a long text beyond the buffer goes through the same table
+  // (the pass keeps it) or the same decoding, which changes its LEN.
+  const CharsetName decoded = TranslateFirstPass(run.settings, run.xlat, areas.decoding, fields, lines, texts);
+  if (longText.laidOut && decoded.decodable()) {
+    // A packet that cannot be read again keeps the middle as it was
+    // counted, and so written (the run reports the read error).
+    DecodeLongTextMiddle(areas.input, longText.text, areas.decoding.decoder, decoded);
+  }
+}
+
+// Flags, route and addresses, date, then sender and receiver, which read
+// the route and may drop the message (fields.discard for an empty file
+// attach).
+void MakeHeaderFields(const Run& run, const PacketRunAreas& areas, MessageFields& fields, MessageLines& lines) {
+  MakeFidoFlags(fields);
+  SetRouteAndAddresses(areas.addresses, fields, lines);
+  ConvertMessageDate(run.settings, fields);
+  FinishSenderAndReceiver(run.settings, run.xlat, fields, lines);
+}
+
+}  // namespace
+
 bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
                         std::uint32_t bufferBytes, std::int32_t textLength, bool overflowed) {
   // The packet ended inside this message's header texts: there is nothing
@@ -24,7 +105,6 @@ bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& z
   if (textLength < 0) return zconnect.error() == 0;
 
   const Settings& settings = run.settings;
-  const std::uint8_t markMask = settings.markError;
   MessageFields fields;
 
   // Names, subject, date text and the two addresses as the packed message
@@ -34,70 +114,22 @@ bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& z
                  areas.packetHeader.word(packet_offset::destZone));
   fields.cutOff = areas.messageCut;
 
-  // A text longer than the buffer is laid out as its head and its tail;
-  // the middle stays in the packet until the body is written.
-  std::uint32_t textBytes = texts.textBytes;
-  LongText longText;
-  bool isLong = false;
-  SavedInput scanEnd;
-  if (overflowed) {
-    scanEnd = SaveInput(areas.input);
-    isLong = AssembleLongText(settings, areas.input, areas.message, texts.textOffset,
-                              static_cast<std::uint32_t>(textLength), longText);
-    if (isLong) {
-      textBytes = longText.virtualBytes;
-    } else {
-      // The packet could not be read again (the run reports it): the text
-      // as far as it was stored.
-      ReplaceSoftReturns(settings, areas.message.bytes.data() + texts.textOffset, textBytes);
-    }
-  }
-
-  // The text becomes lines in place: no line is ever copied.
-  lines.text = areas.message.bytes.data();
-  SplitMessageLines(fields, lines, texts.textOffset, textBytes, markMask);
-  if (isLong) {
-    NoteHeadLines(longText, lines, texts.textOffset);
-    // The middle is not split: its zero and control bytes are recorded apart.
-    RecordByteFaults(fields, longText.middleZeroInside, longText.middleControl, markMask);
-  }
-
-  // Echomail or netmail decides how the scan treats Via lines and text.
-  FindArea(fields, lines);
-
-  // One pass over the lines; netmail Via lines are read into the route in
-  // line order by ParseViaLine, so PATH and Via keep the order of the text.
-  ScanMessageLines(settings, fields, lines, &ParseViaLine);
-  FindMsgIdAddress(fields);
-
-  // The first character set pass needs the set the scan found (CHRS or
-  // CHARSET), or the area that gives undeclared mail its set: a table of
-  // QUENLIX.XLT when LATIN is on and one serves it, else the built-in
-  // decoding. Either way the names change before the sender and route
-  // steps use them.
-  // The part of a long text beyond the buffer goes through the same table
-  // (the pass keeps it) or the same decoding, which changes its LEN.
-  const CharsetName decoded = TranslateFirstPass(settings, run.xlat, areas.decoding, fields, lines, texts);
-  if (isLong && decoded.decodable()) {
-    // A packet that cannot be read again keeps the middle as it was
-    // counted, and so written (the run reports the read error).
-    DecodeLongTextMiddle(areas.input, longText, areas.decoding.decoder, decoded);
-  }
-
-  MakeFidoFlags(fields);
-  SetRouteAndAddresses(areas.addresses, fields, lines);
-  ConvertMessageDate(settings, fields);
-  // It sets fields.discard for a dropped empty file attach.
-  FinishSenderAndReceiver(settings, run.xlat, fields, lines);
+  LongTextCase longText;
+  longText.overflowed = overflowed;
+  const std::uint32_t textBytes = LayOutText(settings, areas, texts, textLength, longText);
+  SplitIntoLines(areas, fields, lines, texts.textOffset, textBytes, settings.markError, longText);
+  ScanLines(settings, fields, lines);
+  TranslateCharset(run, areas, fields, lines, texts, longText);
+  MakeHeaderFields(run, areas, fields, lines);
 
   // A message dropped on request leaves nothing behind, neither in the
   // output nor in the run log.
   if (!fields.discard) {
     // The checks come last: they judge the message as it will be written.
     CheckMessage(settings, run.log, fields, lines);
-    WriteZConnectMessage(settings, areas.input, zconnect, fields, lines, isLong ? &longText : nullptr);
+    WriteZConnectMessage(settings, areas.input, zconnect, fields, lines, longText.forOutput());
   }
-  if (overflowed) RestoreInput(areas.input, scanEnd);
+  if (overflowed) RestoreInput(areas.input, longText.scanEnd);
   return zconnect.error() == 0;
 }
 

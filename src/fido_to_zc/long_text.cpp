@@ -301,6 +301,69 @@ std::uint32_t BeforeCutUtf8Sequence(const std::uint8_t* bytes, std::uint32_t n) 
   return n;
 }
 
+// Whether 0x8D ends lines in a text laid out as head and tail. scratch
+// holds the tail window of window bytes behind the byte before it; the head
+// is the first stored bytes at base.
+bool HeadAndTailHaveSoftReturns(const Settings& settings, const std::uint8_t* base, std::uint32_t stored,
+                                const std::uint8_t* scratch, std::uint32_t window, std::uint32_t windowStart) {
+  // A character set declared anywhere in what the scan will see makes
+  // 0x8D a character; the last declaration counts, as in the scan.
+  const std::uint32_t lineInWindow = BehindFirstLineEnd(scratch, window + 1, false);
+  const CharsetDeclaration inTail =
+      lineInWindow <= window ? LastCharsetDeclaration(scratch + lineInWindow, window + 1 - lineInWindow, true)
+                             : CharsetDeclaration::None;
+  const CharsetDeclaration declared =
+      inTail != CharsetDeclaration::None ? inTail : LastCharsetDeclaration(base, std::min(stored, windowStart));
+  // The area line is at the top, in the head.
+  return declared != CharsetDeclaration::Value &&
+         UndeclaredTextHasSoftReturns(settings, base, std::min(stored, windowStart));
+}
+
+// The head: the stored lines that fit into headRoom, or, when line 1 is
+// longer, the start of line 1.
+void ChooseHead(LongText& text, const std::uint8_t* base, std::uint32_t headRoom, std::uint32_t stored) {
+  text.headBytes = BehindLastLineEnd(base, std::min(headRoom, stored), text.softReturns);
+  if (text.headBytes != 0) return;
+  text.headEndsInLine = true;
+  text.headBytes = std::min(headRoom, stored);
+  // Where a set is declared, the cut does not split a UTF-8 sequence:
+  // the middle takes it whole, and decodes it as one character.
+  if (!text.softReturns) text.headBytes = BeforeCutUtf8Sequence(base, text.headBytes);
+  // A head of nothing but bytes a line start passes over holds no line:
+  // the text's first line begins in the middle.
+  if (std::all_of(base, base + text.headBytes, [](std::uint8_t b) { return b == 0 || b == kLF; })) {
+    text.headEndsInLine = false;
+    text.headBytes = 0;
+  }
+}
+
+// Lays the text out at base as its head and its tail, the tail read from
+// the packet through the input block's buffer. Returns the read's error
+// code, 0 when it went right.
+int LayOutHeadAndTail(const Settings& settings, InputBlock& input, std::uint8_t* base, std::uint32_t room,
+                      std::uint32_t stored, LongText& text) {
+  const std::uint32_t textLength = text.textLength;
+  // The tail window: the last bytes of the text, with the byte before
+  // them, which tells whether the window begins at a line start.
+  const std::uint32_t headRoom = room / 2;
+  const std::uint32_t window = room - headRoom - 1;
+  const std::uint32_t windowStart = textLength - window;
+  std::uint8_t* scratch = input.buffer.data();
+  if (int code = ReadAt(*input.file, text.fileStart + windowStart - 1, scratch, window + 1); code != 0) return code;
+  text.softReturns = HeadAndTailHaveSoftReturns(settings, base, stored, scratch, window, windowStart);
+
+  ChooseHead(text, base, headRoom, stored);
+  const std::uint32_t behind = BehindFirstLineEnd(scratch, window + 1, text.softReturns);
+  text.middleEnd = behind <= window ? windowStart - 1 + behind : textLength;
+  const std::uint32_t tailBytes = textLength - text.middleEnd;
+  std::uint32_t at = text.headBytes;
+  if (text.headEndsInLine) base[at++] = kCR;  // ends the cut line 1 in the buffer
+  std::memcpy(base + at, scratch + 1 + (text.middleEnd - windowStart), tailBytes);
+  text.virtualBytes = at + tailBytes;
+  if (text.softReturns) SoftReturnsToLineEnds(base, text.virtualBytes);
+  return 0;
+}
+
 }  // namespace
 
 bool AssembleLongText(const Settings& settings, InputBlock& input, MessageBuffer& message, std::uint32_t textOffset,
@@ -320,51 +383,9 @@ bool AssembleLongText(const Settings& settings, InputBlock& input, MessageBuffer
     // Nothing but the middle: the text is read whole from the packet.
     text.softReturns = !DeclaresCharacterSet(base, stored) && UndeclaredTextHasSoftReturns(settings, base, stored);
     text.middleEnd = textLength;
-  } else {
-    // The tail window: the last bytes of the text, with the byte before
-    // them, which tells whether the window begins at a line start.
-    const std::uint32_t headRoom = room / 2;
-    const std::uint32_t window = room - headRoom - 1;
-    const std::uint32_t windowStart = textLength - window;
-    std::uint8_t* scratch = input.buffer.data();
-    if (int code = ReadAt(*input.file, text.fileStart + windowStart - 1, scratch, window + 1); code != 0) {
-      input.readError = code;
-      return false;
-    }
-    // A character set declared anywhere in what the scan will see makes
-    // 0x8D a character; the last declaration counts, as in the scan.
-    const std::uint32_t lineInWindow = BehindFirstLineEnd(scratch, window + 1, false);
-    const CharsetDeclaration inTail =
-        lineInWindow <= window ? LastCharsetDeclaration(scratch + lineInWindow, window + 1 - lineInWindow, true)
-                               : CharsetDeclaration::None;
-    const CharsetDeclaration declared =
-        inTail != CharsetDeclaration::None ? inTail : LastCharsetDeclaration(base, std::min(stored, windowStart));
-    // The area line is at the top, in the head.
-    text.softReturns = declared != CharsetDeclaration::Value &&
-                       UndeclaredTextHasSoftReturns(settings, base, std::min(stored, windowStart));
-
-    text.headBytes = BehindLastLineEnd(base, std::min(headRoom, stored), text.softReturns);
-    if (text.headBytes == 0) {
-      text.headEndsInLine = true;
-      text.headBytes = std::min(headRoom, stored);
-      // Where a set is declared, the cut does not split a UTF-8 sequence:
-      // the middle takes it whole, and decodes it as one character.
-      if (!text.softReturns) text.headBytes = BeforeCutUtf8Sequence(base, text.headBytes);
-      // A head of nothing but bytes a line start passes over holds no line:
-      // the text's first line begins in the middle.
-      if (std::all_of(base, base + text.headBytes, [](std::uint8_t b) { return b == 0 || b == kLF; })) {
-        text.headEndsInLine = false;
-        text.headBytes = 0;
-      }
-    }
-    const std::uint32_t behind = BehindFirstLineEnd(scratch, window + 1, text.softReturns);
-    text.middleEnd = behind <= window ? windowStart - 1 + behind : textLength;
-    const std::uint32_t tailBytes = textLength - text.middleEnd;
-    std::uint32_t at = text.headBytes;
-    if (text.headEndsInLine) base[at++] = kCR;  // ends the cut line 1 in the buffer
-    std::memcpy(base + at, scratch + 1 + (text.middleEnd - windowStart), tailBytes);
-    text.virtualBytes = at + tailBytes;
-    if (text.softReturns) SoftReturnsToLineEnds(base, text.virtualBytes);
+  } else if (int code = LayOutHeadAndTail(settings, input, base, room, stored, text); code != 0) {
+    input.readError = code;
+    return false;
   }
 
   MiddleFormatter formatter(StartOf(text), text.softReturns, false);

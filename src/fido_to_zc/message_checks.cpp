@@ -64,25 +64,25 @@ Text<255> KeywordLineText(std::string_view keywordText) {
   return line;
 }
 
-void CheckMessage(const Settings& settings, RunLog& log, MessageFields& fields, MessageLines& lines) {
-  const std::uint8_t mask = settings.markError;
+namespace {
 
-  if (fields.crash) RecordKeyword(fields, "*Crashmail*", MarkRule::Never, mask);
-  // Faulty, so that what there is of it all stands in the body.
-  if (fields.cutOff) RecordError(fields, "Nachricht abgeschnitten, ", MarkRule::Always, mask);
-
-  if (!fields.netmail) {
-    std::string_view origin = OriginFromLastParenthesis(fields, lines);
-    bool missing = origin.empty();
-    if (missing) {
-      RecordKeyword(fields, "Origin fehlt", MarkRule::Always, mask);
-    } else if (origin.find('-') != std::string_view::npos) {
-      RecordKeyword(fields, "Origin falsch", MarkRule::Always, mask);
-      missing = true;
-    }
-    if (missing) SenderFromMessageId(fields, mask);
+// An echomail needs an origin line with an address: without one the sender
+// comes from the MSGID.
+void CheckOrigin(MessageFields& fields, const MessageLines& lines, std::uint8_t mask) {
+  if (fields.netmail) return;
+  std::string_view origin = OriginFromLastParenthesis(fields, lines);
+  bool missing = origin.empty();
+  if (missing) {
+    RecordKeyword(fields, "Origin fehlt", MarkRule::Always, mask);
+  } else if (origin.find('-') != std::string_view::npos) {
+    RecordKeyword(fields, "Origin falsch", MarkRule::Always, mask);
+    missing = true;
   }
+  if (missing) SenderFromMessageId(fields, mask);
+}
 
+// Header texts longer than their fields in a stored message.
+void CheckLengths(MessageFields& fields, std::uint8_t mask) {
   if (fields.toUserNameLength > kMaxToNameLength)
     RecordError(fields, "Empf\x84nger zu lang, ", MarkRule::LengthFaults, mask);
   if (fields.fromUserNameLength > kMaxFromNameLength)
@@ -91,7 +91,10 @@ void CheckMessage(const Settings& settings, RunLog& log, MessageFields& fields, 
     RecordError(fields, "Betreff zu lang, ", MarkRule::LengthFaults, mask);
   if (fields.dateTimeLength > kMaxDateLength)
     RecordError(fields, "Datum zu lang, ", MarkRule::LengthFaults, mask);
+}
 
+// The MSGID against the REPLY and the sender's address.
+void CheckMessageId(MessageFields& fields, std::uint8_t mask) {
   if (fields.msgId.empty()) {
     RecordError(fields, "MsgId fehlt, ", MarkRule::KludgeFaults, mask);
   } else if (fields.msgId == fields.replyId) {
@@ -104,7 +107,10 @@ void CheckMessage(const Settings& settings, RunLog& log, MessageFields& fields, 
     RecordError(fields, "MsgId und Absender unterschiedlich, ", MarkRule::Always, mask);
   }
   if (fields.senderAddress.front() == '0') RecordError(fields, "Falsche Adresse ,", MarkRule::Always, mask);
+}
 
+// Date, subject, sender and receiver a ZConnect message cannot do without.
+void CheckMissingFields(MessageFields& fields, std::uint8_t mask) {
   if (fields.dateTimeLength == 0) RecordError(fields, "Datum fehlt, ", MarkRule::MissingFields, mask);
   if (fields.dateInvalid) RecordError(fields, "Datum ung\x81ltig, ", MarkRule::MissingFields, mask);
   if (fields.subjectText.empty() || fields.subjectText == " ")
@@ -114,16 +120,13 @@ void CheckMessage(const Settings& settings, RunLog& log, MessageFields& fields, 
     RecordError(fields, "Empf\x84nger fehlt, ", MarkRule::MissingFields, mask);
     fields.toName = "unpublished";
   }
-  if (fields.kludgeCount > kMaxKludgeLines)
-    RecordKeyword(fields, "Zuviele Kludge-Lines", MarkRule::Always, mask);
+}
 
-  if (fields.errorText.empty() && fields.keywordText.empty()) return;
-  CloseErrorText(fields.errorText);
-  if (settings.logLevel == kLogAll) LogFaults(log, fields);
-
+// A faulty message is marked only where the marking takes effect; then
+// nothing of it may be lost: every line goes back into the body, the header
+// block and the SEEN-BY lines included.
+void KeepFaultyMessageWhole(MessageFields& fields, MessageLines& lines, std::uint8_t mask) {
   if (fields.faulty && (mask & kMarkingHasNoEffect) == 0) {
-    // Nothing of a faulty message may be lost: every line goes back into
-    // the body, the header block and the SEEN-BY lines included.
     std::uint32_t length = 0;
     for (std::uint32_t k = 1; k <= lines.count; ++k) {
       lines.keepInBody[k] = true;
@@ -133,6 +136,26 @@ void CheckMessage(const Settings& settings, RunLog& log, MessageFields& fields, 
   } else {
     fields.faulty = false;
   }
+}
+
+}  // namespace
+
+void CheckMessage(const Settings& settings, RunLog& log, MessageFields& fields, MessageLines& lines) {
+  const std::uint8_t mask = settings.markError;
+
+  if (fields.crash) RecordKeyword(fields, "*Crashmail*", MarkRule::Never, mask);
+  // Faulty, so that what there is of it all stands in the body.
+  if (fields.cutOff) RecordError(fields, "Nachricht abgeschnitten, ", MarkRule::Always, mask);
+  CheckOrigin(fields, lines, mask);
+  CheckLengths(fields, mask);
+  CheckMessageId(fields, mask);
+  CheckMissingFields(fields, mask);
+  if (fields.kludgeCount > kMaxKludgeLines) RecordKeyword(fields, "Zuviele Kludge-Lines", MarkRule::Always, mask);
+
+  if (fields.errorText.empty() && fields.keywordText.empty()) return;
+  CloseErrorText(fields.errorText);
+  if (settings.logLevel == kLogAll) LogFaults(log, fields);
+  KeepFaultyMessageWhole(fields, lines, mask);
 }
 
 }  // namespace quenlix

@@ -97,22 +97,10 @@ void ShowMessageCount(std::uint32_t count) {
   platform::ProgressWrite(text);
 }
 
-}  // namespace
-
-BufferInput OpenBufferInput(const std::string& path) {
-  BufferInput input;
-  input.openError = input.file.openReadPlainFile(path, input.notPlainFile);
-  return input;
-}
-
-BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string& inFile, const std::string& outFile) {
-  BufferInput input = OpenBufferInput(inFile);
-  return ConvertBuffer(run, areas, input, inFile, outFile);
-}
-
-BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, BufferInput& opened, const std::string& inFile,
-                              const std::string& outFile) {
-  namespace o = packet_offset;
+// The packet header from the two addresses of the settings, and the address
+// texts the messages are written with. Stops the run on an address or point
+// net it cannot read.
+void MakePacketHeader(Run& run, BufferRunAreas& areas) {
   Settings& settings = run.settings;
   PacketHeader& header = areas.packetHeader;
   header.bytes.fill(0);
@@ -136,32 +124,83 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, BufferInput& open
   addresses.receiver4D = FormatFidoAddress4D(HeaderReceiver(header));
   addresses.sender3D = FormatFidoAddress3D(HeaderSender(header));
   addresses.sender4D = FormatFidoAddress4D(HeaderSender(header));
+}
 
-  ChooseBoardPath(settings);
-  LogPacketHeader(run.log, header, outFile, settings.boardPath.view(), run.productNames);
-  LogLine(run.log, LogClass::Normal, "");
-  PrepareRequestFile(run, areas);
-
-  BufferConversion conversion;
-  conversion.packetPath = outFile;
-  conversion.inputPath = inFile;
-  int code = conversion.packet.createNoFollow(outFile);
+// Creates the packet outFile and writes its header.
+void StartPacket(Run& run, BufferConversion& conversion, const PacketHeader& header, const std::string& outFile) {
+  const int code = conversion.packet.createNoFollow(outFile);
   if (code != 0) StopWithFileError(run.log, "Kann " + outFile + " nicht schreiben", code);
   WritePacket(run.log, conversion, header.bytes.data(), header.bytes.size());
+}
 
+// The size of the opened buffer. The size tells whether a body fits into
+// the buffer; a buffer whose size is not known cannot be checked, and is
+// not read.
+std::uint64_t BufferSizeOrStop(Run& run, BufferConversion& conversion, BufferInput& opened) {
   platform::File& input = opened.file;
   if (opened.openError != 0) StopInputNotRead(run, conversion, input, opened.openError);
-  // The size tells whether a body fits into the buffer; a buffer whose size
-  // is not known cannot be checked, and is not read.
   std::uint64_t inputSize = 0;
-  code = input.size(inputSize);
+  const int code = input.size(inputSize);
   if (code != 0) StopInputNotRead(run, conversion, input, code);
-  if (inputSize == 0) {
-    FinishPacket(run.log, conversion);
-    input.close();
-    return {};
-  }
+  return inputSize;
+}
 
+// Reads the header of the next mail into table. Returns false at the end of
+// what can be read, with cutOff set when the buffer's end cut a header off;
+// a header of more lines than a header may hold stops the run as a faulty
+// buffer.
+bool ReadMailHeader(Run& run, BufferConversion& conversion, InputBlock& block, HeaderLineTable& table, bool& cutOff) {
+  table.clear();
+  const HeaderRead read = ReadHeaderLines(block, table);
+  if (read == HeaderRead::tooLong) StopFaultyBuffer(run.log, conversion);
+  if (read != HeaderRead::complete) {
+    cutOff = read == HeaderRead::cutOff;
+    return false;
+  }
+  return true;
+}
+
+// Checks the LEN of the header just read against the end of the buffer and
+// returns it.
+std::int32_t CheckedBodyLength(Run& run, BufferConversion& conversion, InputBlock& block, std::uint64_t inputSize,
+                               const HeaderLineTable& table) {
+  // The block in the buffer changes only with a refill: while none took
+  // place since the last message, its file offset is the one known.
+  const bool blockChanged = block.refilled;
+  block.refilled = false;
+  if (blockChanged) block.textBlockOffset = static_cast<std::uint32_t>(BlockFileOffset(block));
+  // Before anything of the mail is done: the packet keeps the mails
+  // before it, as with every faulty buffer.
+  const std::int32_t bodyLength = HeaderBodyLength(table);
+  if (BodyRunsPastEnd(block, inputSize, bodyLength)) StopFaultyBuffer(run.log, conversion);
+  return bodyLength;
+}
+
+// One ZConnect mail whose header is in table: its distribution list
+// expanded, then one packed message per receiver.
+void ConvertMail(Run& run, BufferRunAreas& areas, BufferConversion& conversion, HeaderLineTable& table,
+                 std::int32_t bodyLength) {
+  conversion.message.reset();
+  conversion.message.bodyLength = bodyLength;
+  ExpandDistributionList(run.settings, run.log, table, conversion.message.listExpanded);
+  ++conversion.messagesRead;
+  ShowMessageCount(conversion.messagesRead);
+
+  // Each call handles one receiver; a header cannot ask for more calls
+  // than it has lines, however the converter counts them.
+  std::size_t callsLeft = table.count() + 1;
+  bool done = false;
+  while (!done && callsLeft-- > 0) {
+    ++conversion.packedMessages;
+    done = ConvertZConnectMessage(run, areas, conversion, table);
+  }
+  if (conversion.message.written) ++conversion.messagesConverted;
+}
+
+// Converts the mails of the buffer input, inputSize bytes, one after the
+// other. Returns whether the buffer's end cut a header off.
+bool ConvertMails(Run& run, BufferRunAreas& areas, BufferConversion& conversion, platform::File& input,
+                  std::uint64_t inputSize) {
   InputBlock& block = areas.input;
   StartInput(block, input);
   AdvanceInput(block, block.position);
@@ -169,44 +208,49 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, BufferInput& open
   block.position = 0;
   HeaderLineTable table;
   bool cutOff = false;
+  while (block.position < block.count && ReadMailHeader(run, conversion, block, table, cutOff)) {
+    const std::int32_t bodyLength = CheckedBodyLength(run, conversion, block, inputSize, table);
+    ConvertMail(run, areas, conversion, table, bodyLength);
+  }
+  return cutOff;
+}
 
-  while (block.position < block.count) {
-    table.clear();
-    HeaderRead read = ReadHeaderLines(block, table);
-    if (read == HeaderRead::tooLong) StopFaultyBuffer(run.log, conversion);
-    if (read != HeaderRead::complete) {
-      cutOff = read == HeaderRead::cutOff;
-      break;
-    }
+}  // namespace
 
-    // The block in the buffer changes only with a refill: while none took
-    // place since the last message, its file offset is the one known.
-    const bool blockChanged = block.refilled;
-    block.refilled = false;
-    if (blockChanged) block.textBlockOffset = static_cast<std::uint32_t>(BlockFileOffset(block));
-    // Before anything of the mail is done: the packet keeps the mails
-    // before it, as with every faulty buffer.
-    const std::int32_t bodyLength = HeaderBodyLength(table);
-    if (BodyRunsPastEnd(block, inputSize, bodyLength)) StopFaultyBuffer(run.log, conversion);
+BufferInput OpenBufferInput(const std::string& path) {
+  BufferInput input;
+  input.openError = input.file.openReadPlainFile(path, input.notPlainFile);
+  return input;
+}
 
-    conversion.message.reset();
-    conversion.message.bodyLength = bodyLength;
-    ExpandDistributionList(run.settings, run.log, table, conversion.message.listExpanded);
-    ++conversion.messagesRead;
-    ShowMessageCount(conversion.messagesRead);
+BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, const std::string& inFile, const std::string& outFile) {
+  BufferInput input = OpenBufferInput(inFile);
+  return ConvertBuffer(run, areas, input, inFile, outFile);
+}
 
-    // Each call handles one receiver; a header cannot ask for more calls
-    // than it has lines, however the converter counts them.
-    std::size_t callsLeft = table.count() + 1;
-    bool done = false;
-    while (!done && callsLeft-- > 0) {
-      ++conversion.packedMessages;
-      done = ConvertZConnectMessage(run, areas, conversion, table);
-    }
-    if (conversion.message.written) ++conversion.messagesConverted;
+BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, BufferInput& opened, const std::string& inFile,
+                              const std::string& outFile) {
+  MakePacketHeader(run, areas);
+  ChooseBoardPath(run.settings);
+  LogPacketHeader(run.log, areas.packetHeader, outFile, run.settings.boardPath.view(), run.productNames);
+  LogLine(run.log, LogClass::Normal, "");
+  PrepareRequestFile(run, areas);
+
+  BufferConversion conversion;
+  conversion.packetPath = outFile;
+  conversion.inputPath = inFile;
+  StartPacket(run, conversion, areas.packetHeader, outFile);
+
+  platform::File& input = opened.file;
+  const std::uint64_t inputSize = BufferSizeOrStop(run, conversion, opened);
+  if (inputSize == 0) {
+    FinishPacket(run.log, conversion);
+    input.close();
+    return {};
   }
 
-  if (block.readError != 0) StopInputNotRead(run, conversion, input, block.readError);
+  const bool cutOff = ConvertMails(run, areas, conversion, input, inputSize);
+  if (areas.input.readError != 0) StopInputNotRead(run, conversion, input, areas.input.readError);
   // A header the buffer's end cuts off is a mail that would be lost, and a
   // buffer of some bytes without a single mail is no buffer the host wrote:
   // either way status 0 would let the host delete its outgoing mail as sent.
@@ -214,7 +258,7 @@ BufferRunCounts ConvertBuffer(Run& run, BufferRunAreas& areas, BufferInput& open
 
   FinishPacket(run.log, conversion);
   input.close();
-  block.file = nullptr;
+  areas.input.file = nullptr;
   platform::ConsoleLine("");
   return BufferRunCounts{conversion.messagesRead, conversion.messagesConverted, conversion.messagesCreated};
 }

@@ -165,22 +165,24 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
   if (!collected.empty()) Line(out, {"cc: ", collected.view()});
 }
 
-void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields,
-                       MessageWriter& out) {
-  const Settings& settings = context.settings;
-  Text<160> outgoingId = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal, settings.newMsgId,
-                                           context.packedMessages);
+namespace {
+
+// The FLAGS value with the flags of a file attach and of PGP mail.
+void CompleteFlagText(const Settings& settings, ZConnectFields& fields) {
   if (fields.fileAttach) AppendFlagName(fields.flagText, "KFS");
   if (settings.pgpKludge) {
     if (fields.pgpEncrypted) AppendFlagName(fields.flagText, "PGPC");
     if (fields.pgpSigned) AppendFlagName(fields.flagText, "PGPS");
   }
   if (fields.flagText.back() == ' ') fields.flagText.truncate(fields.flagText.size() - 1);
+}
 
+// AREA for echomail; INTL, TOPT and FMPT for netmail.
+void WriteAddressLines(const ControlLineContext& context, ZConnectFields& fields, MessageWriter& out) {
   fields.currentPathDefinition = nullptr;
   if (!fields.personal) {
     fields.currentPathDefinition =
-        FindAreaForBoard(settings, context.addresses.receiver3D.view(), fields.receiver);
+        FindAreaForBoard(context.settings, context.addresses.receiver3D.view(), fields.receiver);
     Line(out, {"AREA:", fields.receiver.view()});
   }
   if (fields.personal && (context.addresses.zoneCrossing || CrossesZones(fields))) {
@@ -192,7 +194,12 @@ void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields
   if (fields.personal && fields.fromPoint != 0) {
     Line(out, {kKludge, "FMPT ", IntToText(fields.fromPoint).view()});
   }
-  Line(out, {kKludge, "MSGID: ", outgoingId.view()});
+}
+
+// MSGID, REPLY, PID, FLAGS, CHRS, TZUTC, ORIGID and ORIREF.
+void WriteKludgeLines(const Settings& settings, std::string_view outgoingId, ZConnectFields& fields,
+                      MessageWriter& out) {
+  Line(out, {kKludge, "MSGID: ", outgoingId});
   if (!fields.reference.empty()) Line(out, {kKludge, "REPLY: ", fields.reference.view()});
   fields.mailer = ProgramIdentification(settings, fields.mailer.view());
   if (!fields.mailer.empty()) Line(out, {kKludge, "PID: ", fields.mailer.view()});
@@ -212,16 +219,32 @@ void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields
   }
   if (!fields.origId.empty()) Line(out, {kKludge, "ORIGID: ", fields.origId.view()});
   if (!fields.origRef.empty()) Line(out, {kKludge, "ORIREF: ", fields.origRef.view()});
-  if (fields.gateway) {
-    Line(out, {"To: ", fields.gatewayAddress.view()});
-    for (int i = 0; i < settings.gateHeaderCount && i < 4; ++i) {
-      const Text<96>& header = settings.gateHeader[static_cast<std::size_t>(i)];
-      if (header.empty()) break;
-      AppendTextLine(out, header.view());
-    }
-    if (!context.wholeSubject.empty()) Line(out, {kSubjectLabel, context.wholeSubject});
-    AppendTextLine(out, "");
+}
+
+// The gateway's own header at the top of the text: its To line, the
+// configured header lines, the whole subject, an empty line.
+void WriteGatewayHeader(const ControlLineContext& context, const ZConnectFields& fields, MessageWriter& out) {
+  const Settings& settings = context.settings;
+  Line(out, {"To: ", fields.gatewayAddress.view()});
+  for (int i = 0; i < settings.gateHeaderCount && i < 4; ++i) {
+    const Text<96>& header = settings.gateHeader[static_cast<std::size_t>(i)];
+    if (header.empty()) break;
+    AppendTextLine(out, header.view());
   }
+  if (!context.wholeSubject.empty()) Line(out, {kSubjectLabel, context.wholeSubject});
+  AppendTextLine(out, "");
+}
+
+}  // namespace
+
+void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields, MessageWriter& out) {
+  const Settings& settings = context.settings;
+  Text<160> outgoingId = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal, settings.newMsgId,
+                                           context.packedMessages);
+  CompleteFlagText(settings, fields);
+  WriteAddressLines(context, fields, out);
+  WriteKludgeLines(settings, outgoingId.view(), fields, out);
+  if (fields.gateway) WriteGatewayHeader(context, fields, out);
   if (settings.carbonCopy && fields.receiverCount > 1) {
     WriteCarbonCopyLines(context, fields.receiver.view(), out);
   }

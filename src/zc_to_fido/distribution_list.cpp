@@ -67,62 +67,48 @@ bool IsReceiverLine(const Text255& line) {
   return UpperCaseChar(line[1]) == 'M' || line[1] == kConsumedReceiverMark;
 }
 
-}  // namespace
-
-bool ExpandDistributionList(const Settings& settings, RunLog& log, HeaderLineTable& table, bool& listExpanded) {
-  listExpanded = false;
-
+// The index of the first receiver line, or the table's count when there is
+// none.
+std::size_t FirstReceiverIndex(const HeaderLineTable& table) {
   std::size_t index = 0;
   while (index < table.count() && !table.line(index).starts_with("EMP:")) ++index;
-  if (index == table.count()) return true;
-  // The receiver behind "EMP: ".
-  std::string_view receiverLine = table.line(index).view();
-  Text<80> value(receiverLine.substr(std::min<std::size_t>(5, receiverLine.size())));
-  if (value.front() != '[') return true;
+  return index;
+}
 
-  Text<80> name = ListName(value.view());
-  std::string line = "Bearbeite Verteiler [";
-  line += name.view();
-  line += ']';
-  LogLine(log, LogClass::Normal, line);
-
+// Opens VERTEIL.DAT and reads it up to the line of the list "[name]", in any
+// case. False, with its log line, when there is no such file or list.
+bool FindListInFile(const Settings& settings, RunLog& log, std::string_view name, platform::TextReader& reader,
+                    std::string& line) {
   Text255 key("[");
-  key.append(name.view());
+  key.append(name);
   key.append(']');
   key = UpperCase(key);
 
-  platform::TextReader reader;
   if (reader.open(platform::FindNameIgnoringCase(settings.xpDir, "VERTEIL.DAT")) != 0) {
     LogLine(log, LogClass::Normal, "VERTEIL.DAT nicht gefunden");
     return false;
   }
-  bool found = false;
   line.reserve(kListLine);
   while (reader.readLine(line, kListLine)) {
     UpperCaseInPlace(line.data(), line.size());
-    if (line.starts_with(key.view())) {
-      found = true;
-      break;
-    }
+    if (line.starts_with(key.view())) return true;
   }
-  if (!found) {
-    reader.close();
-    LogLine(log, LogClass::Normal, "Verteiler in der Datei VERTEIL.DAT nicht gefunden");
-    return false;
-  }
+  reader.close();
+  LogLine(log, LogClass::Normal, "Verteiler in der Datei VERTEIL.DAT nicht gefunden");
+  return false;
+}
 
-  listExpanded = true;
-  RemoveLine(table, index);
-  // The members are gathered at the end of the table and then brought to
-  // the list's place in one move, in file order.
-  const std::size_t firstMember = table.count();
+// Adds an EMP line for each member line of the list, up to its empty line,
+// at the end of the table.
+void AddMembers(RunLog& log, HeaderLineTable& table, std::string_view name, platform::TextReader& reader,
+                std::string& line) {
   Text255 member;
   while (reader.readLine(line, kListLine) && !line.empty()) {
     // A header holds only so many lines; the members beyond them are named
     // as not sent rather than dropped without a word.
     if (table.full()) {
       std::string tooMany = "Zu viele Empf\x84nger im Verteiler [";
-      tooMany += name.view();
+      tooMany += name;
       tooMany += "]: ab ";
       tooMany += line;
       tooMany += " nicht gesendet";
@@ -136,6 +122,34 @@ bool ExpandDistributionList(const Settings& settings, RunLog& log, HeaderLineTab
     member.append(line);
     table.add(member.view());
   }
+}
+
+}  // namespace
+
+bool ExpandDistributionList(const Settings& settings, RunLog& log, HeaderLineTable& table, bool& listExpanded) {
+  listExpanded = false;
+  const std::size_t index = FirstReceiverIndex(table);
+  if (index == table.count()) return true;
+  // The receiver behind "EMP: ".
+  std::string_view receiverLine = table.line(index).view();
+  Text<80> value(receiverLine.substr(std::min<std::size_t>(5, receiverLine.size())));
+  if (value.front() != '[') return true;
+
+  Text<80> name = ListName(value.view());
+  std::string line = "Bearbeite Verteiler [";
+  line += name.view();
+  line += ']';
+  LogLine(log, LogClass::Normal, line);
+
+  platform::TextReader reader;
+  if (!FindListInFile(settings, log, name.view(), reader, line)) return false;
+
+  listExpanded = true;
+  RemoveLine(table, index);
+  // The members are gathered at the end of the table and then brought to
+  // the list's place in one move, in file order.
+  const std::size_t firstMember = table.count();
+  AddMembers(log, table, name.view(), reader, line);
   reader.close();
   BringToPlace(table, index, firstMember);
   LogLine(log, LogClass::Normal, "");
