@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/show_listing.h"
+#include "base/byte_constants.h"
 #include "base/run_log.h"
 #include "base/text_number.h"
 #include "formats/input_reader.h"
@@ -11,9 +12,6 @@
 namespace quenlix {
 
 namespace {
-
-constexpr std::uint8_t kCr = 13;
-constexpr std::uint8_t kLf = 10;
 
 // Empty lines before a header are skipped by the header reader too; passed
 // over here, the message's offset is that of its first header line.

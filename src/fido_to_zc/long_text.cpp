@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_constants.h"
 #include "base/byte_scan.h"
 #include "fido_to_zc/message_split.h"
 #include "fido_to_zc/soft_return.h"
@@ -11,9 +12,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::uint8_t kCR = 0x0D;
-constexpr std::uint8_t kLF = 0x0A;
-constexpr std::uint8_t kSoftReturn = 0x8D;
 constexpr std::uint8_t kKludgeMark = 0x01;
 // A zero byte inside a text is shown as the section sign of code page 437.
 constexpr std::uint8_t kZeroStandIn = 0xA7;
@@ -22,7 +20,7 @@ constexpr std::uint8_t kZeroStandIn = 0xA7;
 constexpr std::uint32_t kLeastRoom = 64;
 
 // CR ends a line, and 0x8D too where it is a soft return.
-bool IsLineEnd(std::uint8_t b, bool softReturns) { return b == kCR || (softReturns && b == kSoftReturn); }
+bool IsLineEnd(std::uint8_t b, bool softReturns) { return b == kCr || (softReturns && b == kSoftReturn); }
 
 int ReadAt(platform::File& file, std::uint64_t offset, std::uint8_t* into, std::uint32_t n) {
   if (int code = file.seek(offset); code != 0) return code;
@@ -195,7 +193,7 @@ class MiddleFormatter {
       atLineStart_ = lineEnd || b == 0;
     }
     if (atLineStart_) {
-      if (b == 0 || b == kLF) return;
+      if (b == 0 || b == kLf) return;
       if (lineEnd) {
         sink.bytes(false, kLineEnd, 2);  // an empty line
         return;
@@ -351,7 +349,7 @@ bool AssembleLongText(const Settings& settings, InputBlock& input, MessageBuffer
       if (!text.softReturns) text.headBytes = BeforeCutUtf8Sequence(base, text.headBytes);
       // A head of nothing but bytes a line start passes over holds no line:
       // the text's first line begins in the middle.
-      if (std::all_of(base, base + text.headBytes, [](std::uint8_t b) { return b == 0 || b == kLF; })) {
+      if (std::all_of(base, base + text.headBytes, [](std::uint8_t b) { return b == 0 || b == kLf; })) {
         text.headEndsInLine = false;
         text.headBytes = 0;
       }
@@ -360,7 +358,7 @@ bool AssembleLongText(const Settings& settings, InputBlock& input, MessageBuffer
     text.middleEnd = behind <= window ? windowStart - 1 + behind : textLength;
     const std::uint32_t tailBytes = textLength - text.middleEnd;
     std::uint32_t at = text.headBytes;
-    if (text.headEndsInLine) base[at++] = kCR;  // ends the cut line 1 in the buffer
+    if (text.headEndsInLine) base[at++] = kCr;  // ends the cut line 1 in the buffer
     std::memcpy(base + at, scratch + 1 + (text.middleEnd - windowStart), tailBytes);
     text.virtualBytes = at + tailBytes;
     if (text.softReturns) SoftReturnsToLineEnds(base, text.virtualBytes);

@@ -1,13 +1,12 @@
 #include "fido_to_zc/message_split.h"
 
+#include "base/byte_constants.h"
 #include "base/byte_scan.h"
 
 namespace quenlix {
 
 namespace {
 
-constexpr std::uint8_t kCR = 0x0D;
-constexpr std::uint8_t kLF = 0x0A;
 // A zero byte inside a text is shown as the section sign of code page 437.
 constexpr std::uint8_t kZeroStandIn = 0xA7;
 
@@ -32,7 +31,7 @@ void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t
     lines.length[1] = 0;
     return;
   }
-  const bool firstIsCR = p[0] == kCR;
+  const bool firstIsCR = p[0] == kCr;
   if (firstIsCR) fields.firstLine = 2;
 
   std::uint32_t k = 1;
@@ -71,15 +70,15 @@ void SplitMessageLines(MessageFields& fields, MessageLines& lines, std::uint32_t
       inZeroRun = false;
       if (IsControlByte(b)) controlSeen = true;
     }
-    if (b == kCR && !atLineStart) {
+    if (b == kCr && !atLineStart) {
       p[i] = 0;
       lines.length[k] = base + i - lines.start[k];
       atLineStart = true;
       ++k;
-    } else if (atLineStart && b != 0 && b != kLF) {
+    } else if (atLineStart && b != 0 && b != kLf) {
       lines.start[k] = base + i;
       atLineStart = false;
-      if (b == kCR) {
+      if (b == kCr) {
         p[i] = 0;
         lines.length[k] = 0;
         ++k;

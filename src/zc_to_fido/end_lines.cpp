@@ -2,15 +2,13 @@
 
 #include <cstring>
 
+#include "base/byte_constants.h"
 #include "base/date_shift.h"
 #include "base/text_utils.h"
 
 namespace quenlix {
 
 namespace {
-
-constexpr std::uint8_t kCr = 13;
-constexpr std::uint8_t kLf = 10;
 
 // Removes count bytes at from; the zero byte behind the text moves with it.
 void RemoveBytes(std::uint8_t* text, std::size_t& length, std::size_t from, std::size_t count) {

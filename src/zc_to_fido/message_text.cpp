@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/byte_constants.h"
 #include "base/byte_scan.h"
 #include "base/date_shift.h"
 #include "formats/input_reader.h"
@@ -13,8 +14,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::uint8_t kCr = 13;
-constexpr std::uint8_t kLf = 10;
 // A long text is written in pieces of this size while more than a block of
 // it is still to come; the last three bytes stay for the line joining and
 // the end-line rules, which look back that far.

@@ -1,5 +1,6 @@
 #include "zc_to_fido/message_writer.h"
 
+#include "base/byte_constants.h"
 #include "base/text.h"
 
 namespace quenlix {
@@ -27,7 +28,7 @@ bool AppendTextLine(MessageWriter& out, std::initializer_list<std::string_view> 
     out.length += n;
     room -= n;
   }
-  out.bytes[out.length++] = 13;
+  out.bytes[out.length++] = kCr;
   out.bytes[out.length] = 0;
   return true;
 }

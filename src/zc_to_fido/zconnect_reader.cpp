@@ -1,5 +1,6 @@
 #include "zc_to_fido/zconnect_reader.h"
 
+#include "base/byte_constants.h"
 #include "base/byte_scan.h"
 #include "base/run_log.h"
 #include "base/text_number.h"
@@ -12,7 +13,7 @@ namespace quenlix {
 namespace {
 
 // The bytes of a header with a rule of their own: NUL, LF and CR.
-constexpr StopBytes kHeaderStops{0, 10, 13};
+constexpr StopBytes kHeaderStops{0, kLf, kCr};
 
 }  // namespace
 
@@ -30,12 +31,12 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
     std::uint8_t byte = input.buffer[input.position];
     ++input.position;
     AdvanceInput(input, input.position);
-    if (byte == 13) {
+    if (byte == kCr) {
       if (!line->empty()) {
         if (!table.addSlot()) return HeaderRead::tooLong;
         line = &table.slot();
         // The LF of the CR LF goes without another turn of the loop.
-        if (input.position < input.count && input.buffer[input.position] == 10) {
+        if (input.position < input.count && input.buffer[input.position] == kLf) {
           ++input.position;
           AdvanceInput(input, input.position);
         }
@@ -44,7 +45,7 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
       }
       continue;
     }
-    if (byte == 10) continue;
+    if (byte == kLf) continue;
     // A NUL would end the line's text in the table and in every C-string
     // consumer behind it; the host's own reader shows it as 0x14.
     if (byte == 0) byte = 0x14;
@@ -77,7 +78,7 @@ std::int32_t HeaderBodyLength(const HeaderLineTable& table) {
 
 std::uint64_t BodyBytesFromHere(const InputBlock& input, std::int32_t bodyLength) {
   if (bodyLength <= 0) return 0;
-  const bool lineFeed = input.position < input.count && input.buffer[input.position] == 10;
+  const bool lineFeed = input.position < input.count && input.buffer[input.position] == kLf;
   return static_cast<std::uint64_t>(bodyLength) + (lineFeed ? 1 : 0);
 }
 

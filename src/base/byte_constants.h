@@ -1,0 +1,18 @@
+// The control bytes and the fixed field sizes that both formats, the
+// configuration and the display share. Each is spelt here once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quenlix {
+
+// Line ends. A packed message's text ends its lines in CR; a ZConnect
+// header ends them in CR LF, and readers also take a lone CR or LF.
+inline constexpr std::uint8_t kCr = 0x0D;
+inline constexpr std::uint8_t kLf = 0x0A;
+// The soft return of old editors: a line break the writer's program put in,
+// not the author (0x8D, CR with the high bit set).
+inline constexpr std::uint8_t kSoftReturn = 0x8D;
+
+}  // namespace quenlix
