@@ -15,4 +15,14 @@ inline constexpr std::uint8_t kLf = 0x0A;
 // not the author (0x8D, CR with the high bit set).
 inline constexpr std::uint8_t kSoftReturn = 0x8D;
 
+// The fixed fields a tosser stores a message's names, subject and date in,
+// each ending in a zero byte.
+inline constexpr std::size_t kNameFieldSize = 36;     // to-name, from-name
+inline constexpr std::size_t kSubjectFieldSize = 72;  // subject
+inline constexpr std::size_t kDateFieldSize = 20;     // dateTime, "dd Mmm yy  hh:mm:ss"
+// The longest texts the fields hold, their zero byte left out.
+inline constexpr std::size_t kNameFieldBytes = kNameFieldSize - 1;
+inline constexpr std::size_t kSubjectFieldBytes = kSubjectFieldSize - 1;
+inline constexpr std::size_t kDateFieldBytes = kDateFieldSize - 1;
+
 }  // namespace quenlix

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/byte_constants.h"
 #include "base/date_shift.h"
 #include "base/text_utils.h"
 #include "formats/packed_message.h"
@@ -13,8 +14,7 @@ namespace {
 using DateText = Text<32>;
 
 // A date text holds its fields at fixed positions, counted from 1 here as
-// in the standard form "DD Mon YY  HH:MM:SS".
-constexpr std::size_t kStandardDateLength = 19;
+// in the standard form "DD Mon YY  HH:MM:SS", which fills the date field.
 
 // 1-based position of the first c in text; 0 when there is none.
 std::size_t PositionOf(const DateText& text, char c) {
@@ -151,7 +151,7 @@ namespace {
 void NormalizeDate(const Settings& settings, MessageFields& fields) {
   DateText& date = fields.dateText;
   DropWeekday(date);
-  if (date.size() < kStandardDateLength) {
+  if (date.size() < kDateFieldBytes) {
     fields.orgDate = date;
     RebuildShortDate(settings, date);
   }

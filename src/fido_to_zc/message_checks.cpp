@@ -1,5 +1,6 @@
 #include "fido_to_zc/message_checks.h"
 
+#include "base/byte_constants.h"
 #include "base/run_log.h"
 #include "config/settings.h"
 #include "fido_to_zc/sender_route.h"
@@ -8,10 +9,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::uint32_t kMaxToNameLength = 35;
-constexpr std::uint32_t kMaxFromNameLength = 35;
-constexpr std::uint32_t kMaxSubjectLength = 71;
-constexpr std::uint32_t kMaxDateLength = 19;
 constexpr std::uint32_t kMaxKludgeLines = 64;
 
 // An echomail without a usable origin: the message ID is the only trace of
@@ -83,14 +80,12 @@ void CheckMessage(const Settings& settings, RunLog& log, MessageFields& fields, 
     if (missing) SenderFromMessageId(fields, mask);
   }
 
-  if (fields.toUserNameLength > kMaxToNameLength)
+  if (fields.toUserNameLength > kNameFieldBytes)
     RecordError(fields, "Empf\x84nger zu lang, ", MarkRule::LengthFaults, mask);
-  if (fields.fromUserNameLength > kMaxFromNameLength)
+  if (fields.fromUserNameLength > kNameFieldBytes)
     RecordError(fields, "Absender zu lang, ", MarkRule::LengthFaults, mask);
-  if (fields.subjectLength > kMaxSubjectLength)
-    RecordError(fields, "Betreff zu lang, ", MarkRule::LengthFaults, mask);
-  if (fields.dateTimeLength > kMaxDateLength)
-    RecordError(fields, "Datum zu lang, ", MarkRule::LengthFaults, mask);
+  if (fields.subjectLength > kSubjectFieldBytes) RecordError(fields, "Betreff zu lang, ", MarkRule::LengthFaults, mask);
+  if (fields.dateTimeLength > kDateFieldBytes) RecordError(fields, "Datum zu lang, ", MarkRule::LengthFaults, mask);
 
   if (fields.msgId.empty()) {
     RecordError(fields, "MsgId fehlt, ", MarkRule::KludgeFaults, mask);

@@ -12,12 +12,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/byte_constants.h"
 #include "base/text.h"
 
 namespace quenlix {
-
-inline constexpr std::size_t kNameFieldBytes = 35;
-inline constexpr std::size_t kSubjectFieldBytes = 71;
 
 // The first bytes of text, at most limit of them. In a UTF-8 text the cut
 // never falls inside a character: the bytes of a character that would not

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/byte_constants.h"
 #include "base/date_shift.h"
 #include "base/little_endian.h"
 #include "base/run_log.h"
@@ -287,7 +288,7 @@ void WriteDateTime(const Settings& settings, const Text<160>& edaText, std::uint
   std::string_view d = local.view();
   std::int32_t month = 0;
   if (!ReadTextNumber(d.substr(4, 2), month) || month < 1 || month > 12) month = 1;
-  Text<20> text;
+  Text<kDateFieldBytes> text;
   text.append(d.substr(6, 2));
   text.append(' ');
   text.append(kMonthAbbreviations[static_cast<std::size_t>(month - 1)]);
@@ -299,8 +300,8 @@ void WriteDateTime(const Settings& settings, const Text<160>& edaText, std::uint
   text.append(d.substr(10, 2));
   text.append(':');
   text.append(d.substr(12, 2));
-  std::memset(dateTime, 0, 20);
-  std::memcpy(dateTime, text.data(), text.size() < 19 ? text.size() : 19);
+  std::memset(dateTime, 0, kDateFieldSize);
+  std::memcpy(dateTime, text.data(), text.size());
 }
 
 // The fixed part at the start of the message buffer.
