@@ -158,8 +158,8 @@ Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZ
   return result;
 }
 
-Text<160> ZConnectDate(const platform::DateTime& local, std::string_view timeZone) {
-  Text<160> date;
+FieldText ZConnectDate(const platform::DateTime& local, std::string_view timeZone) {
+  FieldText date;
   AppendPadded(date, NotNegative(local.year), 4);
   AppendPadded(date, NotNegative(local.month), 2);
   AppendPadded(date, NotNegative(local.day), 2);

@@ -53,6 +53,6 @@ void ShiftDateByZone(Text<N>& date, int direction, std::string_view timeZone) {
 // time: its 14 digits followed by timeZone, shifted by ShiftDateByZone with
 // direction +1 (24 December 1997 18:30:00 with W+1 gives 19971224173000W+1).
 // A field of 0 or less takes the default of the shift.
-Text<160> ZConnectDate(const platform::DateTime& local, std::string_view timeZone);
+FieldText ZConnectDate(const platform::DateTime& local, std::string_view timeZone);
 
 }  // namespace quenlix

@@ -159,6 +159,10 @@ class Text {
   std::uint16_t length_ = 0;
 };
 
+// A field's value: a name, an address, a subject, a message ID, a date, a
+// path of the settings. At most 160 bytes.
+using FieldText = Text<160>;
+
 // The general text of the system: at most 255 bytes.
 using Text255 = Text<255>;
 

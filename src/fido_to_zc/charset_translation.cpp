@@ -163,9 +163,9 @@ bool DecodeMessageCharset(CharsetDecoding& decoding, const CharsetName& set, Mes
   lines.text = out;
   fields.bodyLength = bodyLength;
 
-  Text<160> toName;
-  Text<160> fromName;
-  Text<160> subject;
+  FieldText toName;
+  FieldText fromName;
+  FieldText subject;
   // The length checks judge the fields as they came in the packet: a
   // subject of 71 bytes in CP866 is not too long because it decodes to more.
   DecodeField(decoder, set, texts.toUserName, toName);

@@ -14,7 +14,7 @@ constexpr std::uint32_t kMaxKludgeLines = 64;
 // An echomail without a usable origin: the message ID is the only trace of
 // the system that wrote it.
 void SenderFromMessageId(MessageFields& fields, std::uint8_t markMask) {
-  Text<160> sender(UpToFirstAt(fields.senderText));
+  FieldText sender(UpToFirstAt(fields.senderText));
   fields.senderAddress = fields.msgIdAddress;
   if (!fields.msgIdAddress.empty()) {
     sender += fields.msgIdAddress;

@@ -71,10 +71,10 @@ inline constexpr std::int32_t kNoPosition = -1;
 
 struct MessageFields {
   // ---- first values from the buffer ----
-  Text<160> receiverText;        // EMP
-  Text<160> senderText;          // ABS
-  Text<160> toName;              // toUserName (X-XP-FTO, run log)
-  Text<160> subjectText;         // BET
+  FieldText receiverText;        // EMP
+  FieldText senderText;          // ABS
+  FieldText toName;              // toUserName (X-XP-FTO, run log)
+  FieldText subjectText;         // BET
   Text<32> dateText;             // dateTime, reworked by the date conversion
   Text<32> receiverAddress;      // zone:net/node[.point]
   Text<32> senderAddress;
@@ -90,18 +90,18 @@ struct MessageFields {
   std::uint16_t attribute = 0;   // attribute bits of the packed message
 
   // ---- splitting, area, line scan ----
-  Text<160> area;                // echo area name, upper case; empty for netmail
+  FieldText area;  // echo area name, upper case; empty for netmail
   bool netmail = false;
   std::uint32_t firstLine = 1;   // 2 when the text begins with an empty line
   std::uint32_t lineCount = 0;
-  Text<160> msgId;               // MID
+  FieldText msgId;               // MID
   Text<32> msgIdAddress;         // address part of msgId
-  Text<160> replyId;             // BEZ
-  Text<160> mailer;              // PID or tearline text (MAILER)
+  FieldText replyId;             // BEZ
+  FieldText mailer;              // PID or tearline text (MAILER)
   Text<64> intl;
   Text<5> fromPoint;             // "." + FMPT value
   Text<5> toPoint;               // "." + TOPT value
-  Text<160> fidoFlags;           // FLAGS value and attribute names (X-Fido-Flags)
+  FieldText fidoFlags;           // FLAGS value and attribute names (X-Fido-Flags)
   Text<32> charset;              // CHRS / CHARSET value (X-Charset)
   Text<32> orgCharset;           // value before translation (X-OrgCharSet)
   Text<80> tzutc;                // TZUTC value: the sender's offset (date stage)
@@ -139,7 +139,7 @@ struct MessageFields {
   // ---- sender, receiver, route ----
   Text<80> fullName;             // gateway sender's name
   bool fileAttach = false;
-  Text<160> fileName;            // FILE
+  FieldText fileName;            // FILE
   bool crash = false;            // X-XP_F: 8
   // Set by a step that ends the conversion of this message on request (the
   // empty file attach with DELETE_EMPTY): nothing is written, neither to
@@ -147,7 +147,7 @@ struct MessageFields {
   bool discard = false;
 
   // ---- date ----
-  Text<160> edaText;             // EDA
+  FieldText edaText;             // EDA
   Text<32> orgDate;              // X-OrgDat
 
   // ---- checks and fault marking ----

@@ -74,10 +74,10 @@ void SplitIntl(std::string_view intl, std::string_view toPoint, std::string_view
 // either system ("..\..\x" or "../../etc/passwd"); what is left of a
 // directory name alone ("", ".", "..") names no file and gives an empty
 // name (no FILE line).
-Text<160> AttachFileName(std::string_view subject) {
+FieldText AttachFileName(std::string_view subject) {
   const std::size_t p = subject.find_last_of("\\/");
   const std::string_view name = p == std::string_view::npos ? subject : subject.substr(p + 1);
-  if (name == "." || name == "..") return Text<160>();
+  if (name == "." || name == "..") return FieldText();
   return PlainFileName(name);
 }
 
@@ -133,8 +133,7 @@ void CutGatewayAddress(Text<255>& fromText) {
   fromText = marked;
 }
 
-Text<160> GatewaySenderText(std::string_view address, std::string_view senderAddress,
-                            Text<80>& fullName) {
+FieldText GatewaySenderText(std::string_view address, std::string_view senderAddress, Text<80>& fullName) {
   if (fullName.empty()) {
     // The user part: what stands in front of the blank of " # ".
     std::size_t hash = address.find('#');
@@ -142,8 +141,8 @@ Text<160> GatewaySenderText(std::string_view address, std::string_view senderAdd
                                                            : address.substr(0, hash - 1);
   }
   fullName = InFrontOfFirst(fullName.view(), '%');
-  if (address.empty()) return Text<160>();
-  Text<160> sender(address);
+  if (address.empty()) return FieldText();
+  FieldText sender(address);
   sender += '@';
   sender += senderAddress;
   sender += " (";
@@ -152,11 +151,11 @@ Text<160> GatewaySenderText(std::string_view address, std::string_view senderAdd
   return sender;
 }
 
-bool MarkInternetSender(Text<160>& senderText, std::string_view fullName) {
+bool MarkInternetSender(FieldText& senderText, std::string_view fullName) {
   std::string_view s = senderText.view();
   std::size_t first = s.find('@');
   if (first == std::string_view::npos || s.find('@', first + 1) == std::string_view::npos) return false;
-  Text<160> marked(s.substr(0, first));
+  FieldText marked(s.substr(0, first));
   marked += " # ";
   marked += s.substr(first + 1);
   if (!fullName.empty()) {
@@ -203,7 +202,7 @@ void SetRouteAndAddresses(const PacketAddresses& addresses, MessageFields& field
     } else {
       // A point 0 is the node itself, written so in every other address of
       // it: the host would file the two forms as two senders.
-      Text<160> sender(UpToFirstAt(fields.senderText));
+      FieldText sender(UpToFirstAt(fields.senderText));
       sender += WithoutPointZero(address);
       fields.senderText = sender;
       fields.senderAddress = WithoutPointZero(address);
@@ -219,10 +218,10 @@ void SetRouteAndAddresses(const PacketAddresses& addresses, MessageFields& field
   if (!fields.intl.empty()) {
     SplitIntl(fields.intl, fields.toPoint, fields.fromPoint, fields.receiverAddress,
               fields.senderAddress);
-    Text<160> receiver(UpToFirstAt(fields.receiverText));
+    FieldText receiver(UpToFirstAt(fields.receiverText));
     receiver += fields.receiverAddress;
     fields.receiverText = receiver;
-    Text<160> sender(UpToFirstAt(fields.senderText));
+    FieldText sender(UpToFirstAt(fields.senderText));
     sender += fields.senderAddress;
     fields.senderText = sender;
     fields.savedSenderText = fields.senderText;
@@ -257,7 +256,7 @@ void FinishSenderAndReceiver(const Settings& settings, const XlatTables& xlat, M
 
   if (settings.transformGate && !fields.fromText.empty()) {
     CutGatewayAddress(fields.fromText);
-    Text<160> sender = GatewaySenderText(fields.fromText, fields.senderAddress, fields.fullName);
+    FieldText sender = GatewaySenderText(fields.fromText, fields.senderAddress, fields.fullName);
     if (sender.empty()) {
       // The gateway text held no address: keep the Fido sender.
       fields.senderText = fields.savedSenderText;
@@ -268,7 +267,7 @@ void FinishSenderAndReceiver(const Settings& settings, const XlatTables& xlat, M
   }
 
   if (!fields.netmail) {
-    Text<160> board(settings.boardPath);
+    FieldText board(settings.boardPath);
     board += fields.receiverText;
     fields.receiverText = board;
   }

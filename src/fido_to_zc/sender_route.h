@@ -70,7 +70,7 @@ void SplitIntl(std::string_view intl, std::string_view toPoint, std::string_view
 
 // The file name of a file attach: the subject behind its last "\" or "/",
 // made a plain file name (PlainFileName); none for "." or "..".
-Text<160> AttachFileName(std::string_view subject);
+FieldText AttachFileName(std::string_view subject);
 
 // The gateway sender's full name and bare address. From a FROM: text such
 // as "John Doe <jd@example.com>", "jd@example.com (John Doe)" or
@@ -90,13 +90,12 @@ void CutGatewayAddress(Text<255>& fromText);
 // parentheses. An empty fullName becomes the user part of the address; the
 // name is always cut at a "%". Returns empty when the address is empty, so
 // that the caller keeps the sender it had.
-Text<160> GatewaySenderText(std::string_view address, std::string_view senderAddress,
-                            Text<80>& fullName);
+FieldText GatewaySenderText(std::string_view address, std::string_view senderAddress, Text<80>& fullName);
 
 // A fromUserName with an Internet address ("jd@example.com@2:240/5"): the
 // first "@" written " # " and, when fullName is not empty, " (fullName)"
 // appended. Returns false and leaves senderText when there is no second
 // "@" behind the first.
-bool MarkInternetSender(Text<160>& senderText, std::string_view fullName);
+bool MarkInternetSender(FieldText& senderText, std::string_view fullName);
 
 }  // namespace quenlix

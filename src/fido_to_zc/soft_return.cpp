@@ -66,8 +66,8 @@ CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_
   return declared;
 }
 
-Text<160> AreaOfText(const std::uint8_t* text, std::uint32_t n) {
-  Text<160> area;
+FieldText AreaOfText(const std::uint8_t* text, std::uint32_t n) {
+  FieldText area;
   if (n == 0) return area;
   // The lines as the split makes them (see LastCharsetDeclaration); the
   // area line is line 1, or line 2 behind an empty line 1.

@@ -27,7 +27,7 @@ CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_
 // The echo area the n text bytes name in their AREA line, as the converter
 // reads it (upper case, without blanks at either end; the line is cut at
 // its CR); empty for netmail.
-Text<160> AreaOfText(const std::uint8_t* text, std::uint32_t n);
+FieldText AreaOfText(const std::uint8_t* text, std::uint32_t n);
 
 // True when 0x8D is the soft return of old editors in a text that declares
 // no set: where DEFAULTCHARSET gives code page 437 or none for its area

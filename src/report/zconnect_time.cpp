@@ -5,6 +5,6 @@
 
 namespace quenlix {
 
-Text<160> ZConnectNow(const Run& run) { return ZConnectDate(run.settings.start, run.settings.timeZone.view()); }
+FieldText ZConnectNow(const Run& run) { return ZConnectDate(run.settings.start, run.settings.timeZone.view()); }
 
 }  // namespace quenlix

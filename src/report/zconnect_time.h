@@ -13,6 +13,6 @@ struct Run;
 // 19971224173000W+1; a zone with minutes shifts by them too (W+5:30). A
 // zone text without an offset shifts by 0. ZConnectDate (base/date_shift.h)
 // does the same for any local time.
-Text<160> ZConnectNow(const Run& run);
+FieldText ZConnectNow(const Run& run);
 
 }  // namespace quenlix

@@ -73,9 +73,9 @@ const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_vie
   return nullptr;
 }
 
-Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool personal,
-                            bool newMsgId, std::uint32_t packedMessages) {
-  Text<160> id(messageId);
+FieldText OutgoingMessageId(std::string_view messageId, bool seenBefore, bool personal, bool newMsgId,
+                            std::uint32_t packedMessages) {
+  FieldText id(messageId);
   if (!seenBefore || !(personal || newMsgId) || messageId.size() < 8) return id;
   std::string_view head = messageId.substr(0, messageId.size() - 8);
   std::uint32_t serial = 0;
@@ -120,16 +120,16 @@ Text<8> TzutcValue(int offsetMinutes) {
   return value;
 }
 
-Text<160> ProgramIdentification(const Settings& settings, std::string_view mailer) {
-  if (settings.ownPid) return Text<160>(settings.ownPid->view());
+FieldText ProgramIdentification(const Settings& settings, std::string_view mailer) {
+  if (settings.ownPid) return FieldText(settings.ownPid->view());
   constexpr std::string_view kCrossPoint = "CrossPoint v";
-  if (!mailer.starts_with(kCrossPoint)) return Text<160>(mailer);
+  if (!mailer.starts_with(kCrossPoint)) return FieldText(mailer);
   std::string_view rest = mailer.substr(kCrossPoint.size());  // behind the first " v"
   std::size_t blank = FindChar(rest, ' ');
   std::string_view version =
       blank == std::string_view::npos ? std::string_view() : rest.substr(0, blank);
   if (version.size() > 7) version = version.substr(0, 7);
-  Text<160> pid(settings.os2Host ? "XP/2 " : "XP+");
+  FieldText pid(settings.os2Host ? "XP/2 " : "XP+");
   pid.append(version);
   return pid;
 }
@@ -145,7 +145,7 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
     name = line.substr(0, colon);
     UpperCaseInPlace(name.data(), name.size());
     // A line that ends at its colon lists the colon itself, as the host does.
-    Text<160> value(colon + 1 == line.size() ? line.substr(colon)
+    FieldText value(colon + 1 == line.size()   ? line.substr(colon)
                     : colon + 2 <= line.size() ? line.substr(colon + 2)
                                                : std::string_view());
     FindAreaForBoard(context.settings, context.addresses.receiver3D.view(), value);
@@ -168,7 +168,7 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
 void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields,
                        MessageWriter& out) {
   const Settings& settings = context.settings;
-  Text<160> outgoingId = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal, settings.newMsgId,
+  FieldText outgoingId = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal, settings.newMsgId,
                                            context.packedMessages);
   if (fields.fileAttach) AppendFlagName(fields.flagText, "KFS");
   if (settings.pgpKludge) {

@@ -126,9 +126,9 @@ void CutOriginLine(std::uint8_t* text, std::size_t& length, std::size_t originSt
 // in universal time.
 void AppendViaLine(const EndLineContext& context, Text255& trailer) {
   const Settings& settings = context.settings;
-  Text<160> worked;
+  FieldText worked;
   if (context.startDate == nullptr) worked = ZConnectDate(settings.start, settings.timeZone.view());
-  const Text<160>& utc = context.startDate != nullptr ? *context.startDate : worked;
+  const FieldText& utc = context.startDate != nullptr ? *context.startDate : worked;
   trailer.append("\x01Via ");
   trailer.append(context.addresses.sender4D.view());
   trailer.append(" @");

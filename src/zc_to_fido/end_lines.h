@@ -48,7 +48,7 @@ struct EndLineContext {
   std::uint64_t textWritten = 0;     // bytes of the text already written to the packet
   // The run's start as ZConnectDate gives it, when the caller has it at
   // hand; null: worked out here.
-  const Text<160>* startDate = nullptr;
+  const FieldText* startDate = nullptr;
 };
 
 // Works on the text still in the buffer: text[0, length) with a zero byte at

@@ -36,7 +36,7 @@ std::string_view AfterAt(std::string_view text) {
 
 // One header line other than a receiver, name upper-cased. Later lines of a
 // name overwrite earlier ones; X-FIDO-FLAGS values add up.
-void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& f, Text<160>& messageId) {
+void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& f, FieldText& messageId) {
   if (n == "X-XP-FTO") {
     f.fidoTo = value;
   } else if (n == "F-TO") {
@@ -114,7 +114,7 @@ void TakeSender(const Settings& settings, ZConnectFields& f) {
 // the message is written.
 void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& conversion, HeaderLineTable& table) {
   ZConnectFields f;  // not "ZConnectFields()": that would clear all its bytes first
-  Text<160>& messageId = conversion.message.messageId;
+  FieldText& messageId = conversion.message.messageId;
   messageId.clear();
   conversion.receiverLines.clear();
   Text255 name;
@@ -282,8 +282,8 @@ std::uint16_t AttributeWord(ZConnectFields& f) {
 
 // dateTime of the fixed part from the EDA value in the sender's local time:
 // "dd Mmm yy  hh:mm:ss" and its zero byte.
-void WriteDateTime(const Settings& settings, const Text<160>& edaText, std::uint8_t* dateTime) {
-  Text<160> local = edaText;
+void WriteDateTime(const Settings& settings, const FieldText& edaText, std::uint8_t* dateTime) {
+  FieldText local = edaText;
   ShiftDateByZone(local, -1, settings.timeZone.view());
   std::string_view d = local.view();
   std::int32_t month = 0;

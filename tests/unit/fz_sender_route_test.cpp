@@ -169,7 +169,7 @@ TEST(SenderRoute, GatewayAddressAndSenderText) {
 }
 
 TEST(SenderRoute, InternetUserName) {
-  Text<160> sender("jd@example.com@2:240/5");
+  FieldText sender("jd@example.com@2:240/5");
   EXPECT_TRUE(MarkInternetSender(sender, ""));
   EXPECT_EQ(sender.view(), "jd # example.com@2:240/5");
   sender = "jd@example.com@2:240/5";
