@@ -33,7 +33,7 @@ struct BodyLength {
 // line has one; the length from the LEN lines.
 std::size_t ReadLengthAndFindFault(const HeaderLineTable& table, BodyLength& length) {
   for (std::size_t i = 0; i < table.count(); ++i) {
-    Text255 name;
+    LineText name;
     std::string_view value;
     if (!SplitHeaderLine(table.line(i).view(), name, value)) return i + 1;
     if (name == "LEN") {

@@ -94,7 +94,7 @@ bool IsValidDate(std::string_view date) {
          DateField(date, 13, 2) <= 59;
 }
 
-Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZone) {
+LineText ShiftedDate(std::string_view date, int direction, std::string_view timeZone) {
   std::int32_t year = DateField(date, 1, 4);
   std::int32_t month = DateField(date, 5, 2);
   std::int32_t day = DateField(date, 7, 2);
@@ -147,7 +147,7 @@ Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZ
     month = 1;
   }
 
-  Text255 result;
+  LineText result;
   AppendPadded(result, NotNegative(year), 4);
   AppendPadded(result, NotNegative(month), 2);
   AppendPadded(result, NotNegative(day), 2);

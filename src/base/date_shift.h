@@ -35,7 +35,7 @@ bool ZoneOffsetMinutes(std::string_view zone, int& minutes);
 // second 0); a zone text without an offset shifts by 0. One day of carry at
 // most, with every year divisible by 4 a leap year; minutes carry into the
 // hour only when the offset has minutes of its own.
-Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZone);
+LineText ShiftedDate(std::string_view date, int direction, std::string_view timeZone);
 
 // Whether the 14 digits at the front of date name a moment that exists:
 // fields read as ShiftedDate reads them (one that is no number takes its

@@ -163,7 +163,9 @@ class Text {
 // path of the settings. At most 160 bytes.
 using FieldText = Text<160>;
 
-// The general text of the system: at most 255 bytes.
-using Text255 = Text<255>;
+// The general text of the system, as long as a line may be: a header line,
+// a line of the configuration, a kludge, and the lists (route, keywords,
+// errors) that must fit one line. At most 255 bytes.
+using LineText = Text<255>;
 
 }  // namespace quenlix

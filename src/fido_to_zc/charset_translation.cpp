@@ -172,7 +172,7 @@ bool DecodeMessageCharset(CharsetDecoding& decoding, const CharsetName& set, Mes
   DecodeField(decoder, set, texts.fromUserName, fromName);
   DecodeField(decoder, set, texts.subject, subject);
   SetNameTexts(fields, toName.view(), fromName.view(), subject.view());
-  Text<255> fromText = fields.fromText;
+  LineText fromText = fields.fromText;
   DecodeField(decoder, set, fromText.view(), fields.fromText);
 
   fields.orgCharset = fields.charset;

@@ -44,12 +44,12 @@ void LogFaults(RunLog& log, const MessageFields& fields) {
 
 }  // namespace
 
-void CloseErrorText(Text<255>& errorText) {
+void CloseErrorText(LineText& errorText) {
   if (errorText.size() > 2) errorText.truncate(errorText.size() - 2);
 }
 
-Text<255> KeywordLineText(std::string_view keywordText) {
-  Text<255> line;
+LineText KeywordLineText(std::string_view keywordText) {
+  LineText line;
   if (keywordText.empty()) return line;
   for (char c : keywordText.substr(1)) {
     if (c == '\r') {

@@ -110,11 +110,11 @@ struct MessageFields {
   // The tables the lines went through (the first pass, the gateway pass),
   // for the part of a long text that is not in the buffer.
   std::array<const XlatTable*, 2> lineTables{};
-  Text<255> orgId;               // ORIGID (X-XP-ORGMID)
-  Text<255> orgRef;              // ORIGREF (X-XP-ORGREF)
-  Text<255> replyAddress;        // REPLYADDR
-  Text<255> route;               // PATH values, Via systems; ROT once the sender is finished
-  Text<255> fromText;            // gateway sender text (FROM: line)
+  LineText orgId;         // ORIGID (X-XP-ORGMID)
+  LineText orgRef;        // ORIGREF (X-XP-ORGREF)
+  LineText replyAddress;  // REPLYADDR
+  LineText route;         // PATH values, Via systems; ROT once the sender is finished
+  LineText fromText;      // gateway sender text (FROM: line)
   bool fromLineFound = false;
   std::uint32_t kludgeCount = 0;
   bool noTextLines = false;      // netmail without text lines after the first
@@ -152,8 +152,8 @@ struct MessageFields {
 
   // ---- checks and fault marking ----
   bool faulty = false;
-  Text<255> keywordText;         // each keyword introduced by a CR
-  Text<255> errorText;           // each error text ends with ", "
+  LineText keywordText;  // each keyword introduced by a CR
+  LineText errorText;    // each error text ends with ", "
 
   // ---- body ----
   std::uint32_t bodyLength = 0;  // LEN of a message that fit into the buffer

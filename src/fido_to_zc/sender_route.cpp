@@ -29,8 +29,7 @@ std::string_view UpToFirstAt(std::string_view text) {
   return p == std::string_view::npos ? std::string_view() : text.substr(0, p + 1);
 }
 
-Text<255> RouteWithBase(std::string_view route, std::string_view senderText,
-                        std::string_view receiver3D) {
+LineText RouteWithBase(std::string_view route, std::string_view senderText, std::string_view receiver3D) {
   std::string_view base;
   if (route.empty()) {
     base = BehindFirst(BehindFirst(senderText, '@'), ':');
@@ -38,19 +37,19 @@ Text<255> RouteWithBase(std::string_view route, std::string_view senderText,
     base = route;
     if (base.back() == ' ') base.remove_suffix(1);
   }
-  Text<255> result(receiver3D);
+  LineText result(receiver3D);
   result += '!';
   result += base;
   return result;
 }
 
-Text<255> OriginAddress(std::string_view fromLastParenthesis) {
+LineText OriginAddress(std::string_view fromLastParenthesis) {
   std::string_view t = fromLastParenthesis.substr(0, 255);
   while (!t.empty() && t.back() != ')') t.remove_suffix(1);
   if (!t.empty() && t.front() == '(') t.remove_prefix(1);
   if (!t.empty() && t.back() == ')') t.remove_suffix(1);
   while (!t.empty() && !IsDigit(t.front())) t.remove_prefix(1);
-  return Text<255>(InFrontOfFirst(t, '@'));
+  return LineText(InFrontOfFirst(t, '@'));
 }
 
 std::string_view WithoutPointZero(std::string_view address) {
@@ -81,16 +80,16 @@ FieldText AttachFileName(std::string_view subject) {
   return PlainFileName(name);
 }
 
-Text<80> GatewayFullName(Text<255>& fromText, std::string_view senderText) {
+Text<80> GatewayFullName(LineText& fromText, std::string_view senderText) {
   Text<80> fullName;
   std::size_t open = fromText.view().find('<');
   std::size_t close = fromText.view().find('>');
   if (open != std::string_view::npos && close != std::string_view::npos) {
-    Text<255> old = fromText;
+    LineText old = fromText;
     std::string_view o = old.view();
     if (close > open) {
       fromText = o.substr(open + 1, close - open - 1);
-      Text<255> rest(o.substr(0, open));
+      LineText rest(o.substr(0, open));
       rest += o.substr(close + 1);
       fullName = TrimBlanksView(rest.view());
     } else {
@@ -123,11 +122,11 @@ Text<80> GatewayFullName(Text<255>& fromText, std::string_view senderText) {
   return fullName;
 }
 
-void CutGatewayAddress(Text<255>& fromText) {
+void CutGatewayAddress(LineText& fromText) {
   fromText.truncate(fromText.view().find(' '));
   std::size_t at = fromText.view().find('@');
   if (at == std::string_view::npos) return;
-  Text<255> marked(fromText.view().substr(0, at));
+  LineText marked(fromText.view().substr(0, at));
   marked += " # ";
   marked += fromText.view().substr(at + 1);
   fromText = marked;
@@ -196,7 +195,7 @@ void SetRouteAndAddresses(const PacketAddresses& addresses, MessageFields& field
   // Echomail names its true origin only in the origin line; the packed
   // message's net/node is that of the last system that packed it.
   if (!fields.netmail && fields.originParenthesis != kNoPosition) {
-    Text<255> address = OriginAddress(OriginFromLastParenthesis(fields, lines));
+    LineText address = OriginAddress(OriginFromLastParenthesis(fields, lines));
     if (address.empty()) {
       fields.originParenthesis = kNoPosition;
     } else {

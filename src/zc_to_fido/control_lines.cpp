@@ -136,8 +136,8 @@ FieldText ProgramIdentification(const Settings& settings, std::string_view maile
 
 void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view receiver,
                           MessageWriter& out) {
-  Text255 collected;
-  Text255 name;
+  LineText collected;
+  LineText name;
   for (std::size_t i = 0; i < context.table.count(); ++i) {
     std::string_view line = context.table.line(i).view();
     std::size_t colon = FindChar(line, ':');

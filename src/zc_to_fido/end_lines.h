@@ -56,7 +56,6 @@ struct EndLineContext {
 // of personal mail, brings the tearline of board mail into the configured
 // form, and returns the trailer to be written behind the text. length
 // changes with the text, and the zero byte stays behind it.
-Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length,
-                      std::size_t capacity);
+LineText FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length, std::size_t capacity);
 
 }  // namespace quenlix

@@ -25,7 +25,7 @@ std::string_view CutToField(std::string_view text, std::size_t limit, bool utf8)
 
 struct MessageNames {
   // to-name, zero byte, from-name, zero byte, subject; at most 255 bytes
-  Text255 joined;
+  LineText joined;
   bool subjectCut = false;  // the subject lost its end to its field
 };
 

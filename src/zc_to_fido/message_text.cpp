@@ -261,7 +261,7 @@ std::size_t WriteFinishedText(const Settings& settings, RunLog& log, const Packe
                             conversion.startDateDone ? &conversion.startDate : nullptr};
   std::size_t length = copied.length;
   text[length] = 0;
-  Text255 trailer = FinishMessage(endContext, text, length, kTextRoom);
+  LineText trailer = FinishMessage(endContext, text, length, kTextRoom);
   WritePacket(log, conversion, text, length);
   WritePacket(log, conversion, trailer.data(), trailer.size());
   static constexpr std::uint8_t kZero = 0;

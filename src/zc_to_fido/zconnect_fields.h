@@ -12,8 +12,8 @@ namespace quenlix {
 // Rebuilt from the header lines at the start of every call.
 struct ZConnectFields {
   FieldText receiver;        // EMP of this call, later cut to its name part
-  Text<255> fidoTo;          // X-XP-FTO: to-name of board mail
-  Text<255> fTo;             // F-TO: the to-name where X-XP-FTO has none
+  LineText fidoTo;           // X-XP-FTO: to-name of board mail
+  LineText fTo;              // F-TO: the to-name where X-XP-FTO has none
   FieldText sender;          // ABS, later cut to its name part
   FieldText subjectText;     // BET
   FieldText reference;       // BEZ
@@ -23,13 +23,13 @@ struct ZConnectFields {
   Text<32> charset;          // X-CHARSET: the CHRS name itself
   Text<32> declaredCharset;  // CHARSET (ZConnect 3.1): the ZConnect name of the set
   FieldText flagText{" "};   // FidoNet flag names, each behind a blank
-  Text<255> origId;          // X-XP-ORGMID
-  Text<255> origRef;         // X-XP-ORGREF
+  LineText origId;           // X-XP-ORGMID
+  LineText origRef;          // X-XP-ORGREF
   std::int32_t bodyLength = 0;  // LEN; 0 when the header has none
   std::uint32_t receiverCount = 0;
   bool personal = false;     // receiver holds "@": netmail
   bool gateway = false;
-  Text<255> gatewayAddress;  // mailbox@domain for the "To: " line
+  LineText gatewayAddress;  // mailbox@domain for the "To: " line
   bool fileAttach = false;
   bool crash = false;
   bool pgpEncrypted = false;

@@ -117,7 +117,7 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
   FieldText& messageId = conversion.message.messageId;
   messageId.clear();
   conversion.receiverLines.clear();
-  Text255 name;
+  LineText name;
   std::string_view value;
   for (std::size_t i = 0; i < table.count(); ++i) {
     if (!SplitHeaderLine(table.line(i).view(), name, value)) {
@@ -139,11 +139,11 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
 // means another call is due. An EMP line with an empty value is a receiver
 // too: it must not let the next line take its place and be lost itself.
 void TakeReceiver(HeaderLineTable& table, const std::vector<std::uint32_t>& receiverLines, ZConnectFields& f) {
-  Text255 name;
+  LineText name;
   std::string_view value;
   bool taken = false;
   for (std::uint32_t i : receiverLines) {
-    Text255& line = table.line(i);
+    LineText& line = table.line(i);
     SplitHeaderLine(line.view(), name, value);  // the header read has split it once
     ++f.receiverCount;
     if (name[1] == kConsumedReceiverMark) continue;
@@ -173,10 +173,10 @@ ZConnectFields FieldsOfThisCall(const Settings& settings, RunLog& log, BufferCon
 // Rewrites a receiver outside FidoNet, mailbox#domain@gateway, into the
 // gateway's UUCP user; the mailbox@domain goes into the "To: " line.
 void TransformGateway(ZConnectFields& f) {
-  Text255 work(f.receiver.view());
+  LineText work(f.receiver.view());
   std::size_t p = work.view().find('#');  // 0-based here
   auto insertBlank = [&work](std::size_t at) {
-    Text255 result(work.view().substr(0, at));
+    LineText result(work.view().substr(0, at));
     result.append(' ');
     result.append(work.view().substr(at));
     work = result;
@@ -185,11 +185,11 @@ void TransformGateway(ZConnectFields& f) {
   else p -= 1;
   if (work[p + 2] != ' ') insertBlank(p + 2);
   std::string_view before = BeforeAt(work.view());
-  Text255 address(before.substr(0, p < before.size() ? p : before.size()));
+  LineText address(before.substr(0, p < before.size() ? p : before.size()));
   address.append('@');
   if (p + 3 < before.size()) address.append(before.substr(p + 3));
   f.gatewayAddress = address;
-  Text255 receiver("UUCP@");
+  LineText receiver("UUCP@");
   receiver.append(AfterAt(work.view()));
   f.receiver = receiver;
   f.gateway = true;
@@ -251,7 +251,7 @@ void RefuseFaultyMail(Settings& settings, ErrorList& errors, const ZConnectField
   line += " @ ";
   line += f.toAddressText.view();
   ErrorListLine(errors, line);
-  const Text255 subject = requestMail ? SubjectWithoutPassword(f.subjectText.view()) : Text255(f.subjectText.view());
+  const LineText subject = requestMail ? SubjectWithoutPassword(f.subjectText.view()) : LineText(f.subjectText.view());
   ErrorListLine(errors, std::string("Betreff  : ") + subject.str());
   ErrorListLine(errors, std::string("MsgID    : ") + std::string(messageId));
   ErrorListLine(errors, std::string("Server   : ") + settings.toAdr.str());
@@ -362,7 +362,7 @@ void WriteFirstPart(Run& run, BufferRunAreas& areas, BufferConversion& conversio
   // crash log and the report of a refused mail show them whole.
   const MessageNames names = JoinMessageNames(f.personal ? f.receiver.view() : f.fidoTo.view(), f.sender.view(),
                                               f.subjectText.view(), IsUtf8Chrs(ChrsValue(f)));
-  const Text255& joined = names.joined;
+  const LineText& joined = names.joined;
   std::memcpy(buffer + kPackedMessageHeaderSize, joined.data(), joined.size());
   buffer[kPackedMessageHeaderSize + joined.size()] = 0;
   SpillTarget spillTarget{&run.log, &conversion, f.skip || requestMail};

@@ -19,7 +19,7 @@ constexpr StopBytes kHeaderStops{0, kLf, kCr};
 
 HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
   // Each line is built in the table's next entry.
-  Text255* line = &table.slot();
+  LineText* line = &table.slot();
   while (input.position < input.count) {
     // The ordinary bytes up to the next CR, LF or NUL go to the line at once.
     const std::uint8_t* bytes = input.buffer.data() + input.position;
@@ -54,7 +54,7 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
   return table.count() > 0 || !line->empty() ? HeaderRead::cutOff : HeaderRead::endOfInput;
 }
 
-bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& value) {
+bool SplitHeaderLine(std::string_view line, LineText& name, std::string_view& value) {
   std::size_t colon = FindChar(line, ':');
   if (colon == std::string_view::npos) return false;
   name = line.substr(0, colon);
@@ -65,7 +65,7 @@ bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& val
 
 std::int32_t HeaderBodyLength(const HeaderLineTable& table) {
   std::int32_t length = 0;
-  Text255 name;
+  LineText name;
   std::string_view value;
   for (std::size_t i = 0; i < table.count(); ++i) {
     std::string_view line = table.line(i).view();

@@ -56,7 +56,7 @@ TEST(TrimBlanks, RemovesOnlyBlanksAtBothEnds) {
       {"", ""},           {"x", "x"},      {" x", "x"},    {"x ", "x"},
   };
   for (const Case& c : cases) {
-    Text255 t(c.in);
+    LineText t(c.in);
     TrimBlanks(t);
     EXPECT_EQ(t.view(), c.out) << '"' << c.in << '"';
     EXPECT_EQ(TrimBlanksView(c.in), c.out);
@@ -74,7 +74,7 @@ TEST(DeleteChars, RulesOfIndexAndCount) {
       {4, 2, "ABC"}, {255, 255, "ABCDE"},
   };
   for (const Case& c : cases) {
-    Text255 t("ABCDE");
+    LineText t("ABCDE");
     DeleteChars(t, c.index, c.count);
     EXPECT_EQ(t.view(), c.out) << "index " << c.index << " count " << c.count;
   }
@@ -83,15 +83,15 @@ TEST(DeleteChars, RulesOfIndexAndCount) {
 TEST(DeleteChars, LongTexts) {
   std::string s;
   for (int i = 0; i < 200; ++i) s += static_cast<char>('A' + i % 26);
-  Text255 t(s);
+  LineText t(s);
   DeleteChars(t, 1, 1);
   EXPECT_EQ(t.view(), s.substr(1));
 
-  Text255 full(std::string(255, 'x'));
+  LineText full(std::string(255, 'x'));
   full.at(254) = 'y';
   DeleteChars(full, 255, 1);
   EXPECT_EQ(full.view(), std::string(254, 'x'));
-  Text255 full2(std::string(254, 'x') + "y");
+  LineText full2(std::string(254, 'x') + "y");
   DeleteChars(full2, 256, 1);  // len + 1: nothing to cut
   EXPECT_EQ(full2.size(), 255u);
   DeleteChars(full2, 1, 254);
