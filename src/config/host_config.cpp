@@ -56,7 +56,7 @@ void ReadZfidoConfig(Run& run) {
   platform::TextReader reader;
   OpenTextOrStop(run.log, reader, path);
   std::string line;
-  while (reader.readLine(line, 255)) {
+  while (reader.readLine(line, LineText::capacity)) {
     LineText upper = UpperCase(TrimBlanksView(line));
     std::string_view text = upper.view();
     if (text.empty() || text.front() == ';') continue;

@@ -203,7 +203,7 @@ void FindArea(MessageFields& fields, const MessageLines& lines) {
   fields.area.clear();
   if (fields.firstLine <= lines.count) {
     std::string_view line = lines.line(fields.firstLine);
-    const LineText upper = UpperCase(line.substr(0, 255));
+    const LineText upper = UpperCase(line.substr(0, LineText::capacity));
     if (upper.starts_with("AREA:")) {
       fields.area = upper.view().substr(5);
     } else if (upper.starts_with("\x01" "AREA:")) {

@@ -44,7 +44,7 @@ LineText RouteWithBase(std::string_view route, std::string_view senderText, std:
 }
 
 LineText OriginAddress(std::string_view fromLastParenthesis) {
-  std::string_view t = fromLastParenthesis.substr(0, 255);
+  std::string_view t = fromLastParenthesis.substr(0, LineText::capacity);
   while (!t.empty() && t.back() != ')') t.remove_suffix(1);
   if (!t.empty() && t.front() == '(') t.remove_prefix(1);
   if (!t.empty() && t.back() == ')') t.remove_suffix(1);

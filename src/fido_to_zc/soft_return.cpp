@@ -92,7 +92,7 @@ FieldText AreaOfText(const std::uint8_t* text, std::uint32_t n) {
     if (cr == nullptr) {
       while (end > start && text[end - 1] == 0) --end;
     }
-    const std::uint32_t length = end - start < 255 ? end - start : 255;
+    const std::uint32_t length = end - start < LineText::capacity ? end - start : LineText::capacity;
     const LineText upper = UpperCase(std::string_view(reinterpret_cast<const char*>(text + start), length));
     if (upper.starts_with("AREA:")) {
       area = upper.view().substr(5);

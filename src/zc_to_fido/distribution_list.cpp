@@ -13,7 +13,7 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::size_t kListLine = 255;
+constexpr std::size_t kListLine = LineText::capacity;
 constexpr std::size_t kTextOffset = 34;  // the text stands behind the fixed part
 constexpr std::size_t kCopyBlock = 4096;
 

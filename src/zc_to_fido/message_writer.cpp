@@ -19,7 +19,7 @@ bool AppendTextLine(MessageWriter& out, std::string_view text) { return AppendTe
 bool AppendTextLine(MessageWriter& out, std::initializer_list<std::string_view> parts) {
   std::size_t size = 0;
   for (std::string_view part : parts) size += part.size();
-  if (size > 255) size = 255;
+  if (size > LineText::capacity) size = LineText::capacity;
   if (!MakeRoom(out, size + 1)) return false;
   std::size_t room = size;
   for (std::string_view part : parts) {
