@@ -25,9 +25,7 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::uint16_t kMessageType = 2;
 constexpr std::uint64_t kTypeWordSize = 2;
-constexpr char kKludgeMark = '\x01';
 
 // The four header texts in the order the packet holds them, with their
 // labels and the names the cut-off line gives them.

@@ -10,8 +10,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr char kKludgeMark = '\x01';
-
 constexpr std::string_view kOriginStart = " * Origin: ";
 constexpr std::string_view kSeenByStart = "SEEN-BY: ";
 

@@ -7,12 +7,12 @@
 #include "base/byte_scan.h"
 #include "fido_to_zc/message_split.h"
 #include "fido_to_zc/soft_return.h"
+#include "formats/packed_message.h"
 
 namespace quenlix {
 
 namespace {
 
-constexpr std::uint8_t kKludgeMark = 0x01;
 // A zero byte inside a text is shown as the section sign of code page 437.
 constexpr std::uint8_t kZeroStandIn = 0xA7;
 // Below this room for the text (header texts of nearly 64 KB, which only a

@@ -25,7 +25,6 @@ constexpr std::size_t kTextKeep = 3;
 // old PATH or SEEN-BY misleads the routing). They are written in the form
 // readers show for forwarded kludges: "@" for the 0x01 at the start of a
 // line, "SEEN+BY:" for "SEEN-BY:".
-constexpr std::uint8_t kKludgeMark = 1;
 constexpr std::uint8_t kShownKludgeMark = '@';
 constexpr std::string_view kSeenBy = "SEEN-BY:";
 constexpr std::size_t kSeenByDash = 4;  // the "-" of "SEEN-BY:"

@@ -308,7 +308,7 @@ void WriteDateTime(const Settings& settings, const FieldText& edaText, std::uint
 void WriteFixedPart(const Settings& settings, const ZConnectFields& f, std::uint16_t attribute, std::uint8_t* buffer) {
   namespace o = message_offset;
   std::memset(buffer, 0, kPackedMessageHeaderSize);
-  PutWord(buffer + o::messageType, 2);
+  PutWord(buffer + o::messageType, kMessageType);
   PutWord(buffer + o::origNet, f.fromNet);
   PutWord(buffer + o::origNode, f.fromNode);
   PutWord(buffer + o::destNet, f.toNet);
