@@ -22,7 +22,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::uint16_t kPacketVersion = 2;
 // Width of a cell of the packet grid, and how far its columns may reach
 // beyond the first one (three columns of 22).
 constexpr int kGridColumnWidth = 22;
