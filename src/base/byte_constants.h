@@ -14,6 +14,8 @@ inline constexpr std::uint8_t kLf = 0x0A;
 // The soft return of old editors: a line break the writer's program put in,
 // not the author (0x8D, CR with the high bit set).
 inline constexpr std::uint8_t kSoftReturn = 0x8D;
+// A zero byte inside a text is shown as the section sign of code page 437.
+inline constexpr std::uint8_t kZeroStandIn = 0xA7;
 
 // The fixed fields a tosser stores a message's names, subject and date in,
 // each ending in a zero byte.

@@ -13,8 +13,6 @@ namespace quenlix {
 
 namespace {
 
-// A zero byte inside a text is shown as the section sign of code page 437.
-constexpr std::uint8_t kZeroStandIn = 0xA7;
 // Below this room for the text (header texts of nearly 64 KB, which only a
 // broken or hostile packet has) the whole text is middle.
 constexpr std::uint32_t kLeastRoom = 64;

@@ -7,9 +7,6 @@ namespace quenlix {
 
 namespace {
 
-// A zero byte inside a text is shown as the section sign of code page 437.
-constexpr std::uint8_t kZeroStandIn = 0xA7;
-
 // The index of the first byte below 32 at or after i, or n. Every byte the
 // split looks at (CR, LF, zero, the control bytes) is below 32; the plain
 // text between them is passed over by the shared scan.
