@@ -214,7 +214,7 @@ void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields
   if (!fields.origRef.empty()) Line(out, {kKludge, "ORIREF: ", fields.origRef.view()});
   if (fields.gateway) {
     Line(out, {"To: ", fields.gatewayAddress.view()});
-    for (int i = 0; i < settings.gateHeaderCount && i < 4; ++i) {
+    for (int i = 0; i < settings.gateHeaderCount && i < static_cast<int>(settings.gateHeader.size()); ++i) {
       const Text<96>& header = settings.gateHeader[static_cast<std::size_t>(i)];
       if (header.empty()) break;
       AppendTextLine(out, header.view());
