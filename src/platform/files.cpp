@@ -427,16 +427,6 @@ int TruncateFile(const std::string& path, std::uint64_t size) {
   return 0;
 }
 
-int MakeDirectory(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) == 0) return 0;
-  int err = errno;
-  if (err == EEXIST && IsDirectory(path)) return 0;
-  if (err == EEXIST) return kErrAccessDenied;
-  std::string withoutSlash = path;
-  while (withoutSlash.size() > 1 && withoutSlash.back() == '/') withoutSlash.pop_back();
-  return DosErrorFromErrno(err, true, withoutSlash);
-}
-
 // ---- File ----
 
 File::File(File&& other) noexcept

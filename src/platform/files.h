@@ -153,7 +153,6 @@ int FileSize(const std::string& path, std::uint64_t& bytes);
 // Cuts the file at path to size bytes, as DOS does with a write of no bytes
 // at that position; 0 or DOS error.
 int TruncateFile(const std::string& path, std::uint64_t size);
-int MakeDirectory(const std::string& path);   // 0 or DOS error; 0 when it exists
 
 // A raw byte file. Every call returns 0 or a DOS error number. Closing is
 // checked; the destructor closes silently what is still open.
