@@ -343,11 +343,6 @@ bool StdoutIsTerminal() {
   return console.stdoutTerminal;
 }
 
-bool StdinIsTerminal() {
-  Detect();
-  return console.stdinTerminal;
-}
-
 void ConsoleWrite(std::string_view bytes) {
   Detect();
   AppendConverted(bytes);

@@ -20,7 +20,6 @@ namespace quenlix::platform {
 void InitConsole();
 
 bool StdoutIsTerminal();
-bool StdinIsTerminal();
 
 // Writes bytes to standard output (code page 437, converted to the locale's
 // set).
