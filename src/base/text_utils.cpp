@@ -1,7 +1,6 @@
 #include "base/text_utils.h"
 
 #include <array>
-#include <cstring>
 
 #include "platform/console.h"
 
@@ -72,14 +71,6 @@ std::string_view TrimBlanksView(std::string_view text) {
   if (first == std::string_view::npos) return text.substr(0, 0);
   std::size_t last = text.find_last_not_of(' ');
   return text.substr(first, last - first + 1);
-}
-
-LineText TextFromCString(const char* bytes, std::size_t maxLength) {
-  if (maxLength > LineText::capacity) maxLength = LineText::capacity;
-  if (bytes == nullptr || maxLength == 0) return LineText();
-  const void* nul = std::memchr(bytes, 0, maxLength);
-  std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : maxLength;
-  return LineText(std::string_view(bytes, length));
 }
 
 Text<4> HexWord(std::uint16_t value) {

@@ -48,10 +48,6 @@ std::string_view TrimBlanksView(std::string_view text);
 template <std::size_t N>
 void DeleteChars(Text<N>& text, std::size_t index, std::size_t count);
 
-// Bytes of a NUL-terminated array up to the first NUL, at most maxLength.
-// Never reads beyond maxLength bytes.
-LineText TextFromCString(const char* bytes, std::size_t maxLength);
-
 // Four / eight lower-case hexadecimal digits, most significant first.
 Text<4> HexWord(std::uint16_t value);
 Text<8> HexLong(std::uint32_t value);

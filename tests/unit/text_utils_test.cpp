@@ -98,22 +98,6 @@ TEST(DeleteChars, LongTexts) {
   EXPECT_EQ(full2.view(), "y");
 }
 
-TEST(TextFromCString, StopsAtNulOrMaximum) {
-  const char withNul[] = {'A', 'B', '\0', 'C', 'D'};
-  EXPECT_EQ(TextFromCString(withNul, 5).view(), "AB");
-  EXPECT_EQ(TextFromCString(withNul, 1).view(), "A");
-  const char noNul[] = {'1', '2', '3', '4', '5', '6'};
-  EXPECT_EQ(TextFromCString(noNul, 6).view(), "123456");
-  EXPECT_EQ(TextFromCString(noNul, 4).view(), "1234");
-  const char empty[] = {'\0', 'X'};
-  EXPECT_EQ(TextFromCString(empty, 2).view(), "");
-
-  // A 300-byte array without NUL: exactly 255 bytes, never more.
-  std::string big(300, 'z');
-  EXPECT_EQ(TextFromCString(big.data(), 255).size(), 255u);
-  EXPECT_EQ(TextFromCString(big.data(), 160).size(), 160u);
-}
-
 TEST(NumberTexts, HexIsLowerCaseWithLeadingZeros) {
   EXPECT_EQ(HexWord(0).view(), "0000");
   EXPECT_EQ(HexWord(10).view(), "000a");
