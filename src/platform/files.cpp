@@ -633,7 +633,6 @@ int OutputFile::openAppendNoFollow(const std::string& path) { return open(path, 
 int OutputFile::open(const std::string& path, bool append, bool refuseLink) {
   if (file_.isOpen()) close();
   used_ = 0;
-  written_ = 0;
   path_ = path;
   if (append) {
     error_ = refuseLink ? file_.openAppendNoFollow(path) : file_.openAppend(path);
@@ -650,7 +649,6 @@ void OutputFile::writeThrough(const void* bytes, std::size_t size) {
     return;
   }
   const char* in = static_cast<const char*>(bytes);
-  written_ += size;
   if (used_ + size <= buffer_.size()) {
     std::memcpy(buffer_.data() + used_, in, size);
     used_ += size;

@@ -232,7 +232,6 @@ class OutputFile {
     if (error_ == 0 && size <= buffer_.size() - used_ && file_.isOpen()) {
       if (size != 0) std::memcpy(buffer_.data() + used_, bytes, size);
       used_ += size;
-      written_ += size;
       return;
     }
     writeThrough(bytes, size);
@@ -240,7 +239,6 @@ class OutputFile {
   void put(char c) {
     if (error_ == 0 && used_ < buffer_.size() && file_.isOpen()) {
       buffer_[used_++] = c;
-      ++written_;
       return;
     }
     writeThrough(&c, 1);
@@ -251,7 +249,6 @@ class OutputFile {
   int close();  // flushes; 0 or the first error
   int error() const { return error_; }
   bool isOpen() const { return file_.isOpen(); }
-  std::uint64_t bytesWritten() const { return written_; }  // since open, buffered bytes included
   const std::string& path() const { return path_; }
 
  private:
@@ -262,7 +259,6 @@ class OutputFile {
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   int error_ = 0;
-  std::uint64_t written_ = 0;
   std::string path_;
 };
 
