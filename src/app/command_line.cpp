@@ -76,7 +76,7 @@ bool Satisfies(std::string_view upper, const HostOptionRule& rule) {
 
 // Applies every rule that the parameter satisfies, in the host's order.
 void ApplyParameter(Settings& settings, std::string_view asGiven) {
-  Text255 upperText = UpperCase(asGiven);
+  LineText upperText = UpperCase(asGiven);
   std::string_view upper = upperText.view();
   for (const HostOptionRule& rule : kHostOptions) {
     if (Satisfies(upper, rule)) ApplyHostOption(settings, rule.option, upper.substr(rule.spelling.size()));

@@ -47,9 +47,9 @@ Text<11> CountText(std::uint32_t value) { return ZeroPadded(value, 1); }
 // board names are built by appending to it, so when the text is full the
 // closing "/" takes the place of its last byte.
 void FrameBoardPath(Settings& settings) {
-  Text<160>& path = settings.boardPath;
+  FieldText& path = settings.boardPath;
   if (path.front() != '/') {
-    Text<160> framed("/");
+    FieldText framed("/");
     framed.append(path.view());
     path = framed;
   }

@@ -53,7 +53,7 @@ void CheckKeywords(const std::string& path, Problems& problems) {
   if (reader.open(path) != 0) return;
   std::string line;
   for (std::uint64_t number = 1; reader.readLine(line, platform::kLongestLineWithName); ++number) {
-    const KeywordLine entry = SplitKeywordLine(std::string_view(line).substr(0, 255));
+    const KeywordLine entry = SplitKeywordLine(std::string_view(line).substr(0, LineText::capacity));
     const std::string where = path + " line " + std::to_string(number) + ": ";
     if (entry.kind == KeywordLineKind::NoEquals) {
       problems.push_back(where + "no \"=\" in it");

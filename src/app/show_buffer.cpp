@@ -5,15 +5,13 @@
 #include "app/show_listing.h"
 #include "base/text_number.h"
 #include "formats/input_reader.h"
+#include "base/byte_constants.h"
 #include "formats/zconnect_reader.h"
 #include "platform/console.h"
 
 namespace quenlix {
 
 namespace {
-
-constexpr std::uint8_t kCr = 13;
-constexpr std::uint8_t kLf = 10;
 
 // Empty lines before a header are skipped by the header reader too; passed
 // over here, the message's offset is that of its first header line.
@@ -35,7 +33,7 @@ struct BodyLength {
 // line has one; the length from the LEN lines.
 std::size_t ReadLengthAndFindFault(const HeaderLineTable& table, BodyLength& length) {
   for (std::size_t i = 0; i < table.count(); ++i) {
-    Text255 name;
+    LineText name;
     std::string_view value;
     if (!SplitHeaderLine(table.line(i).view(), name, value)) return i + 1;
     if (name == "LEN") {

@@ -23,7 +23,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::uint16_t kPacketVersion = 2;
 constexpr std::size_t kVersionWordEnd = packet_offset::packetVersion + 2;
 
 // The work areas of a listing, reserved once for all files.

@@ -26,7 +26,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::uint16_t kMessageType = 2;
 constexpr std::uint64_t kTypeWordSize = 2;
 
 // The four header texts in the order the packet holds them, with their

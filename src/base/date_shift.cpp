@@ -162,14 +162,14 @@ void CarryDay(DateParts& d) {
 
 }  // namespace
 
-Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZone) {
+LineText ShiftedDate(std::string_view date, int direction, std::string_view timeZone) {
   DateParts d = ReadDateParts(date);
   int offset = 0;
   ZoneOffsetMinutes(date.size() > 14 ? date.substr(14) : std::string_view(), offset);
   ShiftTime(d, direction, offset);
   CarryDay(d);
 
-  Text255 result;
+  LineText result;
   AppendPadded(result, NotNegative(d.year), 4);
   AppendPadded(result, NotNegative(d.month), 2);
   AppendPadded(result, NotNegative(d.day), 2);
@@ -180,8 +180,8 @@ Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZ
   return result;
 }
 
-Text<160> ZConnectDate(const platform::DateTime& local, std::string_view timeZone) {
-  Text<160> date;
+FieldText ZConnectDate(const platform::DateTime& local, std::string_view timeZone) {
+  FieldText date;
   AppendPadded(date, NotNegative(local.year), 4);
   AppendPadded(date, NotNegative(local.month), 2);
   AppendPadded(date, NotNegative(local.day), 2);

@@ -35,7 +35,7 @@ bool ZoneOffsetMinutes(std::string_view zone, int& minutes);
 // second 0); a zone text without an offset shifts by 0. One day of carry at
 // most, with every year divisible by 4 a leap year; minutes carry into the
 // hour only when the offset has minutes of its own.
-Text255 ShiftedDate(std::string_view date, int direction, std::string_view timeZone);
+LineText ShiftedDate(std::string_view date, int direction, std::string_view timeZone);
 
 // Whether the 14 digits at the front of date name a moment that exists:
 // fields read as ShiftedDate reads them (one that is no number takes its
@@ -53,6 +53,6 @@ void ShiftDateByZone(Text<N>& date, int direction, std::string_view timeZone) {
 // time: its 14 digits followed by timeZone, shifted by ShiftDateByZone with
 // direction +1 (24 December 1997 18:30:00 with W+1 gives 19971224173000W+1).
 // A field of 0 or less takes the default of the shift.
-Text<160> ZConnectDate(const platform::DateTime& local, std::string_view timeZone);
+FieldText ZConnectDate(const platform::DateTime& local, std::string_view timeZone);
 
 }  // namespace quenlix

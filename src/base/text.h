@@ -159,7 +159,13 @@ class Text {
   std::uint16_t length_ = 0;
 };
 
-// The general text of the system: at most 255 bytes.
-using Text255 = Text<255>;
+// A field's value: a name, an address, a subject, a message ID, a date, a
+// path of the settings. At most 160 bytes.
+using FieldText = Text<160>;
+
+// The general text of the system, as long as a line may be: a header line,
+// a line of the configuration, a kludge, and the lists (route, keywords,
+// errors) that must fit one line. At most 255 bytes.
+using LineText = Text<255>;
 
 }  // namespace quenlix

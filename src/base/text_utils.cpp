@@ -1,7 +1,6 @@
 #include "base/text_utils.h"
 
 #include <array>
-#include <cstring>
 
 namespace quenlix {
 
@@ -59,8 +58,8 @@ void UpperCaseInPlace(char* bytes, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) bytes[i] = UpperCaseChar(bytes[i]);
 }
 
-Text255 UpperCase(std::string_view text) {
-  Text255 result(text);
+LineText UpperCase(std::string_view text) {
+  LineText result(text);
   UpperCaseInPlace(result.data(), result.size());
   return result;
 }
@@ -70,14 +69,6 @@ std::string_view TrimBlanksView(std::string_view text) {
   if (first == std::string_view::npos) return text.substr(0, 0);
   std::size_t last = text.find_last_not_of(' ');
   return text.substr(first, last - first + 1);
-}
-
-Text255 TextFromCString(const char* bytes, std::size_t maxLength) {
-  if (maxLength > Text255::capacity) maxLength = Text255::capacity;
-  if (bytes == nullptr || maxLength == 0) return Text255();
-  const void* nul = std::memchr(bytes, 0, maxLength);
-  std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : maxLength;
-  return Text255(std::string_view(bytes, length));
 }
 
 Text<4> HexWord(std::uint16_t value) {

@@ -35,7 +35,7 @@ Text<N> UpperCase(const Text<N>& text) {
   UpperCaseInPlace(result.data(), result.size());
   return result;
 }
-Text255 UpperCase(std::string_view text);
+LineText UpperCase(std::string_view text);
 
 // Removes leading and trailing blanks (0x20 only, not tabs).
 template <std::size_t N>
@@ -47,10 +47,6 @@ std::string_view TrimBlanksView(std::string_view text);
 // to index - 1 characters.
 template <std::size_t N>
 void DeleteChars(Text<N>& text, std::size_t index, std::size_t count);
-
-// Bytes of a NUL-terminated array up to the first NUL, at most maxLength.
-// Never reads beyond maxLength bytes.
-Text255 TextFromCString(const char* bytes, std::size_t maxLength);
 
 // Four / eight lower-case hexadecimal digits, most significant first.
 Text<4> HexWord(std::uint16_t value);

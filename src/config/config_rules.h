@@ -20,9 +20,9 @@ enum class KeywordLineKind : std::uint8_t {
 // as written and upper-cased, all three without blanks at either end.
 struct KeywordLine {
   KeywordLineKind kind = KeywordLineKind::Skip;
-  Text255 keyword;
-  Text255 value;
-  Text255 upperValue;
+  LineText keyword;
+  LineText value;
+  LineText upperValue;
 };
 
 // Splits one line (already cut to 255 bytes by the reader) at its first "=".

@@ -33,7 +33,7 @@ void ReadHostConfig(Run& run) {
   while (reader.readLine(line, platform::kLongestLineWithName)) {
     std::string_view key, value;
     if (!SplitHostLine(line, key, value)) continue;
-    Text255 upperKey = UpperCase(key);
+    LineText upperKey = UpperCase(key);
     if (upperKey == "LOGDIR") {
       s.logDir = value;
     } else if (upperKey == "TIMEZONE") {
@@ -56,8 +56,8 @@ void ReadZfidoConfig(Run& run) {
   platform::TextReader reader;
   OpenTextOrStop(run.log, reader, path);
   std::string line;
-  while (reader.readLine(line, 255)) {
-    Text255 upper = UpperCase(TrimBlanksView(line));
+  while (reader.readLine(line, LineText::capacity)) {
+    LineText upper = UpperCase(TrimBlanksView(line));
     std::string_view text = upper.view();
     if (text.empty() || text.front() == ';') continue;
     // The key runs to the first "=" or, without one, over the whole line:

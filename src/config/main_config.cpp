@@ -53,7 +53,7 @@ void CompleteHostDirectory(Settings& s) {
 // A line that names a directory or a file keeps its whole value, however
 // long: cut to the 255 bytes of a configuration line it would name another
 // one. Every other line is read as its first 255 bytes.
-constexpr std::size_t kConfigLine = 255;
+constexpr std::size_t kConfigLine = LineText::capacity;
 
 // XPDIR and PCFILE from the whole line when it is longer than a
 // configuration line: the value as written behind the first "=", without

@@ -117,7 +117,7 @@ struct Settings {
   std::string outFile;
   Text<64> fromAdr;
   Text<64> toAdr;
-  Text<160> boardPath;
+  FieldText boardPath;
   bool boardPathGiven = false;
   bool fileRequests = false;
   Text<32> packetPassword;

@@ -51,7 +51,7 @@ void ReadXlatTables(Run& run) {
   platform::TextReader reader;
   if (reader.open(platform::FindNameIgnoringCase(run.settings.xpDir, "QUENLIX.XLT")) != 0) return;
   std::string line;
-  while (reader.readLine(line, 255)) {
+  while (reader.readLine(line, LineText::capacity)) {
     if (!ApplyXlatLine(tables, ParseXlatLine(line))) break;
   }
   reader.close();

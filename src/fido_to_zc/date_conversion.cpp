@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/byte_constants.h"
 #include "base/date_shift.h"
 #include "base/text_utils.h"
 #include "formats/packed_message.h"
@@ -13,8 +14,7 @@ namespace {
 using DateText = Text<32>;
 
 // A date text holds its fields at fixed positions, counted from 1 here as
-// in the standard form "DD Mon YY  HH:MM:SS".
-constexpr std::size_t kStandardDateLength = 19;
+// in the standard form "DD Mon YY  HH:MM:SS", which fills the date field.
 
 // 1-based position of the first c in text; 0 when there is none.
 std::size_t PositionOf(const DateText& text, char c) {
@@ -151,20 +151,20 @@ namespace {
 void NormalizeDate(const Settings& settings, MessageFields& fields) {
   DateText& date = fields.dateText;
   DropWeekday(date);
-  if (date.size() < kStandardDateLength) {
+  if (date.size() < kDateFieldBytes) {
     fields.orgDate = date;
     RebuildShortDate(settings, date);
   }
 }
 
 // The 14 digits of the local date in a standard date text.
-Text<160> LocalDateDigits(const Settings& settings, const DateText& date) {
+FieldText LocalDateDigits(const Settings& settings, const DateText& date) {
   // Century: a message from 1997 read in 2026 must stay in 1997, so the
   // two-digit year is put where it lies at most 20 years after the start
   // date's year. Year digits that are not digits keep the run's century.
   const char tens = DigitAt(date, 8);
   const char ones = DigitAt(date, 9);
-  Text<160> eda;
+  FieldText eda;
   if (IsDigit(tens) && IsDigit(ones)) {
     const int year = YearOfTwoDigits((tens - '0') * 10 + (ones - '0'), settings.start.year);
     eda = ZeroPadded(NotNegative(year / 100), 2);
@@ -206,7 +206,7 @@ void ConvertMessageDate(const Settings& settings, MessageFields& fields) {
   fields.orgDate.clear();
   const DateText received = fields.dateText;
   NormalizeDate(settings, fields);
-  Text<160>& eda = fields.edaText;
+  FieldText& eda = fields.edaText;
   eda = LocalDateDigits(settings, fields.dateText);
   if (!IsValidDate(eda.view())) {
     // Hour 74 or 31 February would reach the host as a date that is none:

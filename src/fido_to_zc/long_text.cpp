@@ -3,27 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_constants.h"
 #include "base/byte_scan.h"
 #include "fido_to_zc/undeclared_soft_returns.h"
 #include "formats/message_split.h"
+#include "formats/packed_message.h"
 #include "formats/soft_return.h"
 
 namespace quenlix {
 
 namespace {
 
-constexpr std::uint8_t kCR = 0x0D;
-constexpr std::uint8_t kLF = 0x0A;
-constexpr std::uint8_t kSoftReturn = 0x8D;
-constexpr std::uint8_t kKludgeMark = 0x01;
-// A zero byte inside a text is shown as the section sign of code page 437.
-constexpr std::uint8_t kZeroStandIn = 0xA7;
 // Below this room for the text (header texts of nearly 64 KB, which only a
 // broken or hostile packet has) the whole text is middle.
 constexpr std::uint32_t kLeastRoom = 64;
 
 // CR ends a line, and 0x8D too where it is a soft return.
-bool IsLineEnd(std::uint8_t b, bool softReturns) { return b == kCR || (softReturns && b == kSoftReturn); }
+bool IsLineEnd(std::uint8_t b, bool softReturns) { return b == kCr || (softReturns && b == kSoftReturn); }
 
 int ReadAt(platform::File& file, std::uint64_t offset, std::uint8_t* into, std::uint32_t n) {
   if (int code = file.seek(offset); code != 0) return code;
@@ -196,7 +192,7 @@ class MiddleFormatter {
       atLineStart_ = lineEnd || b == 0;
     }
     if (atLineStart_) {
-      if (b == 0 || b == kLF) return;
+      if (b == 0 || b == kLf) return;
       if (lineEnd) {
         sink.bytes(false, kLineEnd, 2);  // an empty line
         return;
@@ -331,7 +327,7 @@ void ChooseHead(LongText& text, const std::uint8_t* base, std::uint32_t headRoom
   if (!text.softReturns) text.headBytes = BeforeCutUtf8Sequence(base, text.headBytes);
   // A head of nothing but bytes a line start passes over holds no line:
   // the text's first line begins in the middle.
-  if (std::all_of(base, base + text.headBytes, [](std::uint8_t b) { return b == 0 || b == kLF; })) {
+  if (std::all_of(base, base + text.headBytes, [](std::uint8_t b) { return b == 0 || b == kLf; })) {
     text.headEndsInLine = false;
     text.headBytes = 0;
   }
@@ -357,7 +353,7 @@ int LayOutHeadAndTail(const Settings& settings, InputBlock& input, std::uint8_t*
   text.middleEnd = behind <= window ? windowStart - 1 + behind : textLength;
   const std::uint32_t tailBytes = textLength - text.middleEnd;
   std::uint32_t at = text.headBytes;
-  if (text.headEndsInLine) base[at++] = kCR;  // ends the cut line 1 in the buffer
+  if (text.headEndsInLine) base[at++] = kCr;  // ends the cut line 1 in the buffer
   std::memcpy(base + at, scratch + 1 + (text.middleEnd - windowStart), tailBytes);
   text.virtualBytes = at + tailBytes;
   if (text.softReturns) SoftReturnsToLineEnds(base, text.virtualBytes);

@@ -1,5 +1,6 @@
 #include "fido_to_zc/message_checks.h"
 
+#include "base/byte_constants.h"
 #include "base/run_log.h"
 #include "config/settings.h"
 #include "fido_to_zc/sender_route.h"
@@ -8,16 +9,12 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::uint32_t kMaxToNameLength = 35;
-constexpr std::uint32_t kMaxFromNameLength = 35;
-constexpr std::uint32_t kMaxSubjectLength = 71;
-constexpr std::uint32_t kMaxDateLength = 19;
 constexpr std::uint32_t kMaxKludgeLines = 64;
 
 // An echomail without a usable origin: the message ID is the only trace of
 // the system that wrote it.
 void SenderFromMessageId(MessageFields& fields, std::uint8_t markMask) {
-  Text<160> sender(UpToFirstAt(fields.senderText));
+  FieldText sender(UpToFirstAt(fields.senderText));
   fields.senderAddress = fields.msgIdAddress;
   if (!fields.msgIdAddress.empty()) {
     sender += fields.msgIdAddress;
@@ -47,12 +44,12 @@ void LogFaults(RunLog& log, const MessageFields& fields) {
 
 }  // namespace
 
-void CloseErrorText(Text<255>& errorText) {
+void CloseErrorText(LineText& errorText) {
   if (errorText.size() > 2) errorText.truncate(errorText.size() - 2);
 }
 
-Text<255> KeywordLineText(std::string_view keywordText) {
-  Text<255> line;
+LineText KeywordLineText(std::string_view keywordText) {
+  LineText line;
   if (keywordText.empty()) return line;
   for (char c : keywordText.substr(1)) {
     if (c == '\r') {
@@ -83,13 +80,13 @@ void CheckOrigin(MessageFields& fields, const MessageLines& lines, std::uint8_t 
 
 // Header texts longer than their fields in a stored message.
 void CheckLengths(MessageFields& fields, std::uint8_t mask) {
-  if (fields.toUserNameLength > kMaxToNameLength)
+  if (fields.toUserNameLength > kNameFieldBytes)
     RecordError(fields, "Empf\x84nger zu lang, ", MarkRule::LengthFaults, mask);
-  if (fields.fromUserNameLength > kMaxFromNameLength)
+  if (fields.fromUserNameLength > kNameFieldBytes)
     RecordError(fields, "Absender zu lang, ", MarkRule::LengthFaults, mask);
-  if (fields.subjectLength > kMaxSubjectLength)
+  if (fields.subjectLength > kSubjectFieldBytes)
     RecordError(fields, "Betreff zu lang, ", MarkRule::LengthFaults, mask);
-  if (fields.dateTimeLength > kMaxDateLength)
+  if (fields.dateTimeLength > kDateFieldBytes)
     RecordError(fields, "Datum zu lang, ", MarkRule::LengthFaults, mask);
 }
 

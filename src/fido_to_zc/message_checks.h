@@ -19,11 +19,11 @@ namespace quenlix {
 
 // Removes the separator behind the last error (", ", or " ," of
 // "Falsche Adresse ,") when the list is longer than 2 bytes.
-void CloseErrorText(Text<255>& errorText);
+void CloseErrorText(LineText& errorText);
 
 // The keywords as one run-log text: the leading CR dropped, every further
 // CR written as ", ". Empty for an empty list.
-Text<255> KeywordLineText(std::string_view keywordText);
+LineText KeywordLineText(std::string_view keywordText);
 
 // The checks that need the finished sender, receiver and route, in their
 // fixed order (crash, origin, lengths, message ID, address, missing fields,

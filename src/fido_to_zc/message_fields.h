@@ -38,10 +38,10 @@ inline constexpr std::int32_t kNoPosition = -1;
 
 struct MessageFields {
   // ---- first values from the buffer ----
-  Text<160> receiverText;        // EMP
-  Text<160> senderText;          // ABS
-  Text<160> toName;              // toUserName (X-XP-FTO, run log)
-  Text<160> subjectText;         // BET
+  FieldText receiverText;        // EMP
+  FieldText senderText;          // ABS
+  FieldText toName;              // toUserName (X-XP-FTO, run log)
+  FieldText subjectText;         // BET
   Text<32> dateText;             // dateTime, reworked by the date conversion
   Text<32> receiverAddress;      // zone:net/node[.point]
   Text<32> senderAddress;
@@ -57,18 +57,18 @@ struct MessageFields {
   std::uint16_t attribute = 0;   // attribute bits of the packed message
 
   // ---- splitting, area, line scan ----
-  Text<160> area;                // echo area name, upper case; empty for netmail
+  FieldText area;  // echo area name, upper case; empty for netmail
   bool netmail = false;
   std::uint32_t firstLine = 1;   // 2 when the text begins with an empty line
   std::uint32_t lineCount = 0;
-  Text<160> msgId;               // MID
+  FieldText msgId;               // MID
   Text<32> msgIdAddress;         // address part of msgId
-  Text<160> replyId;             // BEZ
-  Text<160> mailer;              // PID or tearline text (MAILER)
+  FieldText replyId;             // BEZ
+  FieldText mailer;              // PID or tearline text (MAILER)
   Text<64> intl;
   Text<5> fromPoint;             // "." + FMPT value
   Text<5> toPoint;               // "." + TOPT value
-  Text<160> fidoFlags;           // FLAGS value and attribute names (X-Fido-Flags)
+  FieldText fidoFlags;           // FLAGS value and attribute names (X-Fido-Flags)
   Text<32> charset;              // CHRS / CHARSET value (X-Charset)
   Text<32> orgCharset;           // value before translation (X-OrgCharSet)
   Text<80> tzutc;                // TZUTC value: the sender's offset (date stage)
@@ -77,11 +77,11 @@ struct MessageFields {
   // The tables the lines went through (the first pass, the gateway pass),
   // for the part of a long text that is not in the buffer.
   std::array<const XlatTable*, 2> lineTables{};
-  Text<255> orgId;               // ORIGID (X-XP-ORGMID)
-  Text<255> orgRef;              // ORIGREF (X-XP-ORGREF)
-  Text<255> replyAddress;        // REPLYADDR
-  Text<255> route;               // PATH values, Via systems; ROT once the sender is finished
-  Text<255> fromText;            // gateway sender text (FROM: line)
+  LineText orgId;         // ORIGID (X-XP-ORGMID)
+  LineText orgRef;        // ORIGREF (X-XP-ORGREF)
+  LineText replyAddress;  // REPLYADDR
+  LineText route;         // PATH values, Via systems; ROT once the sender is finished
+  LineText fromText;      // gateway sender text (FROM: line)
   bool fromLineFound = false;
   std::uint32_t kludgeCount = 0;
   bool noTextLines = false;      // netmail without text lines after the first
@@ -106,7 +106,7 @@ struct MessageFields {
   // ---- sender, receiver, route ----
   Text<80> fullName;             // gateway sender's name
   bool fileAttach = false;
-  Text<160> fileName;            // FILE
+  FieldText fileName;            // FILE
   bool crash = false;            // X-XP_F: 8
   // Set by a step that ends the conversion of this message on request (the
   // empty file attach with DELETE_EMPTY): nothing is written, neither to
@@ -114,13 +114,13 @@ struct MessageFields {
   bool discard = false;
 
   // ---- date ----
-  Text<160> edaText;             // EDA
+  FieldText edaText;             // EDA
   Text<32> orgDate;              // X-OrgDat
 
   // ---- checks and fault marking ----
   bool faulty = false;
-  Text<255> keywordText;         // each keyword introduced by a CR
-  Text<255> errorText;           // each error text ends with ", "
+  LineText keywordText;  // each keyword introduced by a CR
+  LineText errorText;    // each error text ends with ", "
 
   // ---- body ----
   std::uint32_t bodyLength = 0;  // LEN of a message that fit into the buffer

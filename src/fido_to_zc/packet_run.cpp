@@ -11,6 +11,7 @@
 #include "fido_to_zc/undeclared_soft_returns.h"
 #include "formats/fido_address.h"
 #include "formats/input_reader.h"
+#include "formats/packed_message.h"
 #include "formats/packed_message_reader.h"
 #include "formats/packet_header.h"
 #include "formats/packet_header_lines.h"
@@ -21,8 +22,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::uint16_t kPacketVersion = 2;
-constexpr std::uint16_t kMessageType = 2;
 // Width of a cell of the packet grid, and how far its columns may reach
 // beyond the first one (three columns of 22).
 constexpr int kGridColumnWidth = 22;

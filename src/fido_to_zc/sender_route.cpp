@@ -29,8 +29,7 @@ std::string_view UpToFirstAt(std::string_view text) {
   return p == std::string_view::npos ? std::string_view() : text.substr(0, p + 1);
 }
 
-Text<255> RouteWithBase(std::string_view route, std::string_view senderText,
-                        std::string_view receiver3D) {
+LineText RouteWithBase(std::string_view route, std::string_view senderText, std::string_view receiver3D) {
   std::string_view base;
   if (route.empty()) {
     base = BehindFirst(BehindFirst(senderText, '@'), ':');
@@ -38,19 +37,19 @@ Text<255> RouteWithBase(std::string_view route, std::string_view senderText,
     base = route;
     if (base.back() == ' ') base.remove_suffix(1);
   }
-  Text<255> result(receiver3D);
+  LineText result(receiver3D);
   result += '!';
   result += base;
   return result;
 }
 
-Text<255> OriginAddress(std::string_view fromLastParenthesis) {
-  std::string_view t = fromLastParenthesis.substr(0, 255);
+LineText OriginAddress(std::string_view fromLastParenthesis) {
+  std::string_view t = fromLastParenthesis.substr(0, LineText::capacity);
   while (!t.empty() && t.back() != ')') t.remove_suffix(1);
   if (!t.empty() && t.front() == '(') t.remove_prefix(1);
   if (!t.empty() && t.back() == ')') t.remove_suffix(1);
   while (!t.empty() && !IsDigit(t.front())) t.remove_prefix(1);
-  return Text<255>(InFrontOfFirst(t, '@'));
+  return LineText(InFrontOfFirst(t, '@'));
 }
 
 std::string_view WithoutPointZero(std::string_view address) {
@@ -74,23 +73,23 @@ void SplitIntl(std::string_view intl, std::string_view toPoint, std::string_view
 // either system ("..\..\x" or "../../etc/passwd"); what is left of a
 // directory name alone ("", ".", "..") names no file and gives an empty
 // name (no FILE line).
-Text<160> AttachFileName(std::string_view subject) {
+FieldText AttachFileName(std::string_view subject) {
   const std::size_t p = subject.find_last_of("\\/");
   const std::string_view name = p == std::string_view::npos ? subject : subject.substr(p + 1);
-  if (name == "." || name == "..") return Text<160>();
+  if (name == "." || name == "..") return FieldText();
   return PlainFileName(name);
 }
 
-Text<80> GatewayFullName(Text<255>& fromText, std::string_view senderText) {
+Text<80> GatewayFullName(LineText& fromText, std::string_view senderText) {
   Text<80> fullName;
   std::size_t open = fromText.view().find('<');
   std::size_t close = fromText.view().find('>');
   if (open != std::string_view::npos && close != std::string_view::npos) {
-    Text<255> old = fromText;
+    LineText old = fromText;
     std::string_view o = old.view();
     if (close > open) {
       fromText = o.substr(open + 1, close - open - 1);
-      Text<255> rest(o.substr(0, open));
+      LineText rest(o.substr(0, open));
       rest += o.substr(close + 1);
       fullName = TrimBlanksView(rest.view());
     } else {
@@ -123,18 +122,17 @@ Text<80> GatewayFullName(Text<255>& fromText, std::string_view senderText) {
   return fullName;
 }
 
-void CutGatewayAddress(Text<255>& fromText) {
+void CutGatewayAddress(LineText& fromText) {
   fromText.truncate(fromText.view().find(' '));
   std::size_t at = fromText.view().find('@');
   if (at == std::string_view::npos) return;
-  Text<255> marked(fromText.view().substr(0, at));
+  LineText marked(fromText.view().substr(0, at));
   marked += " # ";
   marked += fromText.view().substr(at + 1);
   fromText = marked;
 }
 
-Text<160> GatewaySenderText(std::string_view address, std::string_view senderAddress,
-                            Text<80>& fullName) {
+FieldText GatewaySenderText(std::string_view address, std::string_view senderAddress, Text<80>& fullName) {
   if (fullName.empty()) {
     // The user part: what stands in front of the blank of " # ".
     std::size_t hash = address.find('#');
@@ -142,8 +140,8 @@ Text<160> GatewaySenderText(std::string_view address, std::string_view senderAdd
                                                            : address.substr(0, hash - 1);
   }
   fullName = InFrontOfFirst(fullName.view(), '%');
-  if (address.empty()) return Text<160>();
-  Text<160> sender(address);
+  if (address.empty()) return FieldText();
+  FieldText sender(address);
   sender += '@';
   sender += senderAddress;
   sender += " (";
@@ -152,11 +150,11 @@ Text<160> GatewaySenderText(std::string_view address, std::string_view senderAdd
   return sender;
 }
 
-bool MarkInternetSender(Text<160>& senderText, std::string_view fullName) {
+bool MarkInternetSender(FieldText& senderText, std::string_view fullName) {
   std::string_view s = senderText.view();
   std::size_t first = s.find('@');
   if (first == std::string_view::npos || s.find('@', first + 1) == std::string_view::npos) return false;
-  Text<160> marked(s.substr(0, first));
+  FieldText marked(s.substr(0, first));
   marked += " # ";
   marked += s.substr(first + 1);
   if (!fullName.empty()) {
@@ -197,13 +195,13 @@ void SetRouteAndAddresses(const PacketAddresses& addresses, MessageFields& field
   // Echomail names its true origin only in the origin line; the packed
   // message's net/node is that of the last system that packed it.
   if (!fields.netmail && fields.originParenthesis != kNoPosition) {
-    Text<255> address = OriginAddress(OriginFromLastParenthesis(fields, lines));
+    LineText address = OriginAddress(OriginFromLastParenthesis(fields, lines));
     if (address.empty()) {
       fields.originParenthesis = kNoPosition;
     } else {
       // A point 0 is the node itself, written so in every other address of
       // it: the host would file the two forms as two senders.
-      Text<160> sender(UpToFirstAt(fields.senderText));
+      FieldText sender(UpToFirstAt(fields.senderText));
       sender += WithoutPointZero(address);
       fields.senderText = sender;
       fields.senderAddress = WithoutPointZero(address);
@@ -219,10 +217,10 @@ void SetRouteAndAddresses(const PacketAddresses& addresses, MessageFields& field
   if (!fields.intl.empty()) {
     SplitIntl(fields.intl, fields.toPoint, fields.fromPoint, fields.receiverAddress,
               fields.senderAddress);
-    Text<160> receiver(UpToFirstAt(fields.receiverText));
+    FieldText receiver(UpToFirstAt(fields.receiverText));
     receiver += fields.receiverAddress;
     fields.receiverText = receiver;
-    Text<160> sender(UpToFirstAt(fields.senderText));
+    FieldText sender(UpToFirstAt(fields.senderText));
     sender += fields.senderAddress;
     fields.senderText = sender;
     fields.savedSenderText = fields.senderText;
@@ -257,7 +255,7 @@ void FinishSenderAndReceiver(const Settings& settings, const XlatTables& xlat, M
 
   if (settings.transformGate && !fields.fromText.empty()) {
     CutGatewayAddress(fields.fromText);
-    Text<160> sender = GatewaySenderText(fields.fromText, fields.senderAddress, fields.fullName);
+    FieldText sender = GatewaySenderText(fields.fromText, fields.senderAddress, fields.fullName);
     if (sender.empty()) {
       // The gateway text held no address: keep the Fido sender.
       fields.senderText = fields.savedSenderText;
@@ -268,7 +266,7 @@ void FinishSenderAndReceiver(const Settings& settings, const XlatTables& xlat, M
   }
 
   if (!fields.netmail) {
-    Text<160> board(settings.boardPath);
+    FieldText board(settings.boardPath);
     board += fields.receiverText;
     fields.receiverText = board;
   }

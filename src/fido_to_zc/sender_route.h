@@ -49,15 +49,14 @@ std::string_view UpToFirstAt(std::string_view text);
 // route with one trailing blank dropped, or, when there is none, the net/node
 // of senderText (everything behind its first "@" and then its first ":").
 // Returns receiver3D, "!", that route.
-Text<255> RouteWithBase(std::string_view route, std::string_view senderText,
-                        std::string_view receiver3D);
+LineText RouteWithBase(std::string_view route, std::string_view senderText, std::string_view receiver3D);
 
 // The address in an origin line, given the line from its last "(" on:
 // trailing characters dropped back to the ")", the parentheses removed,
 // leading characters dropped up to the first digit, and anything from the
 // first "@" on cut ("2:240/5@fidonet"). Empty when no digit is left, which
 // makes the origin count as missing.
-Text<255> OriginAddress(std::string_view fromLastParenthesis);
+LineText OriginAddress(std::string_view fromLastParenthesis);
 
 // The address without a trailing ".0" (a point 0 is the node itself).
 std::string_view WithoutPointZero(std::string_view address);
@@ -70,7 +69,7 @@ void SplitIntl(std::string_view intl, std::string_view toPoint, std::string_view
 
 // The file name of a file attach: the subject behind its last "\" or "/",
 // made a plain file name (PlainFileName); none for "." or "..".
-Text<160> AttachFileName(std::string_view subject);
+FieldText AttachFileName(std::string_view subject);
 
 // The gateway sender's full name and bare address. From a FROM: text such
 // as "John Doe <jd@example.com>", "jd@example.com (John Doe)" or
@@ -79,24 +78,23 @@ Text<160> AttachFileName(std::string_view subject);
 // angle brackets, the part in quotes, or the part in parentheses (a later
 // kind overriding an earlier one), else the user name of senderText. Quotes or
 // parentheses around the result are removed.
-Text<80> GatewayFullName(Text<255>& fromText, std::string_view senderText);
+Text<80> GatewayFullName(LineText& fromText, std::string_view senderText);
 
 // The gateway address as ABS writes it: cut in front of its first blank,
 // its first "@" written " # " ("jd # example.com").
-void CutGatewayAddress(Text<255>& fromText);
+void CutGatewayAddress(LineText& fromText);
 
 // The ABS text of a gateway mail from the address CutGatewayAddress left:
 // the address, "@", the gateway's senderAddress and the full name in
 // parentheses. An empty fullName becomes the user part of the address; the
 // name is always cut at a "%". Returns empty when the address is empty, so
 // that the caller keeps the sender it had.
-Text<160> GatewaySenderText(std::string_view address, std::string_view senderAddress,
-                            Text<80>& fullName);
+FieldText GatewaySenderText(std::string_view address, std::string_view senderAddress, Text<80>& fullName);
 
 // A fromUserName with an Internet address ("jd@example.com@2:240/5"): the
 // first "@" written " # " and, when fullName is not empty, " (fullName)"
 // appended. Returns false and leaves senderText when there is no second
 // "@" behind the first.
-bool MarkInternetSender(Text<160>& senderText, std::string_view fullName);
+bool MarkInternetSender(FieldText& senderText, std::string_view fullName);
 
 }  // namespace quenlix

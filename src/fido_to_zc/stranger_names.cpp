@@ -32,15 +32,15 @@ bool AreaNameByte(char c) {
 
 }  // namespace
 
-Text<160> PlainFileName(std::string_view name) {
-  Text<160> plain;
+FieldText PlainFileName(std::string_view name) {
+  FieldText plain;
   // "NUL:" is the device as well as "NUL.TXT".
   if (IsDeviceName(name.substr(0, name.find_first_of(".:")))) plain.append('_');
   for (char c : name) plain.append(c == ':' ? '_' : c);
   return plain;
 }
 
-void KeepAreaNameBytes(Text<160>& area) {
+void KeepAreaNameBytes(FieldText& area) {
   const bool pathStep = area.view() == "." || area.view() == "..";
   for (std::size_t i = 0; i < area.size(); ++i) {
     if (pathStep || !AreaNameByte(area[i])) area.at(i) = '_';

@@ -16,13 +16,13 @@ namespace quenlix {
 // whose part before the first "." is a device name (CON, PRN, AUX, NUL,
 // COM1-COM9, LPT1-LPT9, in any case, blanks behind it ignored) gets "_" in
 // front ("PRN.TXT" -> "_PRN.TXT"). Every other name stays as it is.
-Text<160> PlainFileName(std::string_view name);
+FieldText PlainFileName(std::string_view name);
 
 // An area name with only the bytes an area name may hold: a blank (also
 // the 0xFF blank of code page 437), "@" (the board would read as a personal
 // address), a control byte or DEL, and "/" or "\" (a board level of its
 // own, or a step up with "..") become "_"; so do the dots of an area that
 // is "." or "..". An area of plain letters, digits and marks stays as it is.
-void KeepAreaNameBytes(Text<160>& area);
+void KeepAreaNameBytes(FieldText& area);
 
 }  // namespace quenlix

@@ -13,7 +13,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool ReadViaAddress(std::string_view line, std::string_view& netNode, std::uint16_t& net,
                     std::uint16_t& node) {
-  std::string_view t = TrimBlanksView(line.substr(0, 255));
+  std::string_view t = TrimBlanksView(line.substr(0, LineText::capacity));
   std::size_t colon = t.find(':');
   if (colon == std::string_view::npos) return false;
   // Back over the zone digits in front of the colon.

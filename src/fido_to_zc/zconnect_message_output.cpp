@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "config/settings.h"
+#include "formats/packed_message.h"
 
 namespace quenlix {
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr char kKludgeMark = '\x01';
 
 // A header value never carries a line end or another control byte from the
 // packet: a host reader that takes a bare LF for a line end would see a

@@ -22,12 +22,12 @@ inline constexpr char kConsumedReceiverMark = '\xFC';
 inline constexpr std::size_t kHeaderLineLimit = 8192;
 
 struct HeaderLineTable {
-  std::vector<Text255> lines;  // lines[0] is line 1
+  std::vector<LineText> lines;  // lines[0] is line 1
   std::size_t used = 0;        // lines in the current message
 
   std::size_t count() const { return used; }
-  Text255& line(std::size_t index) { return lines[index]; }  // 0-based
-  const Text255& line(std::size_t index) const { return lines[index]; }
+  LineText& line(std::size_t index) { return lines[index]; }  // 0-based
+  const LineText& line(std::size_t index) const { return lines[index]; }
   void clear() { used = 0; }
   bool full() const { return used >= kHeaderLineLimit; }
   // Appends a line, reusing storage left by earlier messages. Returns false
@@ -41,7 +41,7 @@ struct HeaderLineTable {
   // The empty entry behind the current lines, for a reader that builds the
   // next line in place; addSlot then takes it as a line (false, table
   // unchanged, when the table is full).
-  Text255& slot() {
+  LineText& slot() {
     if (used == lines.size()) lines.emplace_back();
     lines[used].clear();
     return lines[used];

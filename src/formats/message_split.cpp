@@ -1,15 +1,11 @@
 #include "formats/message_split.h"
 
+#include "base/byte_constants.h"
 #include "base/byte_scan.h"
 
 namespace quenlix {
 
 namespace {
-
-constexpr std::uint8_t kCR = 0x0D;
-constexpr std::uint8_t kLF = 0x0A;
-// A zero byte inside a text is shown as the section sign of code page 437.
-constexpr std::uint8_t kZeroStandIn = 0xA7;
 
 // The index of the first byte below 32 at or after i, or n. Every byte the
 // split looks at (CR, LF, zero, the control bytes) is below 32; the plain
@@ -29,7 +25,7 @@ TextSplit SplitTextLines(MessageLines& lines, std::uint32_t textOffset, std::uin
     lines.length[1] = 0;
     return TextSplit{};
   }
-  const bool firstIsCR = p[0] == kCR;
+  const bool firstIsCR = p[0] == kCr;
 
   std::uint32_t k = 1;
   // A text that begins with zero bytes skips them like zero bytes at any
@@ -67,15 +63,15 @@ TextSplit SplitTextLines(MessageLines& lines, std::uint32_t textOffset, std::uin
       inZeroRun = false;
       if (IsControlByte(b)) controlSeen = true;
     }
-    if (b == kCR && !atLineStart) {
+    if (b == kCr && !atLineStart) {
       p[i] = 0;
       lines.length[k] = base + i - lines.start[k];
       atLineStart = true;
       ++k;
-    } else if (atLineStart && b != 0 && b != kLF) {
+    } else if (atLineStart && b != 0 && b != kLf) {
       lines.start[k] = base + i;
       atLineStart = false;
-      if (b == kCR) {
+      if (b == kCr) {
         p[i] = 0;
         lines.length[k] = 0;
         ++k;

@@ -42,7 +42,7 @@ void FillNewPacketHeader(PacketHeader& header, const FidoAddress& sender,
   header.setWord(o::minute, Word(created.minute));
   header.setWord(o::second, Word(created.second));
 
-  header.setWord(o::packetVersion, 2);
+  header.setWord(o::packetVersion, kPacketVersion);
   header.setWord(o::baud, 0);
   header.bytes[o::productCodeLow] = ProductCodeFromText(productCodeText);
   header.bytes[o::productCodeHigh] = 0;

@@ -10,6 +10,8 @@
 //  12     word   cost (written as 0)
 //  14     20     dateTime, ending in a zero byte
 // Then four zero-terminated texts: toUserName, fromUserName, subject, text.
+// A line of the text that starts with kKludgeMark is control data (a
+// kludge), not text.
 #pragma once
 
 #include <array>
@@ -22,6 +24,9 @@ namespace quenlix {
 inline constexpr std::size_t kPackedMessageHeaderSize = 34;
 // Bytes of the fixed part before dateTime (messageType .. cost).
 inline constexpr std::size_t kPackedMessageFixedSize = 14;
+// The type word of a message; 0 ends the packet.
+inline constexpr std::uint16_t kMessageType = 2;
+inline constexpr std::uint8_t kKludgeMark = 0x01;
 
 namespace message_offset {
 inline constexpr std::size_t messageType = 0;

@@ -40,6 +40,8 @@
 namespace quenlix {
 
 inline constexpr std::size_t kPacketHeaderSize = 58;
+// The packetVersion of every packet type read and written here.
+inline constexpr std::uint16_t kPacketVersion = 2;
 
 struct PacketHeader {
   std::array<std::uint8_t, kPacketHeaderSize> bytes{};

@@ -11,7 +11,7 @@ namespace quenlix {
 
 // Product names by packet product code 0 to 511.
 struct ProductNames {
-  std::array<Text<255>, 512> names;
+  std::array<LineText, 512> names;
   std::bitset<512> present;
 };
 

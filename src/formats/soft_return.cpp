@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/byte_constants.h"
 #include "base/text_utils.h"
 #include "formats/text_line_kinds.h"
 
@@ -11,14 +12,10 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::uint8_t kSoftReturn = 0x8D;
-constexpr std::uint8_t kCR = 0x0D;
-constexpr std::uint8_t kLF = 0x0A;
-
 // Every 0x8D from found (the first of them, or null) up to end becomes a CR.
 void LineEndsFrom(std::uint8_t* found, std::uint8_t* const end) {
   while (found != nullptr) {
-    *found++ = kCR;
+    *found++ = kCr;
     found = static_cast<std::uint8_t*>(std::memchr(found, kSoftReturn, static_cast<std::size_t>(end - found)));
   }
 }
@@ -35,17 +32,17 @@ CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_
   std::uint32_t i = 0;
   // Line 1 of a text begins at its first byte unless that is a CR or a
   // zero byte.
-  bool atLineStart = afterLineEnd || text[0] == kCR || text[0] == 0;
+  bool atLineStart = afterLineEnd || text[0] == kCr || text[0] == 0;
   while (i < n) {
     if (atLineStart) {
       const std::uint8_t b = text[i];
-      if (b == 0 || b == kLF || b == kCR) {
+      if (b == 0 || b == kLf || b == kCr) {
         ++i;  // passed over, or an empty line
         continue;
       }
     }
     const std::uint32_t start = i;
-    const void* cr = std::memchr(text + i, kCR, n - i);
+    const void* cr = std::memchr(text + i, kCr, n - i);
     std::uint32_t end = cr != nullptr ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(cr) - text) : n;
     i = end + 1;
     atLineStart = true;
@@ -68,25 +65,25 @@ CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_
   return declared;
 }
 
-Text<160> AreaOfText(const std::uint8_t* text, std::uint32_t n) {
-  Text<160> area;
+FieldText AreaOfText(const std::uint8_t* text, std::uint32_t n) {
+  FieldText area;
   if (n == 0) return area;
   // The lines as the split makes them (see LastCharsetDeclaration); the
   // area line is line 1, or line 2 behind an empty line 1.
-  const std::uint32_t firstLine = text[0] == kCR ? 2 : 1;
+  const std::uint32_t firstLine = text[0] == kCr ? 2 : 1;
   std::uint32_t line = 0;
   std::uint32_t i = 0;
-  bool atLineStart = text[0] == kCR || text[0] == 0;
+  bool atLineStart = text[0] == kCr || text[0] == 0;
   while (i < n && line < firstLine) {
     if (atLineStart) {
       const std::uint8_t b = text[i++];
-      if (b == kCR) ++line;  // an empty line
-      if (b == 0 || b == kLF || b == kCR) continue;
+      if (b == kCr) ++line;  // an empty line
+      if (b == 0 || b == kLf || b == kCr) continue;
       --i;
     }
     ++line;
     const std::uint32_t start = i;
-    const void* cr = std::memchr(text + i, kCR, n - i);
+    const void* cr = std::memchr(text + i, kCr, n - i);
     std::uint32_t end = cr != nullptr ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(cr) - text) : n;
     i = end + 1;
     atLineStart = true;

@@ -26,7 +26,7 @@ CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_
 // The echo area the n text bytes name in their AREA line, as the converter
 // reads it (upper case, without blanks at either end; the line is cut at
 // its CR); empty for netmail.
-Text<160> AreaOfText(const std::uint8_t* text, std::uint32_t n);
+FieldText AreaOfText(const std::uint8_t* text, std::uint32_t n);
 
 // Where 0x8D may be the soft return of old editors in the n text bytes:
 // the first 0x8D of a text that declares no character set. Null when the

@@ -38,9 +38,9 @@ std::string_view KludgeValue(std::string_view head, std::size_t blank, KludgePar
   return joined.view();
 }
 
-void ReadAreaLine(std::string_view line, Text<160>& area) {
+void ReadAreaLine(std::string_view line, FieldText& area) {
   area.clear();
-  const Text255 upper = UpperCase(line.substr(0, 255));
+  const LineText upper = UpperCase(line.substr(0, 255));
   if (upper.starts_with("AREA:")) {
     area = upper.view().substr(5);
   } else if (upper.starts_with("\x01"

@@ -45,7 +45,7 @@ inline bool IsCharsetKeyword(std::string_view keyword) { return keyword == "\001
 // The echo area an AREA line names ("AREA:" or 0x01 "AREA:", any case): in
 // upper case, without blanks at either end, from the line's first 255
 // bytes. Empty for any other line.
-void ReadAreaLine(std::string_view line, Text<160>& area);
+void ReadAreaLine(std::string_view line, FieldText& area);
 
 // " * Origin: ", the last line of an echomail's text proper.
 inline bool IsOriginLine(std::string_view line) { return line.starts_with(" * Origin: "); }

@@ -1,5 +1,6 @@
 #include "formats/zconnect_reader.h"
 
+#include "base/byte_constants.h"
 #include "base/byte_scan.h"
 #include "base/text_number.h"
 #include "base/text_utils.h"
@@ -10,13 +11,13 @@ namespace quenlix {
 namespace {
 
 // The bytes of a header with a rule of their own: NUL, LF and CR.
-constexpr StopBytes kHeaderStops{0, 10, 13};
+constexpr StopBytes kHeaderStops{0, kLf, kCr};
 
 }  // namespace
 
 HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
   // Each line is built in the table's next entry.
-  Text255* line = &table.slot();
+  LineText* line = &table.slot();
   while (input.position < input.count) {
     // The ordinary bytes up to the next CR, LF or NUL go to the line at once.
     const std::uint8_t* bytes = input.buffer.data() + input.position;
@@ -28,12 +29,12 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
     std::uint8_t byte = input.buffer[input.position];
     ++input.position;
     AdvanceInput(input, input.position);
-    if (byte == 13) {
+    if (byte == kCr) {
       if (!line->empty()) {
         if (!table.addSlot()) return HeaderRead::tooLong;
         line = &table.slot();
         // The LF of the CR LF goes without another turn of the loop.
-        if (input.position < input.count && input.buffer[input.position] == 10) {
+        if (input.position < input.count && input.buffer[input.position] == kLf) {
           ++input.position;
           AdvanceInput(input, input.position);
         }
@@ -42,7 +43,7 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
       }
       continue;
     }
-    if (byte == 10) continue;
+    if (byte == kLf) continue;
     // A NUL would end the line's text in the table and in every C-string
     // consumer behind it; the host's own reader shows it as 0x14.
     if (byte == 0) byte = 0x14;
@@ -51,7 +52,7 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table) {
   return table.count() > 0 || !line->empty() ? HeaderRead::cutOff : HeaderRead::endOfInput;
 }
 
-bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& value) {
+bool SplitHeaderLine(std::string_view line, LineText& name, std::string_view& value) {
   std::size_t colon = FindChar(line, ':');
   if (colon == std::string_view::npos) return false;
   name = line.substr(0, colon);
@@ -62,7 +63,7 @@ bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& val
 
 std::int32_t HeaderBodyLength(const HeaderLineTable& table) {
   std::int32_t length = 0;
-  Text255 name;
+  LineText name;
   std::string_view value;
   for (std::size_t i = 0; i < table.count(); ++i) {
     std::string_view line = table.line(i).view();
@@ -75,7 +76,7 @@ std::int32_t HeaderBodyLength(const HeaderLineTable& table) {
 
 std::uint64_t BodyBytesFromHere(const InputBlock& input, std::int32_t bodyLength) {
   if (bodyLength <= 0) return 0;
-  const bool lineFeed = input.position < input.count && input.buffer[input.position] == 10;
+  const bool lineFeed = input.position < input.count && input.buffer[input.position] == kLf;
   return static_cast<std::uint64_t>(bodyLength) + (lineFeed ? 1 : 0);
 }
 

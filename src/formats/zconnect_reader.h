@@ -36,7 +36,7 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table);
 // value = the text from the second character behind the colon on (the blank
 // of the written form is skipped unseen; empty when the line ends earlier).
 // Returns false for a line without a colon: the buffer is faulty.
-bool SplitHeaderLine(std::string_view line, Text255& name, std::string_view& value);
+bool SplitHeaderLine(std::string_view line, LineText& name, std::string_view& value);
 
 // The body length a header gives, for the buffer run's check and the
 // converter's copy alike: the number of its last LEN line (a LEN line that

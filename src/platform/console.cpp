@@ -289,15 +289,6 @@ extern "C" void OnEndingSignal(int signalNumber) {
 
 }  // namespace
 
-std::string_view Utf8OfCp437(unsigned char c) {
-  const Utf8Form& f = kUtf8Forms[c];
-  return std::string_view(f.bytes, f.length);
-}
-
-void AppendCp437AsUtf8(std::string_view bytes, std::string& out) {
-  for (char c : bytes) out.append(Utf8OfCp437(static_cast<unsigned char>(c)));
-}
-
 std::string Cp437InCharset(std::string_view bytes, const char* codeset) {
   const std::array<Utf8Form, 256> forms = MakeCharsetForms(codeset);
   std::string out;
@@ -341,11 +332,6 @@ void InitConsole() {
 bool StdoutIsTerminal() {
   Detect();
   return console.stdoutTerminal;
-}
-
-bool StdinIsTerminal() {
-  Detect();
-  return console.stdinTerminal;
 }
 
 void ConsoleWrite(std::string_view bytes) {

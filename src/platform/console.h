@@ -20,7 +20,6 @@ namespace quenlix::platform {
 void InitConsole();
 
 bool StdoutIsTerminal();
-bool StdinIsTerminal();
 
 // Writes bytes to standard output (code page 437, converted to the locale's
 // set).
@@ -68,12 +67,6 @@ void SetCursorVisible(bool visible);
 // terminal.
 void WaitForEnter();
 
-// The UTF-8 form (2 or 3 bytes) of a code page 437 byte from 0x80 on; a
-// byte below 0x80 gives itself. Pure; the views point to constant storage.
-std::string_view Utf8OfCp437(unsigned char c);
-// Appends bytes to out, each byte from 0x80 on as its UTF-8 form and every
-// other byte (control characters included) unchanged.
-void AppendCp437AsUtf8(std::string_view bytes, std::string& out);
 // bytes (code page 437) as the console writes them under a locale whose
 // set is codeset (a name iconv knows; an unknown one gets the plain forms).
 std::string Cp437InCharset(std::string_view bytes, const char* codeset);

@@ -427,16 +427,6 @@ int TruncateFile(const std::string& path, std::uint64_t size) {
   return 0;
 }
 
-int MakeDirectory(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) == 0) return 0;
-  int err = errno;
-  if (err == EEXIST && IsDirectory(path)) return 0;
-  if (err == EEXIST) return kErrAccessDenied;
-  std::string withoutSlash = path;
-  while (withoutSlash.size() > 1 && withoutSlash.back() == '/') withoutSlash.pop_back();
-  return DosErrorFromErrno(err, true, withoutSlash);
-}
-
 // ---- File ----
 
 File::File(File&& other) noexcept
@@ -643,7 +633,6 @@ int OutputFile::openAppendNoFollow(const std::string& path) { return open(path, 
 int OutputFile::open(const std::string& path, bool append, bool refuseLink) {
   if (file_.isOpen()) close();
   used_ = 0;
-  written_ = 0;
   path_ = path;
   if (append) {
     error_ = refuseLink ? file_.openAppendNoFollow(path) : file_.openAppend(path);
@@ -660,7 +649,6 @@ void OutputFile::writeThrough(const void* bytes, std::size_t size) {
     return;
   }
   const char* in = static_cast<const char*>(bytes);
-  written_ += size;
   if (used_ + size <= buffer_.size()) {
     std::memcpy(buffer_.data() + used_, in, size);
     used_ += size;

@@ -153,7 +153,6 @@ int FileSize(const std::string& path, std::uint64_t& bytes);
 // Cuts the file at path to size bytes, as DOS does with a write of no bytes
 // at that position; 0 or DOS error.
 int TruncateFile(const std::string& path, std::uint64_t size);
-int MakeDirectory(const std::string& path);   // 0 or DOS error; 0 when it exists
 
 // A raw byte file. Every call returns 0 or a DOS error number. Closing is
 // checked; the destructor closes silently what is still open.
@@ -233,7 +232,6 @@ class OutputFile {
     if (error_ == 0 && size <= buffer_.size() - used_ && file_.isOpen()) {
       if (size != 0) std::memcpy(buffer_.data() + used_, bytes, size);
       used_ += size;
-      written_ += size;
       return;
     }
     writeThrough(bytes, size);
@@ -241,7 +239,6 @@ class OutputFile {
   void put(char c) {
     if (error_ == 0 && used_ < buffer_.size() && file_.isOpen()) {
       buffer_[used_++] = c;
-      ++written_;
       return;
     }
     writeThrough(&c, 1);
@@ -252,7 +249,6 @@ class OutputFile {
   int close();  // flushes; 0 or the first error
   int error() const { return error_; }
   bool isOpen() const { return file_.isOpen(); }
-  std::uint64_t bytesWritten() const { return written_; }  // since open, buffered bytes included
   const std::string& path() const { return path_; }
 
  private:
@@ -263,7 +259,6 @@ class OutputFile {
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   int error_ = 0;
-  std::uint64_t written_ = 0;
   std::string path_;
 };
 

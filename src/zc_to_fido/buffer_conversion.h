@@ -47,7 +47,7 @@ struct BufferConversion {
   // The start of the run in ZConnect form (UTC) for the Via lines, worked
   // out once for the run.
   bool startDateDone = false;
-  Text<160> startDate;
+  FieldText startDate;
 };
 
 // Appends bytes to the packet. A packet that cannot be written ends the run:

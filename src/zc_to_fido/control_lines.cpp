@@ -73,9 +73,9 @@ const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_vie
   return nullptr;
 }
 
-Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool personal,
-                            bool newMsgId, std::uint32_t packedMessages) {
-  Text<160> id(messageId);
+FieldText OutgoingMessageId(std::string_view messageId, bool seenBefore, bool personal, bool newMsgId,
+                            std::uint32_t packedMessages) {
+  FieldText id(messageId);
   if (!seenBefore || !(personal || newMsgId) || messageId.size() < 8) return id;
   std::string_view head = messageId.substr(0, messageId.size() - 8);
   std::uint32_t serial = 0;
@@ -120,24 +120,24 @@ Text<8> TzutcValue(int offsetMinutes) {
   return value;
 }
 
-Text<160> ProgramIdentification(const Settings& settings, std::string_view mailer) {
-  if (settings.ownPid) return Text<160>(settings.ownPid->view());
+FieldText ProgramIdentification(const Settings& settings, std::string_view mailer) {
+  if (settings.ownPid) return FieldText(settings.ownPid->view());
   constexpr std::string_view kCrossPoint = "CrossPoint v";
-  if (!mailer.starts_with(kCrossPoint)) return Text<160>(mailer);
+  if (!mailer.starts_with(kCrossPoint)) return FieldText(mailer);
   std::string_view rest = mailer.substr(kCrossPoint.size());  // behind the first " v"
   std::size_t blank = FindChar(rest, ' ');
   std::string_view version =
       blank == std::string_view::npos ? std::string_view() : rest.substr(0, blank);
   if (version.size() > 7) version = version.substr(0, 7);
-  Text<160> pid(settings.os2Host ? "XP/2 " : "XP+");
+  FieldText pid(settings.os2Host ? "XP/2 " : "XP+");
   pid.append(version);
   return pid;
 }
 
 void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view receiver,
                           MessageWriter& out) {
-  Text255 collected;
-  Text255 name;
+  LineText collected;
+  LineText name;
   for (std::size_t i = 0; i < context.table.count(); ++i) {
     std::string_view line = context.table.line(i).view();
     std::size_t colon = FindChar(line, ':');
@@ -145,7 +145,7 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
     name = line.substr(0, colon);
     UpperCaseInPlace(name.data(), name.size());
     // A line that ends at its colon lists the colon itself, as the host does.
-    Text<160> value(colon + 1 == line.size() ? line.substr(colon)
+    FieldText value(colon + 1 == line.size()   ? line.substr(colon)
                     : colon + 2 <= line.size() ? line.substr(colon + 2)
                                                : std::string_view());
     FindAreaForBoard(context.settings, context.addresses.receiver3D.view(), value);
@@ -226,7 +226,7 @@ void WriteKludgeLines(const Settings& settings, std::string_view outgoingId, ZCo
 void WriteGatewayHeader(const ControlLineContext& context, const ZConnectFields& fields, MessageWriter& out) {
   const Settings& settings = context.settings;
   Line(out, {"To: ", fields.gatewayAddress.view()});
-  for (int i = 0; i < settings.gateHeaderCount && i < 4; ++i) {
+  for (int i = 0; i < settings.gateHeaderCount && i < static_cast<int>(settings.gateHeader.size()); ++i) {
     const Text<96>& header = settings.gateHeader[static_cast<std::size_t>(i)];
     if (header.empty()) break;
     AppendTextLine(out, header.view());
@@ -239,7 +239,7 @@ void WriteGatewayHeader(const ControlLineContext& context, const ZConnectFields&
 
 void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields, MessageWriter& out) {
   const Settings& settings = context.settings;
-  Text<160> outgoingId = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal, settings.newMsgId,
+  FieldText outgoingId = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal, settings.newMsgId,
                                            context.packedMessages);
   CompleteFlagText(settings, fields);
   WriteAddressLines(context, fields, out);

@@ -54,8 +54,8 @@ const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_vie
 // hexadecimal number are stepped packedMessages times (rotate right by one
 // bit, plus 1), in at most 65 steps however large the counter. Everything
 // else keeps messageId.
-Text<160> OutgoingMessageId(std::string_view messageId, bool seenBefore, bool personal,
-                            bool newMsgId, std::uint32_t packedMessages);
+FieldText OutgoingMessageId(std::string_view messageId, bool seenBefore, bool personal, bool newMsgId,
+                            std::uint32_t packedMessages);
 
 // The CHRS name of a ZConnect 3.1 CHARSET value: ISO1 "LATIN-1 2", ISO15
 // "LATIN-9 2", UTF-8 "UTF-8 4", US-ASCII "ASCII 1", IBM437 and IBMPC
@@ -77,7 +77,7 @@ Text<8> TzutcValue(int offsetMinutes);
 // The PID text: OWNPID when set; for a MAILER of "CrossPoint v<version> ..."
 // "XP+<version>" ("XP/2 <version>" on OS/2, the version empty when no blank
 // follows it, at most 7 characters); otherwise MAILER as it stands.
-Text<160> ProgramIdentification(const Settings& settings, std::string_view mailer);
+FieldText ProgramIdentification(const Settings& settings, std::string_view mailer);
 
 // The "cc: " lines naming the other receivers of the mail, at most about 70
 // characters of names each. receiver is the receiver of this call as the

@@ -14,7 +14,7 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::size_t kListLine = 255;
+constexpr std::size_t kListLine = LineText::capacity;
 constexpr std::size_t kTextOffset = 34;  // the text stands behind the fixed part
 constexpr std::size_t kCopyBlock = 4096;
 
@@ -55,13 +55,13 @@ void MakeHeaderSafe(std::string& line) {
   }
 }
 
-bool IsMarkedReceiver(const Text255& line) {
+bool IsMarkedReceiver(const LineText& line) {
   return line.size() >= 4 && line[1] == kConsumedReceiverMark && UpperCaseChar(line[0]) == 'E' &&
          UpperCaseChar(line[2]) == 'P' && line[3] == ':';
 }
 
 // Any receiver line, handled or not, in any case of its name.
-bool IsReceiverLine(const Text255& line) {
+bool IsReceiverLine(const LineText& line) {
   if (line.size() < 4 || line[3] != ':') return false;
   if (UpperCaseChar(line[0]) != 'E' || UpperCaseChar(line[2]) != 'P') return false;
   return UpperCaseChar(line[1]) == 'M' || line[1] == kConsumedReceiverMark;
@@ -79,7 +79,7 @@ std::size_t FirstReceiverIndex(const HeaderLineTable& table) {
 // case. False, with its log line, when there is no such file or list.
 bool FindListInFile(const Settings& settings, RunLog& log, std::string_view name, platform::TextReader& reader,
                     std::string& line) {
-  Text255 key("[");
+  LineText key("[");
   key.append(name);
   key.append(']');
   key = UpperCase(key);
@@ -102,7 +102,7 @@ bool FindListInFile(const Settings& settings, RunLog& log, std::string_view name
 // at the end of the table.
 void AddMembers(RunLog& log, HeaderLineTable& table, std::string_view name, platform::TextReader& reader,
                 std::string& line) {
-  Text255 member;
+  LineText member;
   while (reader.readLine(line, kListLine) && !line.empty()) {
     // A header holds only so many lines; the members beyond them are named
     // as not sent rather than dropped without a word.
@@ -161,7 +161,7 @@ namespace {
 // The copy for the import buffer, all or nothing. Returns 0 or the DOS error
 // and in failedPath the file it concerns.
 int AppendDistributionMail(const Settings& settings, const MessageBuffer& message, const HeaderLineTable& table,
-                           std::string_view messageId, std::uint32_t textLength, const Text255& receiverLine,
+                           std::string_view messageId, std::uint32_t textLength, const LineText& receiverLine,
                            const std::string& scratchPath, const std::string& importBuffer, std::string& failedPath) {
   // The text goes through MAIL.TMP, whose size is the LEN of the copy.
   failedPath = scratchPath;
@@ -183,7 +183,7 @@ int AppendDistributionMail(const Settings& settings, const MessageBuffer& messag
   mail.write(receiverLine.view());
   mail.write("\r\n");
   for (std::size_t i = 0; i < table.count(); ++i) {
-    const Text255& line = table.line(i);
+    const LineText& line = table.line(i);
     if (IsReceiverLine(line)) continue;
     if (line.starts_with("LEN: ")) {
       mail.write("LEN: ");
@@ -228,12 +228,12 @@ void WriteDistributionMail(const Settings& settings, RunLog& log, const MessageB
 
   // The receiver of this call is the last handled one; it goes first, as
   // an EMP line again.
-  const Text255* marked = nullptr;
+  const LineText* marked = nullptr;
   for (std::size_t i = 0; i < table.count(); ++i) {
     if (IsMarkedReceiver(table.line(i))) marked = &table.line(i);
   }
   if (marked == nullptr) return;  // no receiver handled: nothing to copy
-  Text255 receiverLine = *marked;
+  LineText receiverLine = *marked;
   receiverLine.at(1) = 'M';
 
   const std::string importBuffer = ImportBufferPath(settings, settings.testMode);

@@ -2,15 +2,13 @@
 
 #include <cstring>
 
+#include "base/byte_constants.h"
 #include "base/date_shift.h"
 #include "base/text_utils.h"
 
 namespace quenlix {
 
 namespace {
-
-constexpr std::uint8_t kCr = 13;
-constexpr std::uint8_t kLf = 10;
 
 // Removes count bytes at from; the zero byte behind the text moves with it.
 void RemoveBytes(std::uint8_t* text, std::size_t& length, std::size_t from, std::size_t count) {
@@ -109,7 +107,7 @@ OriginInBuffer FindOriginInBuffer(const EndLineContext& context, std::size_t len
 bool LastLineOpen(const std::uint8_t* text, std::size_t length) { return length > 0 && text[length - 1] != kCr; }
 
 // The end lines always begin on a line of their own.
-void StartOnOwnLine(Text255& trailer, bool lastLineOpen) {
+void StartOnOwnLine(LineText& trailer, bool lastLineOpen) {
   if (trailer.empty() && lastLineOpen) trailer.append('\r');
 }
 
@@ -126,11 +124,11 @@ void CutOriginLine(std::uint8_t* text, std::size_t& length, std::size_t originSt
 
 // The Via line of personal mail: this point's address and the run's start
 // in universal time.
-void AppendViaLine(const EndLineContext& context, Text255& trailer) {
+void AppendViaLine(const EndLineContext& context, LineText& trailer) {
   const Settings& settings = context.settings;
-  Text<160> worked;
+  FieldText worked;
   if (context.startDate == nullptr) worked = ZConnectDate(settings.start, settings.timeZone.view());
-  const Text<160>& utc = context.startDate != nullptr ? *context.startDate : worked;
+  const FieldText& utc = context.startDate != nullptr ? *context.startDate : worked;
   trailer.append("\x01Via ");
   trailer.append(context.addresses.sender4D.view());
   trailer.append(" @");
@@ -187,7 +185,7 @@ bool TakeOwnTearline(const EndLineContext& context, const OriginInBuffer& origin
 
 // The tearline of board mail that has none of its own (the caller leaves
 // it out with NONE).
-void AppendTearline(const TearlineSetting& tearline, bool lastLineOpen, Text255& trailer) {
+void AppendTearline(const TearlineSetting& tearline, bool lastLineOpen, LineText& trailer) {
   StartOnOwnLine(trailer, lastLineOpen);
   if (tearline.form == TearlineSetting::Form::NotSet || tearline.text.empty()) {
     trailer.append("---\r");
@@ -202,7 +200,7 @@ void AppendTearline(const TearlineSetting& tearline, bool lastLineOpen, Text255&
 // line it gets a CR in front unless the text ends in an empty line: the CR
 // closes an open last line, or leaves an empty line behind a closed one.
 void AppendOriginLine(const Settings& settings, const std::uint8_t* text, std::size_t length, bool lastLineOpen,
-                      Text255& trailer) {
+                      LineText& trailer) {
   if (trailer.empty() && (length < 2 || text[length - 2] != kCr || lastLineOpen)) {
     trailer.append('\r');
   }
@@ -216,7 +214,7 @@ void AppendOriginLine(const Settings& settings, const std::uint8_t* text, std::s
 
 // SEEN-BY and PATH of board mail with this point's net/node, as the
 // settings or the board's path definition ask for them.
-void AppendSeenByAndPath(const EndLineContext& context, bool lastLineOpen, Text255& trailer) {
+void AppendSeenByAndPath(const EndLineContext& context, bool lastLineOpen, LineText& trailer) {
   const Settings& settings = context.settings;
   std::string_view address = context.addresses.sender3D.view();
   std::size_t colon = FindChar(address, ':');
@@ -239,10 +237,10 @@ void AppendSeenByAndPath(const EndLineContext& context, bool lastLineOpen, Text2
 
 }  // namespace
 
-Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length, std::size_t capacity) {
+LineText FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length, std::size_t capacity) {
   const Settings& settings = context.settings;
   const OriginInBuffer origin = FindOriginInBuffer(context, length);
-  Text255 trailer;
+  LineText trailer;
 
   if (context.personal) {
     if (origin.present) CutOriginLine(text, length, origin.start);

@@ -48,7 +48,7 @@ struct EndLineContext {
   std::uint64_t textWritten = 0;     // bytes of the text already written to the packet
   // The run's start as ZConnectDate gives it, when the caller has it at
   // hand; null: worked out here.
-  const Text<160>* startDate = nullptr;
+  const FieldText* startDate = nullptr;
 };
 
 // Works on the text still in the buffer: text[0, length) with a zero byte at
@@ -56,7 +56,6 @@ struct EndLineContext {
 // of personal mail, brings the tearline of board mail into the configured
 // form, and returns the trailer to be written behind the text. length
 // changes with the text, and the zero byte stays behind it.
-Text255 FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length,
-                      std::size_t capacity);
+LineText FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length, std::size_t capacity);
 
 }  // namespace quenlix

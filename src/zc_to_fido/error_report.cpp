@@ -74,7 +74,7 @@ void ReportNotMade(Run& run, const std::string& errorListPath, const std::string
 
 }  // namespace
 
-Text<160> ZConnectNow(const Run& run) { return ZConnectDate(run.settings.start, run.settings.timeZone.view()); }
+FieldText ZConnectNow(const Run& run) { return ZConnectDate(run.settings.start, run.settings.timeZone.view()); }
 
 void WriteErrorReport(Run& run, const std::string& errorListPath) {
   std::uint64_t size = 0;

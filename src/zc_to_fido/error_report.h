@@ -16,7 +16,7 @@ struct Run;
 // with W+1 gives 19971224173000W+1; a zone with minutes shifts by them too
 // (W+5:30). A zone text without an offset shifts by 0. ZConnectDate
 // (base/date_shift.h) does the same for any local time.
-Text<160> ZConnectNow(const Run& run);
+FieldText ZConnectNow(const Run& run);
 
 // Called at the very end of every run, after the error list and the run log
 // are closed; never after a fatal stop. When the error list at errorListPath

@@ -71,9 +71,9 @@ std::int32_t UnixSeconds(std::uint16_t day, std::uint16_t month, std::uint16_t y
                 static_cast<std::int64_t>(n) * 60 + s);
 }
 
-Text255 RequestEntry(std::string_view subjectText, const platform::DateTime& now, bool& syntaxOk) {
+LineText RequestEntry(std::string_view subjectText, const platform::DateTime& now, bool& syntaxOk) {
   syntaxOk = true;
-  Text255 entry;
+  LineText entry;
   for (char c : subjectText) {
     if (c != ' ') entry.append(c);
   }
@@ -83,7 +83,7 @@ Text255 RequestEntry(std::string_view subjectText, const platform::DateTime& now
   std::string_view view = entry.view();
   std::size_t slash = view.find('/');
   if (slash != std::string_view::npos && slash + 1 < view.size() && !StartsDate(view[slash + 1])) {
-    Text255 marked(view.substr(0, slash));
+    LineText marked(view.substr(0, slash));
     marked.append(" !");
     marked.append(view.substr(slash + 1));
     entry = marked;
@@ -102,17 +102,17 @@ Text255 RequestEntry(std::string_view subjectText, const platform::DateTime& now
   return entry;
 }
 
-Text255 EntryWithoutPassword(std::string_view entry) {
+LineText EntryWithoutPassword(std::string_view entry) {
   std::size_t mark = entry.find(" !");
-  if (mark == std::string_view::npos) return Text255(entry);
-  Text255 shown(entry.substr(0, mark));
+  if (mark == std::string_view::npos) return LineText(entry);
+  LineText shown(entry.substr(0, mark));
   std::size_t end = entry.find(' ', mark + 2);
   if (end != std::string_view::npos) shown.append(entry.substr(end));
   return shown;
 }
 
-Text255 SubjectWithoutPassword(std::string_view subjectText) {
-  Text255 shown;
+LineText SubjectWithoutPassword(std::string_view subjectText) {
+  LineText shown;
   std::size_t i = 0;
   while (i < subjectText.size()) {
     char c = subjectText[i];
@@ -147,7 +147,7 @@ void WriteFileRequest(RunLog& log, const platform::DateTime& now, std::string_vi
   bool open = file.open(platform::FindNameIgnoringCase("", fileName)) == 0;
 
   bool syntaxOk = true;
-  Text255 entry = RequestEntry(subjectText, now, syntaxOk);
+  LineText entry = RequestEntry(subjectText, now, syntaxOk);
   if (open && !entry.empty()) {
     file.write(entry.view());
     file.write("\r\n");

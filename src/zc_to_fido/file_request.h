@@ -29,16 +29,16 @@ void WriteFileRequest(RunLog& log, const platform::DateTime& now, std::string_vi
 // " !", date as " +" and HexLong of UnixSeconds), without CR LF. syntaxOk is
 // false when a date part does not read as a number. now stands in for a day
 // of 0. Empty for a subject of blanks alone.
-Text255 RequestEntry(std::string_view subjectText, const platform::DateTime& now, bool& syntaxOk);
+LineText RequestEntry(std::string_view subjectText, const platform::DateTime& now, bool& syntaxOk);
 
 // The entry without its password part (" !" up to the next blank or the
 // end), as it may be shown in the run log.
-Text255 EntryWithoutPassword(std::string_view entry);
+LineText EntryWithoutPassword(std::string_view entry);
 
 // The subject as the run log shows it: every "/" that is followed by a
 // character other than "+", "-" and 0-9, and the text behind it up to the
 // next "/" or the end, are left out.
-Text255 SubjectWithoutPassword(std::string_view subjectText);
+LineText SubjectWithoutPassword(std::string_view subjectText);
 
 // Seconds since 1 January 1970 00:00:00 of the same clock (no zone shift),
 // counting every fourth year as a leap year, in 32-bit arithmetic that wraps

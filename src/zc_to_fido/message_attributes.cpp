@@ -17,7 +17,7 @@ constexpr std::string_view kSerialTag = "\xE6";
 
 }  // namespace
 
-SubjectMarkers TakeSubjectMarkers(Text<160>& subject, Text<160>& flagText) {
+SubjectMarkers TakeSubjectMarkers(FieldText& subject, FieldText& flagText) {
   SubjectMarkers markers;
   if (subject.front() == kSentMarker) DeleteChars(subject, 1, 1);
   if (subject.front() == kCrashMarker) {
@@ -32,7 +32,7 @@ SubjectMarkers TakeSubjectMarkers(Text<160>& subject, Text<160>& flagText) {
     if (tag == kSerialTag) {
       ++markers.serialTurns;
     } else {
-      Text<160> upper(tag);
+      FieldText upper(tag);
       UpperCaseInPlace(upper.data(), upper.size());
       AppendFlagName(flagText, upper.view());
     }
@@ -41,25 +41,24 @@ SubjectMarkers TakeSubjectMarkers(Text<160>& subject, Text<160>& flagText) {
   return markers;
 }
 
-void AppendFlagName(Text<160>& flagText, std::string_view name) {
+void AppendFlagName(FieldText& flagText, std::string_view name) {
   if (!flagText.empty() && flagText.back() != ' ') flagText.append(' ');
   flagText.append(name);
   flagText.append(' ');
 }
 
-void TurnSerialBack(Text<160>& messageId) {
+void TurnSerialBack(FieldText& messageId) {
   std::size_t blank = messageId.view().find(' ');
   std::size_t keep = blank == std::string_view::npos ? 0 : blank + 1;
   std::uint32_t serial = 0;
   if (!ReadHexLong(messageId.view().substr(keep), serial)) return;
   serial = (serial >> 4) | (serial << 28);
-  Text<160> result(messageId.view().substr(0, keep));
+  FieldText result(messageId.view().substr(0, keep));
   result.append(HexLong(serial).view());
   messageId = result;
 }
 
-bool TakeFlagName(std::string_view name, std::uint16_t bit, std::uint16_t& attribute,
-                  Text<160>& flagText) {
+bool TakeFlagName(std::string_view name, std::uint16_t bit, std::uint16_t& attribute, FieldText& flagText) {
   std::string_view flags = flagText.view();
   std::size_t at = flags.find(name);
   if (at == std::string_view::npos) return false;
@@ -74,7 +73,7 @@ bool TakeFlagName(std::string_view name, std::uint16_t bit, std::uint16_t& attri
   return true;
 }
 
-void TakeAllFlagNames(std::uint16_t& attribute, Text<160>& flagText) {
+void TakeAllFlagNames(std::uint16_t& attribute, FieldText& flagText) {
   struct FlagName {
     std::string_view name;
     std::uint16_t bit;

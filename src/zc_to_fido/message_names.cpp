@@ -35,7 +35,7 @@ MessageNames JoinMessageNames(std::string_view to, std::string_view from, std::s
   std::string_view cutSubject = CutToField(subject, kSubjectFieldBytes, utf8);
   names.subjectCut = cutSubject.size() < subject.size();
   subject = cutSubject;
-  constexpr std::size_t kRoom = 255 - 2;
+  constexpr std::size_t kRoom = LineText::capacity - 2;
   if (to.size() > kRoom) to = to.substr(0, kRoom);
   if (from.size() > kRoom - to.size()) from = from.substr(0, kRoom - to.size());
   if (subject.size() > kRoom - to.size() - from.size()) {

@@ -12,12 +12,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/byte_constants.h"
 #include "base/text.h"
 
 namespace quenlix {
-
-inline constexpr std::size_t kNameFieldBytes = 35;
-inline constexpr std::size_t kSubjectFieldBytes = 71;
 
 // The first bytes of text, at most limit of them. In a UTF-8 text the cut
 // never falls inside a character: the bytes of a character that would not
@@ -27,7 +25,7 @@ std::string_view CutToField(std::string_view text, std::size_t limit, bool utf8)
 
 struct MessageNames {
   // to-name, zero byte, from-name, zero byte, subject; at most 255 bytes
-  Text255 joined;
+  LineText joined;
   bool subjectCut = false;  // the subject lost its end to its field
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/byte_constants.h"
 #include "base/byte_scan.h"
 #include "base/date_shift.h"
 #include "formats/input_reader.h"
@@ -13,8 +14,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr std::uint8_t kCr = 13;
-constexpr std::uint8_t kLf = 10;
 // A long text is written in pieces of this size while more than a block of
 // it is still to come; the last three bytes stay for the line joining and
 // the end-line rules, which look back that far.
@@ -26,7 +25,6 @@ constexpr std::size_t kTextKeep = 3;
 // old PATH or SEEN-BY misleads the routing). They are written in the form
 // readers show for forwarded kludges: "@" for the 0x01 at the start of a
 // line, "SEEN+BY:" for "SEEN-BY:".
-constexpr std::uint8_t kKludgeMark = 1;
 constexpr std::uint8_t kShownKludgeMark = '@';
 constexpr std::string_view kSeenBy = "SEEN-BY:";
 constexpr std::size_t kSeenByDash = 4;  // the "-" of "SEEN-BY:"
@@ -262,7 +260,7 @@ std::size_t WriteFinishedText(const Settings& settings, RunLog& log, const Packe
                             conversion.startDateDone ? &conversion.startDate : nullptr};
   std::size_t length = copied.length;
   text[length] = 0;
-  Text255 trailer = FinishMessage(endContext, text, length, kTextRoom);
+  LineText trailer = FinishMessage(endContext, text, length, kTextRoom);
   WritePacket(log, conversion, text, length);
   WritePacket(log, conversion, trailer.data(), trailer.size());
   static constexpr std::uint8_t kZero = 0;

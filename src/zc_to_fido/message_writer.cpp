@@ -1,5 +1,6 @@
 #include "zc_to_fido/message_writer.h"
 
+#include "base/byte_constants.h"
 #include "base/text.h"
 
 namespace quenlix {
@@ -18,7 +19,7 @@ bool AppendTextLine(MessageWriter& out, std::string_view text) { return AppendTe
 bool AppendTextLine(MessageWriter& out, std::initializer_list<std::string_view> parts) {
   std::size_t size = 0;
   for (std::string_view part : parts) size += part.size();
-  if (size > 255) size = 255;
+  if (size > LineText::capacity) size = LineText::capacity;
   if (!MakeRoom(out, size + 1)) return false;
   std::size_t room = size;
   for (std::string_view part : parts) {
@@ -27,7 +28,7 @@ bool AppendTextLine(MessageWriter& out, std::initializer_list<std::string_view> 
     out.length += n;
     room -= n;
   }
-  out.bytes[out.length++] = 13;
+  out.bytes[out.length++] = kCr;
   out.bytes[out.length] = 0;
   return true;
 }

@@ -11,25 +11,25 @@ namespace quenlix {
 
 // Rebuilt from the header lines at the start of every call.
 struct ZConnectFields {
-  Text<160> receiver;        // EMP of this call, later cut to its name part
-  Text<255> fidoTo;          // X-XP-FTO: to-name of board mail
-  Text<255> fTo;             // F-TO: the to-name where X-XP-FTO has none
-  Text<160> sender;          // ABS, later cut to its name part
-  Text<160> subjectText;     // BET
-  Text<160> reference;       // BEZ
-  Text<160> edaText;         // EDA
-  Text<160> mailer;          // MAILER; becomes the PID text
-  Text<160> attachSubject;   // the subject as it stood at the X-XP-ATT line
+  FieldText receiver;        // EMP of this call, later cut to its name part
+  LineText fidoTo;           // X-XP-FTO: to-name of board mail
+  LineText fTo;              // F-TO: the to-name where X-XP-FTO has none
+  FieldText sender;          // ABS, later cut to its name part
+  FieldText subjectText;     // BET
+  FieldText reference;       // BEZ
+  FieldText edaText;         // EDA
+  FieldText mailer;          // MAILER; becomes the PID text
+  FieldText attachSubject;   // the subject as it stood at the X-XP-ATT line
   Text<32> charset;          // X-CHARSET: the CHRS name itself
   Text<32> declaredCharset;  // CHARSET (ZConnect 3.1): the ZConnect name of the set
-  Text<160> flagText{" "};   // FidoNet flag names, each behind a blank
-  Text<255> origId;          // X-XP-ORGMID
-  Text<255> origRef;         // X-XP-ORGREF
+  FieldText flagText{" "};   // FidoNet flag names, each behind a blank
+  LineText origId;           // X-XP-ORGMID
+  LineText origRef;          // X-XP-ORGREF
   std::int32_t bodyLength = 0;  // LEN; 0 when the header has none
   std::uint32_t receiverCount = 0;
   bool personal = false;     // receiver holds "@": netmail
   bool gateway = false;
-  Text<255> gatewayAddress;  // mailbox@domain for the "To: " line
+  LineText gatewayAddress;  // mailbox@domain for the "To: " line
   bool fileAttach = false;
   bool crash = false;
   bool pgpEncrypted = false;
@@ -67,7 +67,7 @@ struct MessageState {
   // A packed message or a request line of this message went out: the run
   // log counts it as converted.
   bool written = false;
-  Text<160> messageId;           // MID, read by the first call only
+  FieldText messageId;  // MID, read by the first call only
 
   void reset() { *this = MessageState{}; }
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/byte_constants.h"
 #include "base/date_shift.h"
 #include "base/little_endian.h"
 #include "base/run_log.h"
@@ -37,7 +38,7 @@ std::string_view AfterAt(std::string_view text) {
 
 // One header line other than a receiver, name upper-cased. Later lines of a
 // name overwrite earlier ones; X-FIDO-FLAGS values add up.
-void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& f, Text<160>& messageId) {
+void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& f, FieldText& messageId) {
   if (n == "X-XP-FTO") {
     f.fidoTo = value;
   } else if (n == "F-TO") {
@@ -115,10 +116,10 @@ void TakeSender(const Settings& settings, ZConnectFields& f) {
 // the message is written.
 void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& conversion, HeaderLineTable& table) {
   ZConnectFields f;  // not "ZConnectFields()": that would clear all its bytes first
-  Text<160>& messageId = conversion.message.messageId;
+  FieldText& messageId = conversion.message.messageId;
   messageId.clear();
   conversion.receiverLines.clear();
-  Text255 name;
+  LineText name;
   std::string_view value;
   for (std::size_t i = 0; i < table.count(); ++i) {
     if (!SplitHeaderLine(table.line(i).view(), name, value)) {
@@ -140,11 +141,11 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
 // means another call is due. An EMP line with an empty value is a receiver
 // too: it must not let the next line take its place and be lost itself.
 void TakeReceiver(HeaderLineTable& table, const std::vector<std::uint32_t>& receiverLines, ZConnectFields& f) {
-  Text255 name;
+  LineText name;
   std::string_view value;
   bool taken = false;
   for (std::uint32_t i : receiverLines) {
-    Text255& line = table.line(i);
+    LineText& line = table.line(i);
     SplitHeaderLine(line.view(), name, value);  // the header read has split it once
     ++f.receiverCount;
     if (name[1] == kConsumedReceiverMark) continue;
@@ -174,10 +175,10 @@ ZConnectFields FieldsOfThisCall(const Settings& settings, RunLog& log, BufferCon
 // Rewrites a receiver outside FidoNet, mailbox#domain@gateway, into the
 // gateway's UUCP user; the mailbox@domain goes into the "To: " line.
 void TransformGateway(ZConnectFields& f) {
-  Text255 work(f.receiver.view());
+  LineText work(f.receiver.view());
   std::size_t p = work.view().find('#');  // 0-based here
   auto insertBlank = [&work](std::size_t at) {
-    Text255 result(work.view().substr(0, at));
+    LineText result(work.view().substr(0, at));
     result.append(' ');
     result.append(work.view().substr(at));
     work = result;
@@ -186,11 +187,11 @@ void TransformGateway(ZConnectFields& f) {
   else p -= 1;
   if (work[p + 2] != ' ') insertBlank(p + 2);
   std::string_view before = BeforeAt(work.view());
-  Text255 address(before.substr(0, p < before.size() ? p : before.size()));
+  LineText address(before.substr(0, p < before.size() ? p : before.size()));
   address.append('@');
   if (p + 3 < before.size()) address.append(before.substr(p + 3));
   f.gatewayAddress = address;
-  Text255 receiver("UUCP@");
+  LineText receiver("UUCP@");
   receiver.append(AfterAt(work.view()));
   f.receiver = receiver;
   f.gateway = true;
@@ -252,7 +253,7 @@ void RefuseFaultyMail(Settings& settings, ErrorList& errors, const ZConnectField
   line += " @ ";
   line += f.toAddressText.view();
   ErrorListLine(errors, line);
-  const Text255 subject = requestMail ? SubjectWithoutPassword(f.subjectText.view()) : Text255(f.subjectText.view());
+  const LineText subject = requestMail ? SubjectWithoutPassword(f.subjectText.view()) : LineText(f.subjectText.view());
   ErrorListLine(errors, std::string("Betreff  : ") + subject.str());
   ErrorListLine(errors, std::string("MsgID    : ") + std::string(messageId));
   ErrorListLine(errors, std::string("Server   : ") + settings.toAdr.str());
@@ -283,13 +284,13 @@ std::uint16_t AttributeWord(ZConnectFields& f) {
 
 // dateTime of the fixed part from the EDA value in the sender's local time:
 // "dd Mmm yy  hh:mm:ss" and its zero byte.
-void WriteDateTime(const Settings& settings, const Text<160>& edaText, std::uint8_t* dateTime) {
-  Text<160> local = edaText;
+void WriteDateTime(const Settings& settings, const FieldText& edaText, std::uint8_t* dateTime) {
+  FieldText local = edaText;
   ShiftDateByZone(local, -1, settings.timeZone.view());
   std::string_view d = local.view();
   std::int32_t month = 0;
   if (!ReadTextNumber(d.substr(4, 2), month) || month < 1 || month > 12) month = 1;
-  Text<20> text;
+  Text<kDateFieldBytes> text;
   text.append(d.substr(6, 2));
   text.append(' ');
   text.append(kMonthAbbreviations[static_cast<std::size_t>(month - 1)]);
@@ -301,15 +302,15 @@ void WriteDateTime(const Settings& settings, const Text<160>& edaText, std::uint
   text.append(d.substr(10, 2));
   text.append(':');
   text.append(d.substr(12, 2));
-  std::memset(dateTime, 0, 20);
-  std::memcpy(dateTime, text.data(), text.size() < 19 ? text.size() : 19);
+  std::memset(dateTime, 0, kDateFieldSize);
+  std::memcpy(dateTime, text.data(), text.size());
 }
 
 // The fixed part at the start of the message buffer.
 void WriteFixedPart(const Settings& settings, const ZConnectFields& f, std::uint16_t attribute, std::uint8_t* buffer) {
   namespace o = message_offset;
   std::memset(buffer, 0, kPackedMessageHeaderSize);
-  PutWord(buffer + o::messageType, 2);
+  PutWord(buffer + o::messageType, kMessageType);
   PutWord(buffer + o::origNet, f.fromNet);
   PutWord(buffer + o::origNode, f.fromNode);
   PutWord(buffer + o::destNet, f.toNet);
@@ -363,7 +364,7 @@ void WriteFirstPart(Run& run, BufferRunAreas& areas, BufferConversion& conversio
   // crash log and the report of a refused mail show them whole.
   const MessageNames names = JoinMessageNames(f.personal ? f.receiver.view() : f.fidoTo.view(), f.sender.view(),
                                               f.subjectText.view(), IsUtf8Chrs(ChrsValue(f)));
-  const Text255& joined = names.joined;
+  const LineText& joined = names.joined;
   std::memcpy(buffer + kPackedMessageHeaderSize, joined.data(), joined.size());
   buffer[kPackedMessageHeaderSize + joined.size()] = 0;
   SpillTarget spillTarget{&run.log, &conversion, f.skip || requestMail};

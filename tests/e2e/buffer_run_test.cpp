@@ -61,17 +61,6 @@ std::string CreatedHeader(const HeaderValues& v) {
 
 const std::string kEndMarker("\0\0", 2);
 
-// The faked clock runs on from its start, so a loaded machine may start the
-// program a second late. Returns that lateness (0 or 1), read from the
-// created header whose clock second should be second.
-int SecondsLate(const std::string& packet, int second) {
-  if (packet.size() < 16) return 0;
-  int got = static_cast<unsigned char>(packet[14]) | static_cast<unsigned char>(packet[15]) << 8;
-  int late = got - second;
-  EXPECT_TRUE(late == 0 || late == 1) << "clock second " << got;
-  return late == 1 ? 1 : 0;
-}
-
 class BufferRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -106,8 +95,7 @@ TEST_F(BufferRun, EmptyBufferGivesHeaderAndEndMarkerFromTheClockAndOptions) {
   HeaderValues v;
   v.origZone = 2, v.origNet = 2480, v.origNode = 5, v.origPoint = 1;
   v.destZone = 2, v.destNet = 2480, v.destNode = 5;
-  int late = SecondsLate(Packet(), 9);
-  v.year = 1997, v.month0 = 2, v.day = 1, v.hour = 13, v.minute = 5, v.second = static_cast<std::uint16_t>(9 + late);
+  v.year = 1997, v.month0 = 2, v.day = 1, v.hour = 13, v.minute = 5, v.second = 9;
   v.productCode = 0x1F;
   v.password = "GEHEIMNI";  // upper-cased by the command line, 8 bytes kept
   EXPECT_EQ(Packet(), CreatedHeader(v) + kEndMarker);
@@ -116,7 +104,7 @@ TEST_F(BufferRun, EmptyBufferGivesHeaderAndEndMarkerFromTheClockAndOptions) {
 
   EXPECT_TRUE(Contains(Log(), OutPath() + "    Brettpfad=/\r\n"
                                           "From 2:2480/5.1 to 2:2480/5\r\n"
-                                          "Date: 01.03.1997  Time: 13:05:0" + std::to_string(9 + late) + "\r\n"
+                                          "Date: 01.03.1997  Time: 13:05:09\r\n"
                                           "Type 2+  001f Version 4.0\r\n"
                                           "\r\n"))
       << Log();
@@ -132,10 +120,9 @@ TEST_F(BufferRun, FakePointNetAddressesThePointAsANode) {
   HeaderValues v;
   v.origZone = 2, v.origNet = 32000, v.origNode = 1, v.origPoint = 0;
   v.destZone = 2, v.destNet = 2480, v.destNode = 5;
-  int late = SecondsLate(Packet(), 58);
-  v.year = 2001, v.month0 = 11, v.day = 31, v.hour = 23, v.minute = 59, v.second = static_cast<std::uint16_t>(58 + late);
+  v.year = 2001, v.month0 = 11, v.day = 31, v.hour = 23, v.minute = 59, v.second = 58;
   EXPECT_EQ(Packet(), CreatedHeader(v) + kEndMarker);
-  EXPECT_TRUE(Contains(Log(), "\r\nFrom 2:32000/1 to 2:2480/5\r\nDate: 31.12.2001  Time: 23:59:5" + std::to_string(8 + late) + "\r\n")) << Log();
+  EXPECT_TRUE(Contains(Log(), "\r\nFrom 2:32000/1 to 2:2480/5\r\nDate: 31.12.2001  Time: 23:59:58\r\n")) << Log();
 }
 
 TEST_F(BufferRun, BoardPathFromTheFirstDefinitionThatBeginsTheReceiverUnlessGivenByH) {
@@ -269,23 +256,23 @@ const std::string kHeader = "ABS: Klaus@2:240/5.3\r\nBET: Test\r\nEDA: 199712241
                             "MID: 2:240/5.3 12345678\r\n";
 const std::string kBody = "Hallo\r\nWelt\r\n";  // LF bytes go, CR ends a Fido line
 
-HeaderValues PointToBoss(int late) {
+HeaderValues PointToBoss() {
   HeaderValues v;
   v.origZone = 2, v.origNet = 240, v.origNode = 5, v.origPoint = 3;
   v.destZone = 2, v.destNet = 240, v.destNode = 5;
-  v.year = 1997, v.month0 = 11, v.day = 24, v.hour = 18, v.minute = 30, v.second = static_cast<std::uint16_t>(late);
+  v.year = 1997, v.month0 = 11, v.day = 24, v.hour = 18, v.minute = 30, v.second = 0;
   return v;
 }
 
 // The netmail to Sysop at 2:240/5.1: private, points in TOPT and FMPT, no
 // INTL inside one zone, the zone of the EDA (W+1) in TZUTC, the text and our
 // Via line in UTC.
-std::string PersonalMessage(std::string_view pidLine, int late) {
+std::string PersonalMessage(std::string_view pidLine) {
   return FixedPart(5, 5, 240, 240, 0x0001, "24 Dec 97  18:30:00") + Z("Sysop") + Z("Klaus") + Z("Test") +
          "\x01TOPT 1\r\x01"
          "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r" +
          std::string(pidLine) + "\x01TZUTC: 0100\rHallo\rWelt\r" +
-         Z("\x01Via 2:240/5.3 @19971224.17300" + std::to_string(late) + ".UTC QUENLIX " + kVersion + "\r");
+         Z("\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX " + kVersion + "\r");
 }
 
 TEST_F(BufferRun, TheLogCountsOnlyTheMailsThatWentOut) {
@@ -320,8 +307,7 @@ TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
   clock.frozenTime = kStart;
   RunResult result = Run(kFrom, kTo, {}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
-  int late = SecondsLate(Packet(), 0);
-  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + PersonalMessage("", late) + kEndMarker);
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage("") + kEndMarker);
   EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n")) << Log();
 }
 
@@ -336,13 +322,11 @@ TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
   // The echomail copy: to "Alle", the area without its board path, the same
   // MSGID (board mail keeps it), tearline, origin, SEEN-BY and PATH with the
   // packet's sender.
-  std::string board =
-      FixedPart(5, 5, 240, 240, 0, "24 Dec 97  18:30:00") + Z("Alle") + Z("Klaus") + Z("Test") +
-      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r\x01TZUTC: 0100\r" + "Hallo\rWelt\r" +
-      Z("---\r * Origin: QUENLIX Version " + kVersion + " (2:240/5.3)\rSEEN-BY: 240/5\r\x01PATH: 240/5\r");
-  int late = SecondsLate(Packet(), 0);
-  EXPECT_EQ(Packet(),
-            CreatedHeader(PointToBoss(late)) + PersonalMessage("\x01PID: XP+3.11\r", late) + board + kEndMarker);
+  std::string board = FixedPart(5, 5, 240, 240, 0, "24 Dec 97  18:30:00") + Z("Alle") + Z("Klaus") + Z("Test") +
+                      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r\x01TZUTC: 0100\r" +
+                      "Hallo\rWelt\r" +
+                      Z("---\r * Origin: QUENLIX Version " + kVersion + " (2:240/5.3)\rSEEN-BY: 240/5\r\x01PATH: 240/5\r");
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage("\x01PID: XP+3.11\r") + board + kEndMarker);
   EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 2 Nachrichten erstellt\r\n")) << Log();
 }
 
@@ -390,8 +374,7 @@ TEST_F(BufferRun, AHeaderLineWithoutColonStopsTheRunAndKeepsWhatWasWritten) {
   EXPECT_TRUE(Contains(result.out, InCLocale("\r\n\r\nFehlerhafter ZConnect-Puffer\r\n"))) << result.out;
   EXPECT_TRUE(Contains(Log(), "Fehlerhafter ZConnect-Puffer\r\n")) << Log();
   // The first message stays, no end marker follows it.
-  int late = SecondsLate(Packet(), 0);
-  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + PersonalMessage("", late));
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage(""));
 }
 
 // A copy of text with each CR LF replaced by lineEnd.
@@ -437,14 +420,13 @@ TEST_F(BufferRun, ALenPastTheEndOfTheBufferIsAFaultyBuffer) {
     env.remove("prog/QUENLIX.TMP");
     env.writeFile("work/IN.ZER", c.buffer);
     RunResult result = Run(kFrom, kTo, {}, clock);
-    int late = SecondsLate(Packet(), 0);
-    const std::string firstMessage = CreatedHeader(PointToBoss(late)) + PersonalMessage("", late);
+    const std::string firstMessage = CreatedHeader(PointToBoss()) + PersonalMessage("");
     if (c.faulty) {
       ExpectFaultyBuffer(result, Log());
       EXPECT_EQ(Packet(), firstMessage);
     } else {
       EXPECT_EQ(result.status, 0) << result.out;
-      EXPECT_EQ(Packet(), firstMessage + PersonalMessage("", late) + kEndMarker);
+      EXPECT_EQ(Packet(), firstMessage + PersonalMessage("") + kEndMarker);
     }
   }
 }
@@ -473,15 +455,13 @@ TEST_F(BufferRun, ABufferThatEndsInsideAHeaderOrHoldsNoMailIsAFaultyBuffer) {
     env.writeFile("work/IN.ZER", c.buffer);
     RunResult result = Run(kFrom, kTo, {}, clock);
     ExpectFaultyBuffer(result, Log());
-    int late = SecondsLate(Packet(), 0);
-    EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + (c.mailBefore ? PersonalMessage("", late) : ""));
+    EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + (c.mailBefore ? PersonalMessage("") : ""));
   }
   // Line ends behind the last mail are no header: the buffer is good.
   env.writeFile("work/IN.ZER", mail + "\r\n\r\n\n");
   RunResult result = Run(kFrom, kTo, {}, clock);
   EXPECT_EQ(result.status, 0) << result.out;
-  int late = SecondsLate(Packet(), 0);
-  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss(late)) + PersonalMessage("", late) + kEndMarker);
+  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage("") + kEndMarker);
 }
 
 TEST_F(BufferRun, BrokenMessagesDoNotCostTheWellFormedOnes) {

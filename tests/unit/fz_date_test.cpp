@@ -144,7 +144,7 @@ TEST(FzDate, ShiftDateByZone) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShiftedDate(c.date, c.direction, c.timeZone).str(), c.result) << c.date << " " << c.direction;
-    Text<160> date(c.date);
+    FieldText date(c.date);
     ShiftDateByZone(date, c.direction, c.timeZone);
     EXPECT_EQ(date.str(), c.result) << c.date;
   }

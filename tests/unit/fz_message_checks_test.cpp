@@ -62,7 +62,7 @@ TEST(MessageChecks, ListsKeepOrderAndAreCutAt255) {
   EXPECT_EQ(many.keywordText.size(), 255u);
 
   // Two bytes or fewer stay as they are.
-  Text<255> shortList(", ");
+  LineText shortList(", ");
   CloseErrorText(shortList);
   EXPECT_EQ(shortList.view(), ", ");
 }

@@ -118,13 +118,13 @@ TEST(SenderRoute, GatewayFullName) {
       {"<jd@example.com>", "jd@example.com", "Gate"},
   };
   for (const Case& c : cases) {
-    Text<255> from(c.from);
+    LineText from(c.from);
     Text<80> name = GatewayFullName(from, "Gate@2:240/5");
     EXPECT_EQ(from.view(), c.fromAfter) << c.from;
     EXPECT_EQ(name.view(), c.fullName) << c.from;
   }
   // A sender text whose name is itself in quotes loses them.
-  Text<255> from("jd@example.com");
+  LineText from("jd@example.com");
   EXPECT_EQ(GatewayFullName(from, "\"Gate\"@2:240/5").view(), "Gate");
 }
 
@@ -142,7 +142,7 @@ TEST(SenderRoute, GatewayAddressAndSenderText) {
       {"@example.com", " # example.com"},
   };
   for (const Cut& c : cuts) {
-    Text<255> from(c.from);
+    LineText from(c.from);
     CutGatewayAddress(from);
     EXPECT_EQ(from.view(), c.address) << c.from;
   }
@@ -169,7 +169,7 @@ TEST(SenderRoute, GatewayAddressAndSenderText) {
 }
 
 TEST(SenderRoute, InternetUserName) {
-  Text<160> sender("jd@example.com@2:240/5");
+  FieldText sender("jd@example.com@2:240/5");
   EXPECT_TRUE(MarkInternetSender(sender, ""));
   EXPECT_EQ(sender.view(), "jd # example.com@2:240/5");
   sender = "jd@example.com@2:240/5";

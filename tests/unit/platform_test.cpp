@@ -436,10 +436,15 @@ TEST(Console, CodePage437InUtf8) {
       {0xAF, "\xC2\xBB"},   {0xB0, "\xE2\x96\x91"}, {0xC4, "\xE2\x94\x80"}, {0xFF, "\xC2\xA0"},
       {0x80, "\xC3\x87"},   {0x9E, "\xE2\x82\xA7"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Utf8OfCp437(c.byte), c.utf8) << int(c.byte);
-  std::string out;
-  AppendCp437AsUtf8("\x99" "ffnen\r\n", out);
-  EXPECT_EQ(out, "\xC3\x96" "ffnen\r\n");
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp437InCharset(std::string(1, static_cast<char>(c.byte)), "UTF-8"), c.utf8) << int(c.byte);
+  }
+  // Control bytes stay as they are.
+  EXPECT_EQ(Cp437InCharset("\x99"
+                           "ffnen\r\n",
+                           "UTF-8"),
+            "\xC3\x96"
+            "ffnen\r\n");
 
   // The names nl_langinfo(CODESET) gives: glibc's, and other libraries'.
   for (const char* yes : {"UTF-8", "utf8", "UTF8", "Utf_8"}) EXPECT_TRUE(CharsetNameIsUtf8(yes)) << yes;

@@ -64,7 +64,7 @@ TEST(StrangerNames, AreaNamesKeepOnlyTheBytesOfAnAreaName) {
        "RGER"},  // an upper-case umlaut is a letter
   };
   for (const Case& c : cases) {
-    Text<160> area(c.area);
+    FieldText area(c.area);
     KeepAreaNameBytes(area);
     EXPECT_EQ(area.view(), c.kept) << c.area;
   }

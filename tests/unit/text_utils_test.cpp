@@ -56,7 +56,7 @@ TEST(TrimBlanks, RemovesOnlyBlanksAtBothEnds) {
       {"", ""},           {"x", "x"},      {" x", "x"},    {"x ", "x"},
   };
   for (const Case& c : cases) {
-    Text255 t(c.in);
+    LineText t(c.in);
     TrimBlanks(t);
     EXPECT_EQ(t.view(), c.out) << '"' << c.in << '"';
     EXPECT_EQ(TrimBlanksView(c.in), c.out);
@@ -74,7 +74,7 @@ TEST(DeleteChars, RulesOfIndexAndCount) {
       {4, 2, "ABC"}, {255, 255, "ABCDE"},
   };
   for (const Case& c : cases) {
-    Text255 t("ABCDE");
+    LineText t("ABCDE");
     DeleteChars(t, c.index, c.count);
     EXPECT_EQ(t.view(), c.out) << "index " << c.index << " count " << c.count;
   }
@@ -83,35 +83,19 @@ TEST(DeleteChars, RulesOfIndexAndCount) {
 TEST(DeleteChars, LongTexts) {
   std::string s;
   for (int i = 0; i < 200; ++i) s += static_cast<char>('A' + i % 26);
-  Text255 t(s);
+  LineText t(s);
   DeleteChars(t, 1, 1);
   EXPECT_EQ(t.view(), s.substr(1));
 
-  Text255 full(std::string(255, 'x'));
+  LineText full(std::string(255, 'x'));
   full.at(254) = 'y';
   DeleteChars(full, 255, 1);
   EXPECT_EQ(full.view(), std::string(254, 'x'));
-  Text255 full2(std::string(254, 'x') + "y");
+  LineText full2(std::string(254, 'x') + "y");
   DeleteChars(full2, 256, 1);  // len + 1: nothing to cut
   EXPECT_EQ(full2.size(), 255u);
   DeleteChars(full2, 1, 254);
   EXPECT_EQ(full2.view(), "y");
-}
-
-TEST(TextFromCString, StopsAtNulOrMaximum) {
-  const char withNul[] = {'A', 'B', '\0', 'C', 'D'};
-  EXPECT_EQ(TextFromCString(withNul, 5).view(), "AB");
-  EXPECT_EQ(TextFromCString(withNul, 1).view(), "A");
-  const char noNul[] = {'1', '2', '3', '4', '5', '6'};
-  EXPECT_EQ(TextFromCString(noNul, 6).view(), "123456");
-  EXPECT_EQ(TextFromCString(noNul, 4).view(), "1234");
-  const char empty[] = {'\0', 'X'};
-  EXPECT_EQ(TextFromCString(empty, 2).view(), "");
-
-  // A 300-byte array without NUL: exactly 255 bytes, never more.
-  std::string big(300, 'z');
-  EXPECT_EQ(TextFromCString(big.data(), 255).size(), 255u);
-  EXPECT_EQ(TextFromCString(big.data(), 160).size(), 160u);
 }
 
 TEST(NumberTexts, HexIsLowerCaseWithLeadingZeros) {

@@ -152,13 +152,13 @@ TEST(SplitHeaderLine, NameBeforeTheFirstColonValueFromTheSecondCharacterBehindIt
       {": v", "", "v"},
   };
   for (const Case& c : cases) {
-    Text255 name;
+    LineText name;
     std::string_view value;
     ASSERT_TRUE(SplitHeaderLine(c.line, name, value)) << c.line;
     EXPECT_EQ(name.view(), c.name) << c.line;
     EXPECT_EQ(value, c.value) << c.line;
   }
-  Text255 name;
+  LineText name;
   std::string_view value;
   EXPECT_FALSE(SplitHeaderLine("no colon here", name, value));
   EXPECT_FALSE(SplitHeaderLine("", name, value));

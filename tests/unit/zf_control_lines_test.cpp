@@ -258,7 +258,7 @@ TEST(FindAreaForBoard, BoardPathsAndPatterns) {
     settings.paths.push_back(Def("", "/EMPTY/", false, false));
     settings.boardPathGiven = c.minusH;
     settings.boardPath = "/BOX/";
-    Text<160> name(c.name);
+    FieldText name(c.name);
     const PathDefinition* found = FindAreaForBoard(settings, "2:240/5", name);
     EXPECT_EQ(name.str(), c.area) << c.name;
     EXPECT_EQ(found, c.definition < 0 ? nullptr : &settings.paths[static_cast<std::size_t>(c.definition)])

@@ -50,7 +50,7 @@ struct Fixture {
     }
     EndLineContext context{settings, addresses, personal, definition,
                            originFound, detector.originStart, 0};
-    Text255 trailer = FinishMessage(context, bytes.data(), length, bytes.size());
+    LineText trailer = FinishMessage(context, bytes.data(), length, bytes.size());
     EXPECT_EQ(bytes[length], 0) << "zero byte lost behind the text";
     return {std::string(reinterpret_cast<const char*>(bytes.data()), length), trailer.str()};
   }

@@ -33,13 +33,15 @@ TEST(SubjectMarkers, TakenFromTheFrontInTheirOrder) {
   };
   // Names from an X-FIDO-FLAGS value end without a blank; a marker name
   // behind them stays a word of its own.
-  Text<160> markedSubject("\xF8" "cra\xF8x");
-  Text<160> joinedFlags("  DIR");
+  FieldText markedSubject(
+      "\xF8"
+      "cra\xF8x");
+  FieldText joinedFlags("  DIR");
   TakeSubjectMarkers(markedSubject, joinedFlags);
   EXPECT_EQ(joinedFlags.str(), "  DIR CRA ");
   for (const Case& c : cases) {
-    Text<160> subject(c.subject);
-    Text<160> flags(" ");
+    FieldText subject(c.subject);
+    FieldText flags(" ");
     SubjectMarkers markers = TakeSubjectMarkers(subject, flags);
     EXPECT_EQ(subject.str(), c.subjectAfter) << c.subject;
     EXPECT_EQ(flags.str(), c.flagsAfter) << c.subject;
@@ -63,7 +65,7 @@ TEST(SubjectMarkers, SerialTurnedBackByFourBits) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    Text<160> id(c.id);
+    FieldText id(c.id);
     TurnSerialBack(id);
     EXPECT_EQ(id.str(), c.expected) << c.id;
   }
@@ -87,7 +89,7 @@ TEST(TakeFlagName, OnlyWholeWordsAndOnlyTheFirstOccurrence) {
       {" ", "CRA", false, " "},
   };
   for (const Case& c : cases) {
-    Text<160> flags(c.flags);
+    FieldText flags(c.flags);
     std::uint16_t attribute = 0x0100;
     bool found = TakeFlagName(c.name, 0x0002, attribute, flags);
     EXPECT_EQ(found, c.found) << c.flags;
@@ -97,7 +99,7 @@ TEST(TakeFlagName, OnlyWholeWordsAndOnlyTheFirstOccurrence) {
 }
 
 TEST(TakeFlagName, AllNamesGiveTheirBitsAndUnknownNamesStay) {
-  Text<160> flags("  DIR PVT RCV SNT TRS ORP LOC FRQ ARQ URQ RRQ RRC FIL K/S HLD CRA IMM");
+  FieldText flags("  DIR PVT RCV SNT TRS ORP LOC FRQ ARQ URQ RRQ RRC FIL K/S HLD CRA IMM");
   std::uint16_t attribute = 0;
   TakeAllFlagNames(attribute, flags);
   // Every named bit but 0x0080 (K/S) and 0x0400.

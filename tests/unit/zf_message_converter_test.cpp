@@ -57,7 +57,10 @@ TEST(ConvertZConnectMessage, OneCallPerReceiverAndTheFaultyMailReport) {
   EXPECT_EQ(table.line(1).str(), "emp: Sysop@2:2480/5");
   // Refused: the error report goes back to the sender's own address.
   EXPECT_EQ(run->settings.reportReceiver.str(), "Hans@2:2480/5.1");
-  EXPECT_EQ(conversion.packet.bytesWritten(), 0u);
+  ASSERT_EQ(conversion.packet.flush(), 0);
+  std::uint64_t written = 1;
+  EXPECT_EQ(platform::FileSize(outPath, written), 0);
+  EXPECT_EQ(written, 0u);                           // nothing of the refused mail went to the packet
   EXPECT_EQ(areas->input.position, buffer.size());  // the text was still read
 
   ++conversion.packedMessages;

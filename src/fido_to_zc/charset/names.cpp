@@ -132,7 +132,7 @@ bool AreaMatches(std::string_view pattern, std::string_view area) {
 CharsetName CharsetOfName(std::string_view declared) {
   // The names are ASCII, and upper-casing maps no other byte into ASCII,
   // so this is a comparison without regard to ASCII case.
-  const Text255 word = UpperCase(declared.substr(0, declared.find(' ')));
+  const LineText word = UpperCase(declared.substr(0, declared.find(' ')));
   CharsetName result;
   for (const KnownName& known : kKnownNames) {
     if (word == known.fido) {

@@ -163,16 +163,16 @@ bool DecodeMessageCharset(CharsetDecoding& decoding, const CharsetName& set, Mes
   lines.text = out;
   fields.bodyLength = bodyLength;
 
-  Text<160> toName;
-  Text<160> fromName;
-  Text<160> subject;
+  FieldText toName;
+  FieldText fromName;
+  FieldText subject;
   // The length checks judge the fields as they came in the packet: a
   // subject of 71 bytes in CP866 is not too long because it decodes to more.
   DecodeField(decoder, set, texts.toUserName, toName);
   DecodeField(decoder, set, texts.fromUserName, fromName);
   DecodeField(decoder, set, texts.subject, subject);
   SetNameTexts(fields, toName.view(), fromName.view(), subject.view());
-  Text<255> fromText = fields.fromText;
+  LineText fromText = fields.fromText;
   DecodeField(decoder, set, fromText.view(), fields.fromText);
 
   fields.orgCharset = fields.charset;
