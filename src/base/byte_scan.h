@@ -13,7 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
+// The vector forms are built where the compiler targets SSE2, unless the
+// build asks for the plain forms alone (QUENLIX_NO_SIMD); the compiler's
+// own __SSE2__ is left as it is, for the headers that look at it.
+#if defined(__SSE2__) && !defined(QUENLIX_NO_SIMD)
+#define QUENLIX_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -49,7 +53,7 @@ inline std::size_t FindByteBelowPlain(const std::uint8_t* bytes, std::size_t siz
 // size when there is none.
 inline std::size_t FindStopByte(const std::uint8_t* bytes, std::size_t size, StopBytes stops) {
   std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(QUENLIX_SSE2)
   const __m128i a = _mm_set1_epi8(static_cast<char>(stops.a));
   const __m128i b = _mm_set1_epi8(static_cast<char>(stops.b));
   const __m128i c = _mm_set1_epi8(static_cast<char>(stops.c));
@@ -68,7 +72,7 @@ inline std::size_t FindStopByte(const std::uint8_t* bytes, std::size_t size, Sto
 // size when there is none.
 inline std::size_t FindByteBelow(const std::uint8_t* bytes, std::size_t size, std::uint8_t limit) {
   std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(QUENLIX_SSE2)
   if (limit == 0) return size;  // no byte is below 0, and limit - 1 below would wrap
   // A byte is at most limit - 1 exactly when the unsigned minimum of the
   // two is the byte itself; SSE2 has no unsigned compare but this one.
