@@ -446,6 +446,13 @@ File::~File() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+void File::adoptForReading(int fd, const std::string& path) {
+  fd_ = fd;
+  path_ = path;
+  writing_ = false;
+  offset_ = 0;
+}
+
 int File::openRead(const std::string& path) {
   if (fd_ >= 0) close();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -454,10 +461,7 @@ int File::openRead(const std::string& path) {
     ::close(fd);
     return err;
   }
-  fd_ = fd;
-  path_ = path;
-  writing_ = false;
-  offset_ = 0;
+  adoptForReading(fd, path);
   return 0;
 }
 
@@ -481,10 +485,7 @@ int File::openReadPlainFile(const std::string& path, bool& notPlainFile) {
     ::close(fd);
     return err;
   }
-  fd_ = fd;
-  path_ = path;
-  writing_ = false;
-  offset_ = 0;
+  adoptForReading(fd, path);
   return 0;
 }
 

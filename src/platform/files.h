@@ -202,6 +202,8 @@ class File {
 
  private:
   int openForWriting(const std::string& path, int flags, bool refuseLink, int access = 0);
+  // Takes fd, open for reading at its start, as this file's descriptor.
+  void adoptForReading(int fd, const std::string& path);
 
   int fd_ = -1;
   std::string path_;

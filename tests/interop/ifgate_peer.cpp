@@ -8,24 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "interop/peer_files.h"
 #include "support/e2e_harness.h"
 
 namespace quenlix::test {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteAll(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out << bytes;
-}
 
 const char kRoute[] = "p1.f5.n2480.z2.fidonet.org";
 
