@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "fido_to_zc/text_faults.h"
 #include "unit/fz_test_message.h"
 
