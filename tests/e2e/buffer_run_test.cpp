@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "support/e2e_harness.h"
+#include "support/packet_builder.h"
 #include "support/text_lines.h"
 #include "support/usage_text.h"
 
@@ -17,46 +19,12 @@ namespace {
 
 using namespace std::string_literals;
 
-// The 58 header bytes of a created type 2+ packet, from readable values.
-struct HeaderValues {
-  std::uint16_t origZone = 0, origNet = 0, origNode = 0, origPoint = 0;
-  std::uint16_t destZone = 0, destNet = 0, destNode = 0, destPoint = 0;
-  std::uint16_t year = 0, month0 = 0, day = 0, hour = 0, minute = 0, second = 0;
-  std::uint8_t productCode = 0xE9;
-  std::string password;
-};
-
-void Put(std::string& bytes, std::size_t offset, std::uint16_t value) {
-  bytes[offset] = static_cast<char>(value & 0xFF);
-  bytes[offset + 1] = static_cast<char>(value >> 8);
-}
-
-std::string CreatedHeader(const HeaderValues& v) {
-  std::string h(58, '\0');
-  Put(h, 0, v.origNode);
-  Put(h, 2, v.destNode);
-  Put(h, 4, v.year);
-  Put(h, 6, v.month0);
-  Put(h, 8, v.day);
-  Put(h, 10, v.hour);
-  Put(h, 12, v.minute);
-  Put(h, 14, v.second);
-  Put(h, 18, 2);  // packet version
-  Put(h, 20, v.origNet);
-  Put(h, 22, v.destNet);
-  h[24] = static_cast<char>(v.productCode);
-  h[25] = 4;  // revision 4.0
-  h.replace(26, v.password.size(), v.password);
-  Put(h, 34, v.origZone);
-  Put(h, 36, v.destZone);
-  Put(h, 40, 0x0100);  // capability word, bytes swapped
-  Put(h, 44, 0x0001);
-  Put(h, 46, v.origZone);
-  Put(h, 48, v.destZone);
-  Put(h, 50, v.origPoint);
-  Put(h, 52, v.destPoint);
-  h.replace(54, 4, "QLNX");
-  return h;
+// The header of a created packet: type 2+, revision 4.0, our product
+// data; the addresses, the clock and the product code come from the run.
+PacketHeaderValues CreatedHeaderValues() {
+  PacketHeaderValues v;
+  v.productData = "QLNX";
+  return v;
 }
 
 const std::string kEndMarker("\0\0", 2);
@@ -92,13 +60,13 @@ TEST_F(BufferRun, EmptyBufferGivesHeaderAndEndMarkerFromTheClockAndOptions) {
   RunResult result = Run("2:2480/5.1", "2:2480/5", {"-p:geheimnis", "-pc:1f"}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
 
-  HeaderValues v;
-  v.origZone = 2, v.origNet = 2480, v.origNode = 5, v.origPoint = 1;
-  v.destZone = 2, v.destNet = 2480, v.destNode = 5;
-  v.year = 1997, v.month0 = 2, v.day = 1, v.hour = 13, v.minute = 5, v.second = 9;
+  PacketHeaderValues v = CreatedHeaderValues();
+  v.orig = {2, 2480, 5, 1};
+  v.dest = {2, 2480, 5, 0};
+  v.year = 1997, v.month = 3, v.day = 1, v.hour = 13, v.minute = 5, v.second = 9;
   v.productCode = 0x1F;
   v.password = "GEHEIMNI";  // upper-cased by the command line, 8 bytes kept
-  EXPECT_EQ(Packet(), CreatedHeader(v) + kEndMarker);
+  EXPECT_EQ(Packet(), BuildPacketHeader(v) + kEndMarker);
   EXPECT_FALSE(env.exists("work/09B00005.req"));
   EXPECT_FALSE(env.exists("work/09b00005.REQ"));
 
@@ -117,11 +85,11 @@ TEST_F(BufferRun, FakePointNetAddressesThePointAsANode) {
   clock.frozenTime = "2001-12-31 23:59:58";
   RunResult result = Run("2:2480/5.1", "2:2480/5", {"-2d:32000"}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
-  HeaderValues v;
-  v.origZone = 2, v.origNet = 32000, v.origNode = 1, v.origPoint = 0;
-  v.destZone = 2, v.destNet = 2480, v.destNode = 5;
-  v.year = 2001, v.month0 = 11, v.day = 31, v.hour = 23, v.minute = 59, v.second = 58;
-  EXPECT_EQ(Packet(), CreatedHeader(v) + kEndMarker);
+  PacketHeaderValues v = CreatedHeaderValues();
+  v.orig = {2, 32000, 1, 0};
+  v.dest = {2, 2480, 5, 0};
+  v.year = 2001, v.month = 12, v.day = 31, v.hour = 23, v.minute = 59, v.second = 58;
+  EXPECT_EQ(Packet(), BuildPacketHeader(v) + kEndMarker);
   EXPECT_TRUE(Contains(Log(), "\r\nFrom 2:32000/1 to 2:2480/5\r\nDate: 31.12.2001  Time: 23:59:58\r\n")) << Log();
 }
 
@@ -231,20 +199,6 @@ TEST_F(BufferRun, CountsEveryCompleteHeaderAndStepsOverEmptyLines) {
 
 // ---- whole packed messages, worked out by hand from the conversion rules ----
 
-// The fixed part of a packed message: type 2, the four address words, the
-// attribute word, cost 0 and the 20-byte date text.
-std::string FixedPart(std::uint16_t origNode, std::uint16_t destNode, std::uint16_t origNet,
-                      std::uint16_t destNet, std::uint16_t attribute, const std::string& dateTime) {
-  std::string m(14, '\0');
-  Put(m, 0, 2);
-  Put(m, 2, origNode);
-  Put(m, 4, destNode);
-  Put(m, 6, origNet);
-  Put(m, 8, destNet);
-  Put(m, 10, attribute);
-  return m + dateTime + std::string(1, '\0');
-}
-
 std::string Z(std::string_view text) { return std::string(text) + std::string(1, '\0'); }
 
 // Sent from point 2:240/5.3 to its boss 2:240/5, the run started at
@@ -256,23 +210,38 @@ const std::string kHeader = "ABS: Klaus@2:240/5.3\r\nBET: Test\r\nEDA: 199712241
                             "MID: 2:240/5.3 12345678\r\n";
 const std::string kBody = "Hallo\r\nWelt\r\n";  // LF bytes go, CR ends a Fido line
 
-HeaderValues PointToBoss() {
-  HeaderValues v;
-  v.origZone = 2, v.origNet = 240, v.origNode = 5, v.origPoint = 3;
-  v.destZone = 2, v.destNet = 240, v.destNode = 5;
-  v.year = 1997, v.month0 = 11, v.day = 24, v.hour = 18, v.minute = 30, v.second = 0;
-  return v;
+std::string PointToBoss() {
+  PacketHeaderValues v = CreatedHeaderValues();
+  v.orig = {2, 240, 5, 3};
+  v.dest = {2, 240, 5, 0};
+  v.year = 1997, v.month = 12, v.day = 24, v.hour = 18, v.minute = 30, v.second = 0;
+  return BuildPacketHeader(v);
+}
+
+// A packed message of the point's run: 2:240/5 on both sides (the points
+// go into the control lines), dated by the run's clock, from Klaus about
+// "Test".
+PackedMessageValues RunMessage(std::uint16_t attribute, std::string toUserName, std::string text) {
+  PackedMessageValues m;
+  m.origNode = 5, m.destNode = 5, m.origNet = 240, m.destNet = 240;
+  m.attribute = attribute;
+  m.dateTime = "24 Dec 97  18:30:00";
+  m.toUserName = std::move(toUserName);
+  m.fromUserName = "Klaus";
+  m.subject = "Test";
+  m.text = std::move(text);
+  return m;
 }
 
 // The netmail to Sysop at 2:240/5.1: private, points in TOPT and FMPT, no
 // INTL inside one zone, the zone of the EDA (W+1) in TZUTC, the text and our
 // Via line in UTC.
 std::string PersonalMessage(std::string_view pidLine) {
-  return FixedPart(5, 5, 240, 240, 0x0001, "24 Dec 97  18:30:00") + Z("Sysop") + Z("Klaus") + Z("Test") +
-         "\x01TOPT 1\r\x01"
-         "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r" +
-         std::string(pidLine) + "\x01TZUTC: 0100\rHallo\rWelt\r" +
-         Z("\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX " + kVersion + "\r");
+  return BuildPackedMessage(RunMessage(0x0001, "Sysop",
+                                       "\x01TOPT 1\r\x01"
+                                       "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r" +
+                                           std::string(pidLine) + "\x01TZUTC: 0100\rHallo\rWelt\r" +
+                                           "\x01Via 2:240/5.3 @19971224.173000.UTC QUENLIX " + kVersion + "\r"));
 }
 
 TEST_F(BufferRun, TheLogCountsOnlyTheMailsThatWentOut) {
@@ -307,7 +276,7 @@ TEST_F(BufferRun, PersonalMailBecomesAPackedMessageByteForByte) {
   clock.frozenTime = kStart;
   RunResult result = Run(kFrom, kTo, {}, clock);
   ASSERT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage("") + kEndMarker);
+  EXPECT_EQ(Packet(), PointToBoss() + PersonalMessage("") + kEndMarker);
   EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n")) << Log();
 }
 
@@ -322,11 +291,12 @@ TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
   // The echomail copy: to "Alle", the area without its board path, the same
   // MSGID (board mail keeps it), tearline, origin, SEEN-BY and PATH with the
   // packet's sender.
-  std::string board = FixedPart(5, 5, 240, 240, 0, "24 Dec 97  18:30:00") + Z("Alle") + Z("Klaus") + Z("Test") +
-                      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r\x01TZUTC: 0100\r" +
-                      "Hallo\rWelt\r" +
-                      Z("---\r * Origin: QUENLIX Version " + kVersion + " (2:240/5.3)\rSEEN-BY: 240/5\r\x01PATH: 240/5\r");
-  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage("\x01PID: XP+3.11\r") + board + kEndMarker);
+  std::string board = BuildPackedMessage(
+      RunMessage(0, "Alle",
+                 "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r\x01TZUTC: 0100\r" +
+                     std::string("Hallo\rWelt\r") + "---\r * Origin: QUENLIX Version " + kVersion +
+                     " (2:240/5.3)\rSEEN-BY: 240/5\r\x01PATH: 240/5\r"));
+  EXPECT_EQ(Packet(), PointToBoss() + PersonalMessage("\x01PID: XP+3.11\r") + board + kEndMarker);
   EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 2 Nachrichten erstellt\r\n")) << Log();
 }
 
@@ -374,7 +344,7 @@ TEST_F(BufferRun, AHeaderLineWithoutColonStopsTheRunAndKeepsWhatWasWritten) {
   EXPECT_TRUE(Contains(result.out, InCLocale("\r\n\r\nFehlerhafter ZConnect-Puffer\r\n"))) << result.out;
   EXPECT_TRUE(Contains(Log(), "Fehlerhafter ZConnect-Puffer\r\n")) << Log();
   // The first message stays, no end marker follows it.
-  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage(""));
+  EXPECT_EQ(Packet(), PointToBoss() + PersonalMessage(""));
 }
 
 // A copy of text with each CR LF replaced by lineEnd.
@@ -420,7 +390,7 @@ TEST_F(BufferRun, ALenPastTheEndOfTheBufferIsAFaultyBuffer) {
     env.remove("prog/QUENLIX.TMP");
     env.writeFile("work/IN.ZER", c.buffer);
     RunResult result = Run(kFrom, kTo, {}, clock);
-    const std::string firstMessage = CreatedHeader(PointToBoss()) + PersonalMessage("");
+    const std::string firstMessage = PointToBoss() + PersonalMessage("");
     if (c.faulty) {
       ExpectFaultyBuffer(result, Log());
       EXPECT_EQ(Packet(), firstMessage);
@@ -455,13 +425,13 @@ TEST_F(BufferRun, ABufferThatEndsInsideAHeaderOrHoldsNoMailIsAFaultyBuffer) {
     env.writeFile("work/IN.ZER", c.buffer);
     RunResult result = Run(kFrom, kTo, {}, clock);
     ExpectFaultyBuffer(result, Log());
-    EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + (c.mailBefore ? PersonalMessage("") : ""));
+    EXPECT_EQ(Packet(), PointToBoss() + (c.mailBefore ? PersonalMessage("") : ""));
   }
   // Line ends behind the last mail are no header: the buffer is good.
   env.writeFile("work/IN.ZER", mail + "\r\n\r\n\n");
   RunResult result = Run(kFrom, kTo, {}, clock);
   EXPECT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage("") + kEndMarker);
+  EXPECT_EQ(Packet(), PointToBoss() + PersonalMessage("") + kEndMarker);
 }
 
 TEST_F(BufferRun, BrokenMessagesDoNotCostTheWellFormedOnes) {

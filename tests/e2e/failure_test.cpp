@@ -27,6 +27,7 @@
 #include "support/mail_generator.h"
 #include "support/text_lines.h"
 #include "support/usage_text.h"
+#include "support/zconnect_mail.h"
 
 namespace quenlix::test {
 namespace {
@@ -244,8 +245,7 @@ bool WholeMails(const std::string& buffer, std::size_t& count) {
 // One mail of about bytes bytes, for an import buffer that takes a while to
 // copy.
 std::string LargeMail(std::size_t bytes) {
-  return Crlf({"EMP: Hans@2:2426/1000.5", "ABS: QUENLIX", "LEN: " + std::to_string(bytes), ""}) +
-         std::string(bytes, 'x');
+  return ZConnectMail({"EMP: Hans@2:2426/1000.5", "ABS: QUENLIX"}, std::string(bytes, 'x'));
 }
 
 // count mails that are refused: their receiver has no zone.

@@ -13,6 +13,7 @@
 #include "support/e2e_harness.h"
 #include "support/fz_run.h"
 #include "support/packet_builder.h"
+#include "support/zconnect_mail.h"
 
 namespace quenlix::test {
 namespace {
@@ -43,7 +44,7 @@ std::string Netmail(const std::string& to, const std::string& from, const std::s
       Crlf({"EMP: " + to + "@2:2480/5", "ABS: " + from + "@2:2480/5", "BET: " + subject, "EDA: 19970301120509W+1",
             "MID: 2:2480/5 " + serial, "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30"});
   for (const std::string& line : further) header += line + "\r\n";
-  return header + Crlf({"LEN: " + std::to_string(text.size()), ""}) + text;
+  return ZConnectMail(header, text);
 }
 
 const std::vector<std::string> kDecoded = {"X-Charset: IBMPC 2", "X-OrgCharSet: UTF-8 4"};
@@ -135,11 +136,10 @@ TEST_F(FzCharset, EchomailKeepsItsOriginAddress) {
                                  "e (2:240/7)",
                                  "\x01PATH: 240/7 2480/5"});
   EXPECT_EQ(Convert({"LOG=OFF", "PATH=2:2480/ /FIDO/"}, {echo}),
-            Crlf({"EMP: /FIDO/TEST.ECHO", "ABS: Hans Meier@2:240/7", "BET: Test", "EDA: 19970301120509W+1",
-                  "MID: 2:240/7 11223344", "ROT: 2:2480/5!240/7 2480/5", "MAILER: FooMail 1.0", "X_C:", "X-XP-NTP: 30",
-                  "X-XP-FTO: All", "X-Charset: IBMPC 2", "X-OrgCharSet: UTF-8 4", "LEN: " + std::to_string(body.size()),
-                  ""}) +
-                body);
+            ZConnectMail({"EMP: /FIDO/TEST.ECHO", "ABS: Hans Meier@2:240/7", "BET: Test", "EDA: 19970301120509W+1",
+                          "MID: 2:240/7 11223344", "ROT: 2:2480/5!240/7 2480/5", "MAILER: FooMail 1.0",
+                          "X_C:", "X-XP-NTP: 30", "X-XP-FTO: All", "X-Charset: IBMPC 2", "X-OrgCharSet: UTF-8 4"},
+                         body));
 }
 
 TEST_F(FzCharset, Cp866Mail) {
@@ -274,16 +274,15 @@ TEST_F(FzCharset, UndeclaredMail) {
             " * Origin: Moskva (1:234/56.0)", "\x01PATH: 234/56 2480/5"});
   const std::string germanBody = Crlf({"AREA:DE.TALK", "\x01MSGID: 2:240/7 11223344", "Hallo", "welt",
                                        " * Origin: Box (2:240/7)", "\x01PATH: 240/7 2480/5"});
-  EXPECT_EQ(Convert({"LOG=OFF", "PATH=2:2480/ /FIDO/", "DEFAULTCHARSET=RU.* CP866"}, {russian, german}),
-            Crlf({"EMP: /FIDO/RU.POLITICS", "ABS: Hans Meier@1:234/56", "BET: Test", "EDA: 19970301120509W+1",
-                  "MID: 1:234/56.0 12345678", "ROT: 2:2480/5!234/56 2480/5", "BEZ: 1:234/56.0 87654321",
-                  "X_C:", "X-XP-NTP: 30", "X-XP-FTO: All", "X-Charset: IBMPC 2", "X-OrgCharSet: CP866",
-                  "LEN: " + std::to_string(russianBody.size()), ""}) +
-                russianBody +
-                Crlf({"EMP: /FIDO/DE.TALK", "ABS: Hans Meier@2:240/7", "BET: Test", "EDA: 19970301120509W+1",
-                      "MID: 2:240/7 11223344", "ROT: 2:2480/5!240/7 2480/5", "X_C:", "X-XP-NTP: 30", "X-XP-FTO: All",
-                      "LEN: " + std::to_string(germanBody.size()), ""}) +
-                germanBody);
+  EXPECT_EQ(
+      Convert({"LOG=OFF", "PATH=2:2480/ /FIDO/", "DEFAULTCHARSET=RU.* CP866"}, {russian, german}),
+      ZConnectMail({"EMP: /FIDO/RU.POLITICS", "ABS: Hans Meier@1:234/56", "BET: Test", "EDA: 19970301120509W+1",
+                    "MID: 1:234/56.0 12345678", "ROT: 2:2480/5!234/56 2480/5", "BEZ: 1:234/56.0 87654321",
+                    "X_C:", "X-XP-NTP: 30", "X-XP-FTO: All", "X-Charset: IBMPC 2", "X-OrgCharSet: CP866"},
+                   russianBody) +
+          ZConnectMail({"EMP: /FIDO/DE.TALK", "ABS: Hans Meier@2:240/7", "BET: Test", "EDA: 19970301120509W+1",
+                        "MID: 2:240/7 11223344", "ROT: 2:2480/5!240/7 2480/5", "X_C:", "X-XP-NTP: 30", "X-XP-FTO: All"},
+                       germanBody));
 }
 
 // A Greek subject: each word in one script, Greek where code page 437 has

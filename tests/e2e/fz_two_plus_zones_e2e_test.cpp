@@ -7,6 +7,7 @@
 
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
+#include "support/zconnect_mail.h"
 
 namespace quenlix::test {
 namespace {
@@ -30,10 +31,9 @@ TEST(FzTwoPlusZones, ZonesOnlyInTheCopies) {
                                  "FMPT 1",
                                  "Hallo"});
   EXPECT_EQ(env.readFile("work/OUT.ZER"),
-            Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/5.1", "BET: Test", "EDA: 19970301120509W+1",
-                  "MID: 2:2480/5.1 00000001", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30",
-                  "LEN: " + std::to_string(body.size()), ""}) +
-                body);
+            ZConnectMail({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/5.1", "BET: Test", "EDA: 19970301120509W+1",
+                          "MID: 2:2480/5.1 00000001", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30"},
+                         body));
   const std::string log = env.readFile("xp/QUENLIX.LOG");
   EXPECT_NE(log.find("      IN.PKT    Brettpfad=/FIDO/\r\nFrom 2:2480/5.1 to 2:2480/5\r\n"), std::string::npos) << log;
 }

@@ -10,6 +10,7 @@
 #include "support/e2e_harness.h"
 #include "support/fz_run.h"
 #include "support/packet_builder.h"
+#include "support/zconnect_mail.h"
 
 namespace quenlix::test {
 namespace {
@@ -36,7 +37,7 @@ std::string Zmessage(const std::string& eda, const std::string& serial, const st
   std::string header = Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Test", "EDA: " + eda,
                              "MID: 2:2480/5 " + serial, "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30"});
   for (const std::string& line : extra) header += line + "\r\n";
-  return header + Crlf({"LEN: " + std::to_string(body.size()), ""}) + body;
+  return ZConnectMail(header, body);
 }
 
 TEST_F(FzTzutc, DateIsTheSendersLocalTime) {

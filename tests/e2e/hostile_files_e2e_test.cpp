@@ -18,6 +18,7 @@
 #include "support/packet_builder.h"
 #include "support/text_lines.h"
 #include "support/usage_text.h"
+#include "support/zconnect_mail.h"
 
 namespace quenlix::test {
 namespace {
@@ -55,8 +56,7 @@ std::string OneMailPacket(const std::string& text = "Hallo\r") {
 
 // A ZConnect buffer with one board mail whose body is text.
 std::string OneMailBuffer(const std::string& text) {
-  return Crlf({"EMP: /FIDO/TEST", "ABS: Hans@2:2426/1000.5", "BET: Test", "LEN: " + std::to_string(text.size()), ""}) +
-         text;
+  return ZConnectMail({"EMP: /FIDO/TEST", "ABS: Hans@2:2426/1000.5", "BET: Test"}, text);
 }
 
 class HostileFiles : public ::testing::Test {

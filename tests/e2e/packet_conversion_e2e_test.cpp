@@ -9,6 +9,7 @@
 
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
+#include "support/zconnect_mail.h"
 
 namespace quenlix::test {
 namespace {
@@ -37,16 +38,16 @@ class PacketConversionE2e : public ::testing::Test {
   E2eEnv env;
 };
 
-// The header of a netmail of the builder's default values (2:2480/5 to
-// 2:2480/5, 01 Mar 97 13:05:09 local time in W+1) without kludges.
-std::string NetmailHeader(std::string_view to, std::string_view subject, std::size_t length,
-                          std::string_view errors = "MsgId fehlt") {
+// A netmail of the builder's default values (2:2480/5 to 2:2480/5, 01 Mar
+// 97 13:05:09 local time in W+1) without kludges, as -fz writes it.
+std::string NetmailMail(std::string_view to, std::string_view subject, std::string_view body,
+                        std::string_view errors = "MsgId fehlt") {
   std::string header =
       Crlf({"EMP: " + std::string(to) + "@2:2480/5", "ABS: Hans Meier@2:2480/5",
             "BET: " + std::string(subject), "EDA: 19970301120509W+1", "MID: ", "ROT: 2:2480/5!2480/5", "X_C:",
             "X-XP-NTP: 30"});
   header += Crlf({"ERR: " + std::string(errors)});
-  return header + Crlf({"LEN: " + std::to_string(length), ""});
+  return ZConnectMail(header, body);
 }
 
 PackedMessageValues Netmail(std::string to, std::string subject, std::string text) {
@@ -65,12 +66,13 @@ TEST_F(PacketConversionE2e, TextLongerThanTheBufferComesWholeFromThePacket) {
   std::string body;
   for (int line = 0; line < 875; ++line) body += std::string(79, 'y') + "\r\n";
   body[81 + 20] = '\xA7';  // text byte 100: line 2, column 20
+  ASSERT_EQ(body.size(), 875u * 81);  // the LEN of the long mail
   const std::string zer = Convert(BuildPacket({}, {Netmail("Sysop", "Lang", text),
                                                     Netmail("All", "Kurz", "Kurz\r")}));
   // The long body is made of the text's lines as a short one's is; LEN
   // counts it. The message behind it is read on from where the text ended.
-  EXPECT_EQ(zer, NetmailHeader("Sysop", "Lang", 875 * 81, "Null-Bytes, MsgId fehlt") + body +
-                     NetmailHeader("All", "Kurz", 6) + "Kurz\r\n");
+  EXPECT_EQ(zer,
+            NetmailMail("Sysop", "Lang", body, "Null-Bytes, MsgId fehlt") + NetmailMail("All", "Kurz", "Kurz\r\n"));
   EXPECT_EQ(CountLine(), "2");
 }
 
@@ -78,8 +80,7 @@ TEST_F(PacketConversionE2e, SoftReturnsAndALastLineWithoutCr) {
   // No end marker behind the last message, and its text ends without CR.
   std::string packet = BuildPacket({}, {Netmail("All", "Weich", "Zeile 1\x8DZeile 2\rEnde ohne CR")});
   packet.resize(packet.size() - 2);
-  EXPECT_EQ(Convert(packet),
-            NetmailHeader("All", "Weich", 9 + 9 + 14) + "Zeile 1\r\nZeile 2\r\nEnde ohne CR\r\n");
+  EXPECT_EQ(Convert(packet), NetmailMail("All", "Weich", "Zeile 1\r\nZeile 2\r\nEnde ohne CR\r\n"));
 }
 
 // 0x8D ends a line only in a text that declares no character set; in one
@@ -87,7 +88,7 @@ TEST_F(PacketConversionE2e, SoftReturnsAndALastLineWithoutCr) {
 TEST_F(PacketConversionE2e, SoftReturnOnlyWithoutADeclaredCharacterSet) {
   EXPECT_EQ(Convert(BuildPacket(
                 {}, {Netmail("All", "Ital", "cos\215a\r"), Netmail("All", "Ital", "\001CHRS: IBMPC 2\rcos\x8D\r")})),
-            NetmailHeader("All", "Ital", 8) + "cos\r\na\r\n" +
+            NetmailMail("All", "Ital", "cos\r\na\r\n") +
                 Crlf({"EMP: All@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: Ital", "EDA: 19970301120509W+1",
                       "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2", "ERR: MsgId fehlt",
                       "LEN: 22", "", "\001CHRS: IBMPC 2", "cos\x8D"}));
@@ -102,7 +103,7 @@ TEST_F(PacketConversionE2e, PacketCutInsideALaterMessage) {
   const std::string full = BuildPacket({}, {first, second});
   const std::size_t secondStart = 58 + BuildPackedMessage(first).size();
   const std::size_t secondText = secondStart + 14 + 20 + 6 + 11 + 5;
-  const std::string whole = NetmailHeader("All", "Eins", 7) + "Erste\r\n";
+  const std::string whole = NetmailMail("All", "Eins", "Erste\r\n");
   const struct Case {
     const char* what;
     std::size_t size;
@@ -110,8 +111,7 @@ TEST_F(PacketConversionE2e, PacketCutInsideALaterMessage) {
     const char* where;
   } cases[] = {
       {"in the text", secondText + 5,
-       whole + NetmailHeader("Sysop", "Zwei", 7, "Nachricht abgeschnitten, MsgId fehlt") + "Hallo\r\n",
-       "endet im Text"},
+       whole + NetmailMail("Sysop", "Zwei", "Hallo\r\n", "Nachricht abgeschnitten, MsgId fehlt"), "endet im Text"},
       // From-name "Hans Mei", no subject, no text.
       {"in the header texts", secondText - 8,
        whole + Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Mei@2:2480/5", "BET: ", "EDA: 19970301120509W+1",

@@ -21,38 +21,11 @@
 
 #include "support/e2e_harness.h"
 #include "support/mail_generator.h"
+#include "support/packet_reader.h"
 #include "support/zconnect_buffer.h"
 
 namespace quenlix::test {
 namespace {
-
-struct Packed {
-  std::string dateTime, toName, fromName, subject, text;
-};
-
-std::vector<Packed> ParsePacket(const std::string& bytes) {
-  std::vector<Packed> out;
-  std::size_t pos = 58;
-  auto cstring = [&bytes, &pos](std::string& to) {
-    std::size_t end = bytes.find('\0', pos);
-    if (end == std::string::npos) return false;
-    to = bytes.substr(pos, end - pos);
-    pos = end + 1;
-    return true;
-  };
-  while (pos + 2 <= bytes.size()) {
-    unsigned type = static_cast<unsigned char>(bytes[pos]) | (static_cast<unsigned char>(bytes[pos + 1]) << 8);
-    if (type == 0) return out;
-    if (type != 2 || pos + 34 > bytes.size()) break;
-    Packed p;
-    p.dateTime = std::string(bytes.c_str() + pos + 14);
-    pos += 34;
-    if (!cstring(p.toName) || !cstring(p.fromName) || !cstring(p.subject) || !cstring(p.text)) break;
-    out.push_back(std::move(p));
-  }
-  ADD_FAILURE() << "packet damaged or without end marker at " << pos;
-  return out;
-}
 
 std::vector<std::string> SplitAtCr(const std::string& text) {
   std::vector<std::string> lines;
@@ -156,14 +129,16 @@ TEST_P(RoundTripTest, CountsAndTextLinesSurviveBothDirections) {
   RunResult zf = env.run({"-zf", "-h/FIDO/", env.path("work/FZ.ZER"), env.path("work/BACK.PKT"), "2:2426/1000.5",
                           "2:2426/1000"});
   ASSERT_EQ(zf.status, 0) << zf.out;
-  std::vector<Packed> back = ParsePacket(env.readFile("work/BACK.PKT"));
+  const ReadPacket packet = ReadPacketStrictly(env.readFile("work/BACK.PKT"));
+  EXPECT_TRUE(packet.ok) << packet.fault;
+  const std::vector<PackedMessageValues>& back = packet.messages;
   ASSERT_EQ(back.size(), zc.size());
 
   for (std::size_t i = 0; i < sent.size(); ++i) {
     SCOPED_TRACE("message " + std::to_string(i + 1) + ", subject " + sent[i].subject);
     EXPECT_EQ(back[i].dateTime, sent[i].dateTime);
-    EXPECT_EQ(back[i].toName, sent[i].toName);
-    EXPECT_EQ(back[i].fromName, sent[i].fromName);
+    EXPECT_EQ(back[i].toUserName, sent[i].toName);
+    EXPECT_EQ(back[i].fromUserName, sent[i].fromName);
     EXPECT_EQ(back[i].subject, sent[i].subject);  // the generated ones fit the field
     EXPECT_TRUE(ContainsRun(SplitAtCr(back[i].text), LinesSentOn(sent[i])))
         << "text lines lost or changed; text begins: " << back[i].text.substr(0, 300);

@@ -12,6 +12,7 @@
 #include "support/e2e_harness.h"
 #include "support/text_lines.h"
 #include "support/usage_text.h"
+#include "support/zconnect_mail.h"
 
 namespace quenlix::test {
 namespace {
@@ -178,7 +179,7 @@ TEST_F(ReportE2e, ARefusedRequestMailIsReportedWithoutItsPassword) {
                                  "*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Hans @ 240/7",
                                  "Betreff  : Bilder/Urlaub", "MsgID    : ", "Server   : 2:240/5", ""});
   const std::string report = env.readFile("xp/AUTOEXEC/QUENLIX.ZER");
-  EXPECT_TRUE(report.ends_with("LEN: " + std::to_string(list.size()) + "\r\n\r\n" + list)) << report;
+  EXPECT_TRUE(report.ends_with(ZConnectMail("", list))) << report;
   EXPECT_FALSE(Contains(report, "geheim"));
   // Refused, it asks for nothing: no request line, no request file.
   EXPECT_FALSE(env.exists("work/00f00005.REQ"));

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "support/e2e_harness.h"
+#include "support/packet_builder.h"
 #include "support/text_lines.h"
+#include "support/zconnect_mail.h"
 
 namespace quenlix::test {
 namespace {
@@ -15,33 +17,6 @@ namespace {
 constexpr std::size_t kPacketHeaderSize = 58;
 const std::string kEndMarker("\0\0", 2);
 const std::string kZero("\0", 1);
-
-// One packed message from readable values; body is everything from the
-// first control line to the end lines, without the final zero byte.
-struct Packed {
-  std::uint16_t origNode = 0, destNode = 0, origNet = 0, destNet = 0, attribute = 0;
-  std::string dateTime;  // 19 characters
-  std::string to, from, subject, body;
-
-  std::string Bytes() const {
-    std::string b;
-    auto word = [&b](std::uint16_t v) {
-      b += static_cast<char>(v & 0xFF);
-      b += static_cast<char>(v >> 8);
-    };
-    word(2);
-    word(origNode);
-    word(destNode);
-    word(origNet);
-    word(destNet);
-    word(attribute);
-    word(0);
-    b += dateTime;
-    b.append(20 - dateTime.size(), '\0');
-    b += to + kZero + from + kZero + subject + kZero + body + kZero;
-    return b;
-  }
-};
 
 std::size_t CountOf(const std::string& haystack, const std::string& needle) {
   std::size_t n = 0;
@@ -87,12 +62,12 @@ const std::string kTzutc = "\x01TZUTC: 0100\r";
 const std::string kBoardEnd =
     "---\r * Origin: QUENLIX Version " + kVersion + " (2:2480/5.1)\rSEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
 
-Packed NetmailToSysop() {
-  Packed p;
+PackedMessageValues NetmailToSysop() {
+  PackedMessageValues p;
   p.origNode = 5, p.destNode = 5, p.origNet = 2480, p.destNet = 2480;
   p.attribute = 0x0001;  // PVT
   p.dateTime = "24 Dec 97  18:30:00";
-  p.to = "Sysop", p.from = "Hans Muster", p.subject = "Hallo";
+  p.toUserName = "Sysop", p.fromUserName = "Hans Muster", p.subject = "Hallo";
   return p;
 }
 
@@ -101,12 +76,12 @@ TEST_F(MessageConversion, NetmailFromAPoint) {
             "EDA: 19971224173000W+1", "MID: 2:2480/5.1 0000abcd", "MAILER: CrossPoint v3.11 R",
             "LEN: 21", ""}) +
       "Erste Zeile\r\nZweite\r\n");
-  Packed p = NetmailToSysop();
-  p.body =
+  PackedMessageValues p = NetmailToSysop();
+  p.text =
       "\x01"
       "FMPT 1\r\x01MSGID: 2:2480/5.1 0000abcd\r\x01PID: XP+3.11\r" +
       kTzutc + "Erste Zeile\rZweite\r" + kVia;
-  EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
+  EXPECT_EQ(Messages(), BuildPackedMessage(p) + kEndMarker);
   EXPECT_NE(Log().find("1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n"),
             std::string::npos) << Log();
 }
@@ -139,13 +114,13 @@ TEST_F(MessageConversion, NamesAndSubjectsAreCutToTheirFieldsAndALongSubjectStay
     if (!c.charsetLine.empty()) buffer += c.charsetLine + "\r\n";
     buffer += Crlf({"EDA: 19971224173000W+1", "MID: 2:2480/5.1 0000abcd", "LEN: 7", ""}) + "Hallo\r\n";
     Run(buffer);
-    Packed p = NetmailToSysop();
-    p.to = c.toField, p.from = c.fromField, p.subject = c.subjectField;
-    p.body =
+    PackedMessageValues p = NetmailToSysop();
+    p.toUserName = c.toField, p.fromUserName = c.fromField, p.subject = c.subjectField;
+    p.text =
         "\x01"
         "FMPT 1\r\x01MSGID: 2:2480/5.1 0000abcd\r" +
         std::string(c.charsetLine.empty() ? "" : "\001CHRS: UTF-8 4\r") + kTzutc + c.textStart + "Hallo\r" + kVia;
-    EXPECT_EQ(Messages(), p.Bytes() + kEndMarker) << c.to;
+    EXPECT_EQ(Messages(), BuildPackedMessage(p) + kEndMarker) << c.to;
   }
 }
 
@@ -154,13 +129,13 @@ TEST_F(MessageConversion, EchomailWithJoinedLinesAndTheTrailer) {
   Run(Crlf({"EMP: /FIDO/GERMAN.PROG", "ABS: Hans Muster@2:2480/5.1", "BET: Test", "EDA: 19970101003000W+1",
             "MID: 2:2480/5.1 00000001", "LEN: 24", ""}) +
       "Text mit \r\nLeerzeichen\r\n");
-  Packed p;
+  PackedMessageValues p;
   p.origNode = 5, p.destNode = 5, p.origNet = 2480, p.destNet = 2480;
   p.dateTime = "01 Jan 97  01:30:00";
-  p.to = "Alle", p.from = "Hans Muster", p.subject = "Test";
+  p.toUserName = "Alle", p.fromUserName = "Hans Muster", p.subject = "Test";
   // The line end behind the blank goes; the blank stays between the words.
-  p.body = "AREA:GERMAN.PROG\r\x01MSGID: 2:2480/5.1 00000001\r" + kTzutc + "Text mit Leerzeichen\r" + kBoardEnd;
-  EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
+  p.text = "AREA:GERMAN.PROG\r\x01MSGID: 2:2480/5.1 00000001\r" + kTzutc + "Text mit Leerzeichen\r" + kBoardEnd;
+  EXPECT_EQ(Messages(), BuildPackedMessage(p) + kEndMarker);
 }
 
 TEST_F(MessageConversion, OneCopyPerReceiverWithNewSerialsAndCarbonCopies) {
@@ -169,28 +144,29 @@ TEST_F(MessageConversion, OneCopyPerReceiverWithNewSerialsAndCarbonCopies) {
             "ABS: Hans Muster", "BET: Hallo", "EDA: 19971224173000W+1",
             "MID: 2:2480/5.1 00000001", "LEN: 4", ""}) +
       "Text" + Crlf({"EMP: /FIDO/NEXT", "ABS: X", "LEN: 0", ""}));
-  Packed first = NetmailToSysop();
-  first.body =
+  PackedMessageValues first = NetmailToSysop();
+  first.text =
       "\x01"
       "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" +
       kTzutc + "cc: Otto, TEST\rText\r" + kVia;
   // The second copy: counter 2, 1 -> 80000001 -> c0000001.
-  Packed second = NetmailToSysop();
-  second.destNode = 7, second.to = "Otto";
-  second.body =
+  PackedMessageValues second = NetmailToSysop();
+  second.destNode = 7, second.toUserName = "Otto";
+  second.text =
       "\x01TOPT 2\r\x01"
       "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" +
       kTzutc + "cc: Sysop, TEST\rText\r" + kVia;
   // Board mail keeps the serial of the message.
-  Packed third = NetmailToSysop();
-  third.attribute = 0, third.to = "Alle";
-  third.body = "AREA:TEST\r\x01MSGID: 2:2480/5.1 00000001\r" + kTzutc + "cc: Sysop, Otto\rText\r" + kBoardEnd;
-  Packed fourth;
+  PackedMessageValues third = NetmailToSysop();
+  third.attribute = 0, third.toUserName = "Alle";
+  third.text = "AREA:TEST\r\x01MSGID: 2:2480/5.1 00000001\r" + kTzutc + "cc: Sysop, Otto\rText\r" + kBoardEnd;
+  PackedMessageValues fourth;
   fourth.origNode = 5, fourth.destNode = 5, fourth.origNet = 2480, fourth.destNet = 2480;
   fourth.dateTime = "01 Jan 90  00:00:00";  // no EDA: the default date, without a zone or TZUTC
-  fourth.to = "Alle", fourth.from = "X", fourth.subject = "";
-  fourth.body = "AREA:NEXT\r\x01MSGID: \r" + kBoardEnd;
-  EXPECT_EQ(Messages(), first.Bytes() + second.Bytes() + third.Bytes() + fourth.Bytes() + kEndMarker);
+  fourth.toUserName = "Alle", fourth.fromUserName = "X", fourth.subject = "";
+  fourth.text = "AREA:NEXT\r\x01MSGID: \r" + kBoardEnd;
+  EXPECT_EQ(Messages(), BuildPackedMessage(first) + BuildPackedMessage(second) + BuildPackedMessage(third) +
+                            BuildPackedMessage(fourth) + kEndMarker);
   EXPECT_NE(Log().find("2 Nachrichten konvertiert\r\nEs wurden 4 Nachrichten erstellt\r\n"),
             std::string::npos) << Log();
 }
@@ -214,14 +190,14 @@ TEST_F(MessageConversion, MarkersFlagsAndTheCrashLog) {
   Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1",
             "BET: \x9B\xF8" "CRA\xF8\xF8HLD\xF8Hallo", "EDA: 19971224173000W+1", "MID: m",
             "X-Fido-Flags: DIR", "x-fido-flags: IMM", "EB: ", "SIGNED: PGPCLEAR", "LEN: 0", ""}));
-  Packed p = NetmailToSysop();
+  PackedMessageValues p = NetmailToSysop();
   p.attribute = 0x0001 | 0x0002 | 0x0200 | 0x1000;  // PVT, CRA, HLD, RRQ
-  p.body =
+  p.text =
       "\x01"
       "FMPT 1\r\x01MSGID: m\r\x01"
       "FLAGS  DIR IMM PGPS\r" +
       kTzutc + kVia;
-  EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
+  EXPECT_EQ(Messages(), BuildPackedMessage(p) + kEndMarker);
   EXPECT_NE(Log().find("Sende Crash an Sysop@2:2480/5\r\nBetreff: Hallo\r\n\r\n"), std::string::npos)
       << Log();
 }
@@ -243,22 +219,22 @@ TEST_F(MessageConversion, GatewayMailAndFileAttach) {
             "EDA: 19971224173000W+1", "MID: m", "LEN: 0", "",
             "EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: C:\\FILES\\test.zip",
             "X-XP-ATT: 001", "EDA: 19971224173000W+1", "MID: n", "LEN: 0", ""}));
-  Packed gate = NetmailToSysop();
-  gate.destNet = 246, gate.destNode = 1000, gate.to = "UUCP";
+  PackedMessageValues gate = NetmailToSysop();
+  gate.destNet = 246, gate.destNode = 1000, gate.toUserName = "UUCP";
   // A zone crossing is none here: both packet zones are 2.
-  gate.body =
+  gate.text =
       "\x01"
       "FMPT 1\r\x01MSGID: m\r" +
       kTzutc + "To: box@domain.de\rX-Comment: via Fido\r\r" + kVia;
-  Packed attach = NetmailToSysop();
+  PackedMessageValues attach = NetmailToSysop();
   attach.attribute = 0x0011;  // PVT, FIL
   attach.subject = "TEST.ZIP";
-  attach.body =
+  attach.text =
       "\x01"
       "FMPT 1\r\x01MSGID: n\r\x01"
       "FLAGS KFS\r" +
       kTzutc + kVia;
-  EXPECT_EQ(Messages(), gate.Bytes() + attach.Bytes() + kEndMarker);
+  EXPECT_EQ(Messages(), BuildPackedMessage(gate) + BuildPackedMessage(attach) + kEndMarker);
 }
 
 TEST_F(MessageConversion, RefusedMailsLeaveNothingInThePacket) {
@@ -267,22 +243,21 @@ TEST_F(MessageConversion, RefusedMailsLeaveNothingInThePacket) {
             "EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
             "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "LEN: 4", ""}) + "Text",
       {"-r"});
-  Packed p = NetmailToSysop();
+  PackedMessageValues p = NetmailToSysop();
   // Fourth call, the request mail took its count back: counter 3.
   // 1 -> 80000001 -> c0000001 -> e0000001
-  p.body =
+  p.text =
       "\x01"
       "FMPT 1\r\x01MSGID: 2:2480/5.1 e0000001\r" +
       kTzutc + "Text\r" + kVia;
-  EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
+  EXPECT_EQ(Messages(), BuildPackedMessage(p) + kEndMarker);
   // The error list became the body of the report mail at the end of the
   // run and was deleted then.
   const std::string list =
       Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Otto @ 240/5.7",
             "Betreff  : Hallo", "MsgID    : 2:2480/5.1 00000001", "Server   : 2:2480/5", ""});
   const std::string report = env.readFile("xp/AUTOEXEC/QUENLIX.ZER");
-  EXPECT_NE(report.find("LEN: " + std::to_string(list.size()) + "\r\n\r\n" + list), std::string::npos)
-      << report;
+  EXPECT_NE(report.find(ZConnectMail("", list)), std::string::npos) << report;
   EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
   // Only the mail to Sysop is in the packet: the refused one, the list
   // that reached no one and the request line are no packed messages.
@@ -303,23 +278,23 @@ TEST_F(MessageConversion, ALongTextIsCopiedWholeForEveryReceiver) {
     line[6] = ' ';
     text += line + "\r";
   }
-  Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1",
-            "BET: Hallo", "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001",
-            "LEN: " + std::to_string(body.size()), ""}) +
-      body + Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
-  Packed first = NetmailToSysop();
-  first.body =
+  Run(ZConnectMail({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+                    "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001"},
+                   body) +
+      Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
+  PackedMessageValues first = NetmailToSysop();
+  first.text =
       "\x01"
       "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" +
       kTzutc + text + kVia;
-  Packed second = NetmailToSysop();
-  second.destNode = 7, second.to = "Otto";
-  second.body =
+  PackedMessageValues second = NetmailToSysop();
+  second.destNode = 7, second.toUserName = "Otto";
+  second.text =
       "\x01"
       "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" +
       kTzutc + text + kVia;
   std::string messages = Messages();
-  std::string expected = first.Bytes() + second.Bytes();
+  std::string expected = BuildPackedMessage(first) + BuildPackedMessage(second);
   ASSERT_GE(messages.size(), expected.size());
   EXPECT_TRUE(messages.compare(0, expected.size(), expected) == 0);
   EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r", expected.size()), std::string::npos);
@@ -357,11 +332,11 @@ TEST_F(MessageConversion, KludgesAndSeenByLinesOfAForwardedMailAreTextInTheCopie
     if (line.in.starts_with(" * Origin")) continue;  // the netmail loses its origin line
     text += line.out + "\r";
   }
-  Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: /FIDO/TEST", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
-            "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "LEN: " + std::to_string(body.size()), ""}) +
-      body);
-  Packed netmail = NetmailToSysop();
-  netmail.body =
+  Run(ZConnectMail({"EMP: Sysop@2:2480/5", "EMP: /FIDO/TEST", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+                    "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001"},
+                   body));
+  PackedMessageValues netmail = NetmailToSysop();
+  netmail.text =
       "\x01"
       "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" +
       kTzutc + text + kVia;
@@ -369,11 +344,11 @@ TEST_F(MessageConversion, KludgesAndSeenByLinesOfAForwardedMailAreTextInTheCopie
   // the old tearline in front of it; our SEEN-BY and PATH close it.
   std::string boardText = text;
   boardText.insert(boardText.find("SEEN+BY: 240/5 6"), " * Origin: Alt (2:240/6)\r");
-  Packed board = NetmailToSysop();
-  board.attribute = 0, board.to = "Alle";
-  board.body =
+  PackedMessageValues board = NetmailToSysop();
+  board.attribute = 0, board.toUserName = "Alle";
+  board.text =
       "AREA:TEST\r\x01MSGID: 2:2480/5.1 00000001\r" + kTzutc + boardText + "SEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
-  EXPECT_EQ(Messages(), netmail.Bytes() + board.Bytes() + kEndMarker);
+  EXPECT_EQ(Messages(), BuildPackedMessage(netmail) + BuildPackedMessage(board) + kEndMarker);
 }
 
 TEST_F(MessageConversion, OldKludgesOfALongTextAreTextWhereverChunksAndBlocksFall) {
@@ -397,42 +372,42 @@ TEST_F(MessageConversion, OldKludgesOfALongTextAreTextWhereverChunksAndBlocksFal
     if ((at + 4) / 32768 != (at + 7) / 32768) acrossAChunk = true;
   }
   ASSERT_TRUE(acrossAChunk);
-  Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
-            "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "LEN: " + std::to_string(body.size()), ""}) +
-      body);
-  Packed first = NetmailToSysop();
-  first.body =
+  Run(ZConnectMail({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+                    "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001"},
+                   body));
+  PackedMessageValues first = NetmailToSysop();
+  first.text =
       "\x01"
       "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" +
       kTzutc + text + kVia;
-  Packed second = NetmailToSysop();
-  second.destNode = 7, second.to = "Otto";
-  second.body =
+  PackedMessageValues second = NetmailToSysop();
+  second.destNode = 7, second.toUserName = "Otto";
+  second.text =
       "\x01"
       "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" +
       kTzutc + text + kVia;
-  EXPECT_TRUE(Messages() == first.Bytes() + second.Bytes() + kEndMarker);
+  EXPECT_TRUE(Messages() == BuildPackedMessage(first) + BuildPackedMessage(second) + kEndMarker);
 }
 
 TEST_F(MessageConversion, OriginLineOfNetmailGoesAndHeadersWithoutLenHaveNoText) {
   const std::string text = "Hallo\r\n\r\n * Origin: Irgendwo (2:2480/5.1)\r\n\r\n";
-  Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
-            "EDA: 19971224173000W+1", "MID: m", "LEN: " + std::to_string(text.size()), ""}) +
-      text +
-      Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
-            "EDA: 19971224173000W+1", "MID: n", ""}));
-  Packed first = NetmailToSysop();
+  Run(ZConnectMail(
+          {"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo", "EDA: 19971224173000W+1", "MID: m"},
+          text) +
+      Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo", "EDA: 19971224173000W+1", "MID: n",
+            ""}));
+  PackedMessageValues first = NetmailToSysop();
   // The empty lines left at the end become one line end.
-  first.body =
+  first.text =
       "\x01"
       "FMPT 1\r\x01MSGID: m\r" +
       kTzutc + "Hallo\r" + kVia;
-  Packed second = NetmailToSysop();
-  second.body =
+  PackedMessageValues second = NetmailToSysop();
+  second.text =
       "\x01"
       "FMPT 1\r\x01MSGID: n\r" +
       kTzutc + kVia;
-  EXPECT_EQ(Messages(), first.Bytes() + second.Bytes() + kEndMarker);
+  EXPECT_EQ(Messages(), BuildPackedMessage(first) + BuildPackedMessage(second) + kEndMarker);
 }
 
 TEST_F(MessageConversion, EveryReceiverFinishesItsOwnCopyOfATextThatCrossesABlock) {
@@ -464,29 +439,29 @@ TEST_F(MessageConversion, EveryReceiverFinishesItsOwnCopyOfATextThatCrossesABloc
   Run(fillHeader(fill.size()) + fill + mail + text + Crlf({"EMP: /FIDO/NEXT", "ABS: X", "LEN: 0", ""}));
 
   auto boardMailOfX = [](const std::string& body) {
-    Packed p;
+    PackedMessageValues p;
     p.origNode = 5, p.destNode = 5, p.origNet = 2480, p.destNet = 2480;
     p.dateTime = "01 Jan 90  00:00:00";
-    p.to = "Alle", p.from = "X", p.subject = "";
-    p.body = body;
+    p.toUserName = "Alle", p.fromUserName = "X", p.subject = "";
+    p.text = body;
     return p;
   };
-  Packed filled = boardMailOfX("AREA:FILL\r\x01MSGID: f\r" + fillInPacket + kBoardEnd);
-  Packed toSysop = NetmailToSysop();
-  toSysop.body =
+  PackedMessageValues filled = boardMailOfX("AREA:FILL\r\x01MSGID: f\r" + fillInPacket + kBoardEnd);
+  PackedMessageValues toSysop = NetmailToSysop();
+  toSysop.text =
       "\x01"
       "FMPT 1\r\x01MSGID: m\r" +
       kTzutc + "Hallo\r---\r" + kVia;
-  Packed toBoard = NetmailToSysop();
-  toBoard.attribute = 0, toBoard.to = "Alle";
-  toBoard.body = "AREA:TEST\r\x01MSGID: m\r" + kTzutc +
+  PackedMessageValues toBoard = NetmailToSysop();
+  toBoard.attribute = 0, toBoard.toUserName = "Alle";
+  toBoard.text = "AREA:TEST\r\x01MSGID: m\r" + kTzutc +
                  "Hallo\r---\r * Origin: Irgendwo (2:2480/5.1)\rSEEN-BY: 2480/5\r\x01PATH: 2480/5\r";
-  Packed toOtto = NetmailToSysop();
-  toOtto.destNode = 7, toOtto.to = "Otto";
-  toOtto.body = toSysop.body;
-  Packed next = boardMailOfX("AREA:NEXT\r\x01MSGID: \r" + kBoardEnd);
-  EXPECT_EQ(Messages(), filled.Bytes() + toSysop.Bytes() + toBoard.Bytes() + toOtto.Bytes() +
-                            next.Bytes() + kEndMarker);
+  PackedMessageValues toOtto = NetmailToSysop();
+  toOtto.destNode = 7, toOtto.toUserName = "Otto";
+  toOtto.text = toSysop.text;
+  PackedMessageValues next = boardMailOfX("AREA:NEXT\r\x01MSGID: \r" + kBoardEnd);
+  EXPECT_EQ(Messages(), BuildPackedMessage(filled) + BuildPackedMessage(toSysop) + BuildPackedMessage(toBoard) +
+                            BuildPackedMessage(toOtto) + BuildPackedMessage(next) + kEndMarker);
 }
 
 TEST_F(MessageConversion, DamagedBuffersNeverCrashTheRun) {
@@ -587,19 +562,19 @@ TEST_F(MessageConversion, JoinedLinesAndAnOriginLineAcrossTheBlockBoundary) {
   ASSERT_GT(body.size(), 64512u);  // more than a block to come: the first chunk goes early
   Run(header(body.size()) + body + Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
 
-  Packed first = NetmailToSysop();
-  first.body =
+  PackedMessageValues first = NetmailToSysop();
+  first.text =
       "\x01"
       "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" +
       kTzutc + joined + tailJoined + kVia;
-  Packed second = NetmailToSysop();
-  second.destNode = 7, second.to = "Otto";
-  second.body =
+  PackedMessageValues second = NetmailToSysop();
+  second.destNode = 7, second.toUserName = "Otto";
+  second.text =
       "\x01"
       "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" +
       kTzutc + joined + tailJoined + kVia;
   std::string messages = Messages();
-  std::string expected = first.Bytes() + second.Bytes();
+  std::string expected = BuildPackedMessage(first) + BuildPackedMessage(second);
   ASSERT_GE(messages.size(), expected.size());
   EXPECT_TRUE(messages.compare(0, expected.size(), expected) == 0);
   EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r", expected.size()), std::string::npos);

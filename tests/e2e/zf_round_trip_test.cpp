@@ -6,42 +6,35 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "support/e2e_harness.h"
+#include "support/packet_builder.h"
 #include "support/text_lines.h"
 
 namespace quenlix::test {
 namespace {
 
-const std::string kZero("\0", 1);
-
-std::string Word(std::uint16_t v) {
-  return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
-
-// The 58-byte header of a type 2+ packet from 2:240/5 to its point 2:240/5.3.
-std::string PacketHeader() {
-  std::string h;
-  h += Word(5) + Word(5);                                   // origNode, destNode
-  h += Word(1997) + Word(11) + Word(24) + Word(18) + Word(30) + Word(0);
-  h += Word(0) + Word(2);                                   // baud, version
-  h += Word(240) + Word(240);                               // origNet, destNet
-  h += std::string("\xE9\x04", 2);                          // product code, revision
-  h += std::string(8, '\0');                                // password
-  h += Word(2) + Word(2);                                   // zones
-  h += Word(0) + Word(0x0100) + Word(0) + Word(1);           // auxNet, capability copy, -, capability word
-  h += Word(2) + Word(2) + Word(0) + Word(3);               // zones, points
-  h += std::string(4, '\0');
-  EXPECT_EQ(h.size(), 58u);
+// The header of a type 2+ packet from 2:240/5 to its point 2:240/5.3.
+PacketHeaderValues BossToPoint() {
+  PacketHeaderValues h;
+  h.orig = {2, 240, 5, 0};
+  h.dest = {2, 240, 5, 3};
+  h.year = 1997, h.month = 12, h.day = 24, h.hour = 18, h.minute = 30, h.second = 0;
   return h;
 }
 
-std::string PackedMessage(std::uint16_t attribute, const std::string& to, const std::string& from,
-                          const std::string& subject, const std::string& text) {
-  std::string m = Word(2) + Word(5) + Word(5) + Word(240) + Word(240) + Word(attribute) + Word(0);
-  std::string date = "24 Dec 97  18:30:00";
-  m += date + std::string(20 - date.size(), '\0');
-  return m + to + kZero + from + kZero + subject + kZero + text + kZero;
+// A message between 2:240/5 and its point, from Klaus Muster.
+PackedMessageValues Message(std::uint16_t attribute, std::string to, std::string subject, std::string text) {
+  PackedMessageValues m;
+  m.origNode = 5, m.destNode = 5, m.origNet = 240, m.destNet = 240;
+  m.attribute = attribute;
+  m.dateTime = "24 Dec 97  18:30:00";
+  m.toUserName = std::move(to);
+  m.fromUserName = "Klaus Muster";
+  m.subject = std::move(subject);
+  m.text = std::move(text);
+  return m;
 }
 
 TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
@@ -66,10 +59,9 @@ TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
       "\x01TOPT 3\r\x01MSGID: 2:240/5 1234567a\r\x01"
       "CHRS: UTF-8 4\r" +
       utf8Lines;
-  env.writeFile("work/IN.PKT", PacketHeader() + PackedMessage(0, "Alle", "Klaus Muster", "Test", echoText) +
-                                   PackedMessage(1, "Hans Punkt", "Klaus Muster", "Privat", netText) +
-                                   PackedMessage(1, "Hans Punkt", "Klaus Muster", "UTF-8", utf8Text) +
-                                   std::string(2, '\0'));
+  env.writeFile("work/IN.PKT", BuildPacket(BossToPoint(), {Message(0, "Alle", "Test", echoText),
+                                                           Message(1, "Hans Punkt", "Privat", netText),
+                                                           Message(1, "Hans Punkt", "UTF-8", utf8Text)}));
   RunOptions clock;
   clock.frozenTime = "1997-12-24 18:30:00";
   RunResult there = env.run({"-fz", "IN.PKT", "IN.ZER", "-t"}, clock);
@@ -101,9 +93,9 @@ TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {
       kVia;
   std::string packet = env.readFile("work/OUT.PKT");
   ASSERT_GE(packet.size(), 58u);
-  EXPECT_EQ(packet.substr(58), PackedMessage(0, "Alle", "Klaus Muster", "Test", echoBack) +
-                                   PackedMessage(1, "Hans Punkt", "Klaus Muster", "Privat", netBack) +
-                                   PackedMessage(1, "Hans Punkt", "Klaus Muster", "UTF-8", utf8Back) +
+  EXPECT_EQ(packet.substr(58), BuildPackedMessage(Message(0, "Alle", "Test", echoBack)) +
+                                   BuildPackedMessage(Message(1, "Hans Punkt", "Privat", netBack)) +
+                                   BuildPackedMessage(Message(1, "Hans Punkt", "UTF-8", utf8Back)) +
                                    std::string(2, '\0'));
 }
 

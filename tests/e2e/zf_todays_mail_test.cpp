@@ -12,6 +12,7 @@
 #include "support/e2e_harness.h"
 #include "support/packet_reader.h"
 #include "support/text_lines.h"
+#include "support/zconnect_mail.h"
 
 namespace quenlix::test {
 namespace {
@@ -59,7 +60,7 @@ std::string Netmail(std::initializer_list<std::string_view> lines, const std::st
   all.insert(all.end(), lines.begin(), lines.end());
   std::string header;
   for (std::string_view line : all) header += std::string(line) + "\r\n";
-  return header + "LEN: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  return ZConnectMail(header, body);
 }
 
 TEST_F(TodaysMail, TzutcNamesTheZoneOfTheEda) {
@@ -127,9 +128,9 @@ TEST_F(TodaysMail, DeclaredSetsBecomeChrsNames) {
     std::string header;
     for (std::string_view line : c.lines) header += std::string(line) + "|";
     SCOPED_TRACE(header);
-    std::string buffer = Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo", "MID: m"});
-    for (std::string_view line : c.lines) buffer += std::string(line) + "\r\n";
-    buffer += "LEN: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::string headerLines = Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo", "MID: m"});
+    for (std::string_view line : c.lines) headerLines += std::string(line) + "\r\n";
+    const std::string buffer = ZConnectMail(headerLines, body);
     const std::string chrs = *c.chrs ? std::string(
                                            "\x01"
                                            "CHRS: ") +

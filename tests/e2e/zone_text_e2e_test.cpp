@@ -3,7 +3,6 @@
 // message made from such an EDA, with the Via line in universal time.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 
 #include "support/e2e_harness.h"
@@ -12,10 +11,6 @@
 
 namespace quenlix::test {
 namespace {
-
-const std::string kZero("\0", 1);
-
-std::string Word(std::uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
 TEST(ZoneText, FidoDateBecomesUniversalTimeByTheWholeZone) {
   struct Case {
@@ -63,11 +58,15 @@ TEST(ZoneText, EdaBecomesTheSendersLocalDateByItsWholeZone) {
   // Both mails were written at 18:30:00 in their sender's zone, which the
   // TZUTC line names.
   auto packed = [](const std::string& subject, const std::string& serial, const std::string& tzutc) {
-    std::string date = "24 Dec 97  18:30:00";
-    return Word(2) + Word(5) + Word(5) + Word(2480) + Word(2480) + Word(0x0001) + Word(0) + date +
-           std::string(20 - date.size(), '\0') + "Sysop" + kZero + "Hans Muster" + kZero + subject + kZero +
-           "\001FMPT 1\r\x01MSGID: 2:2480/5.1 " + serial + "\r\x01TZUTC: " + tzutc + "\rHallo\r" +
-           "\x01Via 2:2480/5.1 @19971224.220000.UTC QUENLIX " + kVersion + "\r" + kZero;
+    PackedMessageValues m;
+    m.attribute = 0x0001;
+    m.dateTime = "24 Dec 97  18:30:00";
+    m.toUserName = "Sysop";
+    m.fromUserName = "Hans Muster";
+    m.subject = subject;
+    m.text = "\001FMPT 1\r\x01MSGID: 2:2480/5.1 " + serial + "\r\x01TZUTC: " + tzutc + "\rHallo\r" +
+             "\x01Via 2:2480/5.1 @19971224.220000.UTC QUENLIX " + kVersion + "\r";
+    return BuildPackedMessage(m);
   };
   const std::string packet = env.readFile("work/OUT.PKT");
   ASSERT_GT(packet.size(), 58u);

@@ -17,6 +17,7 @@
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
 #include "support/zconnect_buffer.h"
+#include "support/zconnect_mail.h"
 
 namespace quenlix::test {
 namespace {
@@ -61,7 +62,7 @@ std::string Mail(const std::vector<std::string>& receivers, const std::string& s
   for (const std::string& r : receivers) header += "EMP: " + r + "\r\n";
   header += "ABS: " + sender + "\r\nBET: " + subject + "\r\nEDA: 19971224173000W+1\r\nMID: " + mid + "\r\n";
   for (const std::string& line : extra) header += line + "\r\n";
-  return header + "LEN: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  return ZConnectMail(header, body);
 }
 
 // Whether want stands in lines as one unbroken run.

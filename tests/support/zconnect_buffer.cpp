@@ -20,10 +20,7 @@ std::vector<ZConnectMessage> ReadZConnectBuffer(const std::string& bytes) {
       }
       std::string line = bytes.substr(pos, end - pos);
       pos = end + 2;
-      if (line.empty()) {
-        if (m.header.empty()) continue;
-        break;
-      }
+      if (line.empty()) break;
       if (line.compare(0, 5, "LEN: ") == 0) length = std::stoll(line.substr(5));
       m.header.push_back(line);
     }

@@ -1,7 +1,8 @@
 // A reader of the ZConnect buffers -fz writes, for the tests: header lines
 // up to the empty line, then exactly LEN bytes of body, message after
-// message. A header without its end or a LEN that runs past the buffer is
-// a test failure.
+// message, as the host walks it. A header without its end, without a LEN
+// (an empty line where a header should begin is one) or with a LEN that
+// runs past the buffer is a test failure.
 #pragma once
 
 #include <string>

@@ -21,6 +21,7 @@
 
 #include "base/fatal_stop.h"
 #include "platform/console.h"
+#include "support/byte_writer.h"
 
 namespace quenlix::test {
 
@@ -133,14 +134,6 @@ struct BoxFieldLayout {
   std::string name;
   std::uint16_t width;
 };
-
-inline void AppendWord(std::string& out, std::uint16_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>(v >> 8);
-}
-inline void AppendLong(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 // A text field: length byte, the characters, zeros up to width.
 inline std::string PascalField(std::string_view text, std::size_t width) {

@@ -6,6 +6,7 @@
 #include "fido_to_zc/packet_run.h"
 #include "formats/input_reader.h"
 #include "support/packet_builder.h"
+#include "support/zconnect_mail.h"
 #include "unit/fz_output_capture.h"
 #include "unit/fz_test_message.h"
 
@@ -281,21 +282,16 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
       }
     }
     if (text.back() != '\r') body += "\r\n";
-    EXPECT_EQ(capture.bytes(),
-              "EMP: Eva Muster@2:241/6\r\n"
-              "ABS: Hans Muster@2:240/5\r\n"
-              "BET: Hallo\r\n"
-              "EDA: 19970415110500W+1\r\n"
-              "MID: 2:240/5 abc\r\n"
-              "ROT: 2:241/6!240/5\r\n"
-              "X_C:\r\n"
-              "X-XP-NTP: 30\r\n"
-              "ERR: Null-Bytes\r\n"
-              "LEN: " +
-                  std::to_string(body.size()) +
-                  "\r\n"
-                  "\r\n" +
-                  body);
+    EXPECT_EQ(capture.bytes(), test::ZConnectMail("EMP: Eva Muster@2:241/6\r\n"
+                                                  "ABS: Hans Muster@2:240/5\r\n"
+                                                  "BET: Hallo\r\n"
+                                                  "EDA: 19970415110500W+1\r\n"
+                                                  "MID: 2:240/5 abc\r\n"
+                                                  "ROT: 2:241/6!240/5\r\n"
+                                                  "X_C:\r\n"
+                                                  "X-XP-NTP: 30\r\n"
+                                                  "ERR: Null-Bytes\r\n",
+                                                  body));
 
     EXPECT_EQ(scanned.positionAfter, scanned.position);
     EXPECT_EQ(scanned.countAfter, scanned.count);

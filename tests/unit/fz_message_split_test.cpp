@@ -167,7 +167,7 @@ TEST(FzMessageSplit, FullBufferOfEmptyLinesFitsTheTable) {
   ConverterBench full;
   MessageBuffer& buffer = full.areas->message;
   buffer.bytes.fill(0);
-  PutWord(buffer.bytes.data(), 2);
+  buffer.bytes[0] = 2;  // the type word 2, low byte first
   for (std::uint32_t i = 18; i < kInputBlockSize; ++i) buffer.bytes[i] = 'x';
   for (std::uint32_t i = 18; i < kInputBlockSize; i += 2) buffer.bytes[i] = '\r';
   buffer.writeIndex = kInputBlockSize;

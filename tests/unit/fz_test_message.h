@@ -3,12 +3,11 @@
 // values.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 
-#include "base/little_endian.h"
 #include "config/run.h"
 #include "fido_to_zc/message_fields.h"
 #include "fido_to_zc/message_start.h"
@@ -16,20 +15,21 @@
 #include "fido_to_zc/text_faults.h"
 #include "formats/packed_message.h"
 #include "formats/packet_header.h"
+#include "support/byte_writer.h"
+#include "support/packet_builder.h"
 
 namespace quenlix::test {
 
-struct TestFidoMessage {
-  std::uint16_t origNode = 5;
-  std::uint16_t destNode = 6;
-  std::uint16_t origNet = 240;
-  std::uint16_t destNet = 241;
-  std::uint16_t attribute = 0;
-  std::string dateTime = "15 Apr 97  12:05:00";
-  std::string toUserName = "Eva Muster";
-  std::string fromUserName = "Hans Muster";
-  std::string subject = "Hallo";
-  std::string text;
+// A netmail from 2:240/5 to the point's boss 2:241/6, from Hans Muster to
+// Eva Muster; the test sets its text.
+struct TestFidoMessage : PackedMessageValues {
+  TestFidoMessage() {
+    origNode = 5, destNode = 6, origNet = 240, destNet = 241;
+    dateTime = "15 Apr 97  12:05:00";
+    toUserName = "Eva Muster";
+    fromUserName = "Hans Muster";
+    subject = "Hallo";
+  }
 };
 
 // The run and the line table of one converter test; both are large, so they
@@ -50,38 +50,21 @@ struct ConverterBench {
     run->settings.boardPath = "/FIDO/";
   }
 
-  // Stores m as the packet run does for a message that fits: the fixed part,
-  // the four header texts with their zero bytes, the text, its zero byte and
-  // the next message's type word. Returns bufferBytes (the write index
-  // minus 2); the text length is m.text.size().
-  std::uint32_t load(const TestFidoMessage& m) {
+  // Stores m as the packet run does for a message that fits: the packed
+  // message (BuildPackedMessage) and the next message's type word. Returns
+  // bufferBytes (the write index minus 2); the text length is m.text.size().
+  std::uint32_t load(const PackedMessageValues& m) {
     MessageBuffer& buffer = areas->message;
     buffer.bytes.fill(0xEE);  // stale bytes of an earlier message
-    std::uint8_t* b = buffer.bytes.data();
-    PutWord(b + message_offset::messageType, 2);
-    PutWord(b + message_offset::origNode, m.origNode);
-    PutWord(b + message_offset::destNode, m.destNode);
-    PutWord(b + message_offset::origNet, m.origNet);
-    PutWord(b + message_offset::destNet, m.destNet);
-    PutWord(b + message_offset::attribute, m.attribute);
-    PutWord(b + message_offset::cost, 0);
-    std::uint32_t at = kPackedMessageFixedSize;
-    auto put = [&](std::string_view bytes) {
-      for (char c : bytes) b[at++] = static_cast<std::uint8_t>(c);
-    };
-    for (const std::string* s : {&m.dateTime, &m.toUserName, &m.fromUserName, &m.subject}) {
-      put(*s);
-      put(std::string_view("\0", 1));
-    }
-    put(m.text);
-    put(std::string_view("\0\x02\0", 3));
-    buffer.writeIndex = at;
-    return at - 2;
+    const std::string bytes = BuildPackedMessage(m) + Word(2);
+    std::copy(bytes.begin(), bytes.end(), buffer.bytes.begin());
+    buffer.writeIndex = static_cast<std::uint32_t>(bytes.size());
+    return buffer.writeIndex - 2;
   }
 
   // SetFirstValues and the split on a loaded message, for the tests of the
   // later steps.
-  MessageFields split(const TestFidoMessage& m) {
+  MessageFields split(const PackedMessageValues& m) {
     const std::uint32_t bufferBytes = load(m);
     MessageFields fields;
     const PackedMessageTexts texts = LocatePackedMessageTexts(areas->message, bufferBytes);

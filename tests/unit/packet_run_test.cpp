@@ -14,16 +14,18 @@
 #include "platform/files.h"
 #include "support/e2e_harness.h"
 #include "support/packet_builder.h"
+#include "support/zconnect_buffer.h"
 
 namespace quenlix {
 namespace {
 
+using test::BuildPackedMessage;
 using test::BuildPacket;
 using test::BuildPacketHeader;
-using test::BuildPackedMessage;
 using test::HeaderKind;
 using test::PackedMessageValues;
 using test::PacketHeaderValues;
+using test::ReadZConnectBuffer;
 
 struct Handed {
   std::uint32_t bufferBytes = 0;
@@ -317,29 +319,6 @@ TEST_F(PacketRun, PacketThatCannotBeReadConvertsNothing) {
   EXPECT_EQ(run->survivedErrorCode, 5);
 }
 
-// Counts the messages of a ZConnect buffer by walking it as the host does:
-// header lines up to an empty line, then LEN bytes of body. -1 when the
-// buffer does not hold together.
-int CountZConnectMessages(const std::string& zer) {
-  int messages = 0;
-  std::size_t at = 0;
-  while (at < zer.size()) {
-    long length = -1;
-    for (;;) {
-      std::size_t end = zer.find("\r\n", at);
-      if (end == std::string::npos) return -1;
-      std::string line = zer.substr(at, end - at);
-      at = end + 2;
-      if (line.empty()) break;
-      if (line.rfind("LEN: ", 0) == 0) length = std::stol(line.substr(5));
-    }
-    if (length < 0 || at + static_cast<std::size_t>(length) > zer.size()) return -1;
-    at += static_cast<std::size_t>(length);
-    ++messages;
-  }
-  return messages;
-}
-
 TEST_F(PacketRun, ArbitraryBytesBehindAHeaderKeepTheBufferWhole) {
   // Bytes drawn mostly from those that matter to the reader (zero bytes,
   // the type word's 2, CR, soft return, kludge mark), at sizes around the
@@ -386,8 +365,9 @@ TEST_F(PacketRun, ArbitraryBytesBehindAHeaderKeepTheBufferWhole) {
     const std::uint32_t converted = ConvertPacket(*run, *areas, zconnect, env.path("work/TEST.PKT"));
     ASSERT_EQ(zconnect.close(), 0);
     EXPECT_EQ(converted, count) << "round " << round;
-    EXPECT_EQ(CountZConnectMessages(env.readFile("work/REAL.ZER")), static_cast<int>(count))
-        << "round " << round;
+    // The buffer is walked as the host walks it: header lines, LEN bytes.
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_EQ(ReadZConnectBuffer(env.readFile("work/REAL.ZER")).size(), count);
   }
   // The rounds did reach the long-text and the cut paths.
   EXPECT_GT(overflowedSeen, 0);
