@@ -206,8 +206,9 @@ std::string Z(std::string_view text) { return std::string(text) + std::string(1,
 const char* const kFrom = "2:240/5.3";
 const char* const kTo = "2:240/5";
 const char* const kStart = "1997-12-24 18:30:00";
-const std::string kHeader = "ABS: Klaus@2:240/5.3\r\nBET: Test\r\nEDA: 19971224173000W+1\r\n"
-                            "MID: 2:240/5.3 12345678\r\n";
+const std::string kHeader =
+    "ABS: Klaus@2:240/5.3\r\nBET: Test\r\nEDA: 19971224173000W+1\r\n"
+    "MID: 2:240/5.3 12345678\r\n";
 const std::string kBody = "Hallo\r\nWelt\r\n";  // LF bytes go, CR ends a Fido line
 
 std::string PointToBoss() {
@@ -439,10 +440,10 @@ TEST_F(BufferRun, BrokenMessagesDoNotCostTheWellFormedOnes) {
   for (std::size_t i = 0; i < big.size(); i += 1000) big[i] = '\r';
   std::string buffer;
   buffer += "EMP: one@2:240/5\r\nABS: K@2:240/5.3\r\nLEN: 4\r\n\r\nONE!";
-  buffer += "EMP: neg@2:240/5\r\nLEN: -5\r\n\r\n";             // negative length: no text
-  buffer += "EMP: word@2:240/5\r\nLEN: zwölf\r\n\r\n";          // no number: no text
-  buffer += "EMP: nolen@2:240/5\r\nBET: ohne LEN\r\n\r\n";      // no LEN: an empty body
-  buffer += "ABS: K@2:240/5.3\r\nLEN: 3\r\n\r\nTWO";            // no receiver at all
+  buffer += "EMP: neg@2:240/5\r\nLEN: -5\r\n\r\n";          // negative length: no text
+  buffer += "EMP: word@2:240/5\r\nLEN: zwölf\r\n\r\n";      // no number: no text
+  buffer += "EMP: nolen@2:240/5\r\nBET: ohne LEN\r\n\r\n";  // no LEN: an empty body
+  buffer += "ABS: K@2:240/5.3\r\nLEN: 3\r\n\r\nTWO";        // no receiver at all
   buffer += "X-Bin: \x01\x02\x00\x7F\xFF\x1A\r\nEMP: bin@2:240/5\r\nLEN: 5\r\n\r\n"s;
   buffer += "\x00\x01\xFE\x1A!"s;  // binary bytes in header and body
   buffer += "EMP: long@2:240/5\r\nBET: " + std::string(10000, 'L') + "\r\nLEN: 5\r\n\r\nLONG!";

@@ -43,9 +43,8 @@ class PacketConversionE2e : public ::testing::Test {
 std::string NetmailMail(std::string_view to, std::string_view subject, std::string_view body,
                         std::string_view errors = "MsgId fehlt") {
   std::string header =
-      Crlf({"EMP: " + std::string(to) + "@2:2480/5", "ABS: Hans Meier@2:2480/5",
-            "BET: " + std::string(subject), "EDA: 19970301120509W+1", "MID: ", "ROT: 2:2480/5!2480/5", "X_C:",
-            "X-XP-NTP: 30"});
+      Crlf({"EMP: " + std::string(to) + "@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: " + std::string(subject),
+            "EDA: 19970301120509W+1", "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30"});
   header += Crlf({"ERR: " + std::string(errors)});
   return ZConnectMail(header, body);
 }
@@ -65,10 +64,9 @@ TEST_F(PacketConversionE2e, TextLongerThanTheBufferComesWholeFromThePacket) {
   text[100] = '\0';  // a zero byte inside: written as 0xA7, and recorded
   std::string body;
   for (int line = 0; line < 875; ++line) body += std::string(79, 'y') + "\r\n";
-  body[81 + 20] = '\xA7';  // text byte 100: line 2, column 20
+  body[81 + 20] = '\xA7';             // text byte 100: line 2, column 20
   ASSERT_EQ(body.size(), 875u * 81);  // the LEN of the long mail
-  const std::string zer = Convert(BuildPacket({}, {Netmail("Sysop", "Lang", text),
-                                                    Netmail("All", "Kurz", "Kurz\r")}));
+  const std::string zer = Convert(BuildPacket({}, {Netmail("Sysop", "Lang", text), Netmail("All", "Kurz", "Kurz\r")}));
   // The long body is made of the text's lines as a short one's is; LEN
   // counts it. The message behind it is read on from where the text ended.
   EXPECT_EQ(zer,

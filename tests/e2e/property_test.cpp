@@ -126,8 +126,8 @@ TEST_P(RoundTripTest, CountsAndTextLinesSurviveBothDirections) {
     EXPECT_EQ(HeaderValue(zc[i], "BET"), sent[i].subject);
   }
 
-  RunResult zf = env.run({"-zf", "-h/FIDO/", env.path("work/FZ.ZER"), env.path("work/BACK.PKT"), "2:2426/1000.5",
-                          "2:2426/1000"});
+  RunResult zf =
+      env.run({"-zf", "-h/FIDO/", env.path("work/FZ.ZER"), env.path("work/BACK.PKT"), "2:2426/1000.5", "2:2426/1000"});
   ASSERT_EQ(zf.status, 0) << zf.out;
   const ReadPacket packet = ReadPacketStrictly(env.readFile("work/BACK.PKT"));
   EXPECT_TRUE(packet.ok) << packet.fault;
