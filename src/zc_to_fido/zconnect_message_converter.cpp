@@ -109,6 +109,31 @@ void TakeSender(const Settings& settings, ZConnectFields& f) {
   f.fromPoint = from.point;
 }
 
+// dateTime of the fixed part from the EDA value in the sender's local time:
+// "dd Mmm yy  hh:mm:ss" and its zero byte. The same for every receiver of a
+// message, so the header read makes it once.
+void WriteDateTime(const Settings& settings, const FieldText& edaText, std::uint8_t* dateTime) {
+  FieldText local = edaText;
+  ShiftDateByZone(local, -1, settings.timeZone.view());
+  std::string_view d = local.view();
+  std::int32_t month = 0;
+  if (!ReadTextNumber(d.substr(4, 2), month) || month < 1 || month > 12) month = 1;
+  Text<kDateFieldBytes> text;
+  text.append(d.substr(6, 2));
+  text.append(' ');
+  text.append(kMonthAbbreviations[static_cast<std::size_t>(month - 1)]);
+  text.append(' ');
+  text.append(d.substr(2, 2));
+  text.append("  ");
+  text.append(d.substr(8, 2));
+  text.append(':');
+  text.append(d.substr(10, 2));
+  text.append(':');
+  text.append(d.substr(12, 2));
+  std::memset(dateTime, 0, kDateFieldSize);
+  std::memcpy(dateTime, text.data(), text.size());
+}
+
 // Reads what the header says apart from its receivers, once per message:
 // the fields every call starts from (conversion.headerFields), the places
 // of the EMP lines (conversion.receiverLines) and the MID. Every line is
@@ -132,6 +157,7 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
   }
   f.bodyLength = conversion.message.bodyLength;
   TakeSender(settings, f);
+  WriteDateTime(settings, f.edaText, f.dateTime.data());
   conversion.headerFields = f;
 }
 
@@ -281,32 +307,8 @@ std::uint16_t AttributeWord(ZConnectFields& f) {
   return attribute;
 }
 
-// dateTime of the fixed part from the EDA value in the sender's local time:
-// "dd Mmm yy  hh:mm:ss" and its zero byte.
-void WriteDateTime(const Settings& settings, const FieldText& edaText, std::uint8_t* dateTime) {
-  FieldText local = edaText;
-  ShiftDateByZone(local, -1, settings.timeZone.view());
-  std::string_view d = local.view();
-  std::int32_t month = 0;
-  if (!ReadTextNumber(d.substr(4, 2), month) || month < 1 || month > 12) month = 1;
-  Text<kDateFieldBytes> text;
-  text.append(d.substr(6, 2));
-  text.append(' ');
-  text.append(kMonthAbbreviations[static_cast<std::size_t>(month - 1)]);
-  text.append(' ');
-  text.append(d.substr(2, 2));
-  text.append("  ");
-  text.append(d.substr(8, 2));
-  text.append(':');
-  text.append(d.substr(10, 2));
-  text.append(':');
-  text.append(d.substr(12, 2));
-  std::memset(dateTime, 0, kDateFieldSize);
-  std::memcpy(dateTime, text.data(), text.size());
-}
-
 // The fixed part at the start of the message buffer.
-void WriteFixedPart(const Settings& settings, const ZConnectFields& f, std::uint16_t attribute, std::uint8_t* buffer) {
+void WriteFixedPart(const ZConnectFields& f, std::uint16_t attribute, std::uint8_t* buffer) {
   namespace o = message_offset;
   std::memset(buffer, 0, kPackedMessageHeaderSize);
   PutWord(buffer + o::messageType, kMessageType);
@@ -316,7 +318,7 @@ void WriteFixedPart(const Settings& settings, const ZConnectFields& f, std::uint
   PutWord(buffer + o::destNode, f.toNode);
   PutWord(buffer + o::attribute, attribute);
   PutWord(buffer + o::cost, 0);
-  WriteDateTime(settings, f.edaText, buffer + o::dateTime);
+  std::memcpy(buffer + o::dateTime, f.dateTime.data(), kDateFieldSize);
 }
 
 // ---- The first part: names, subject, control lines ----
@@ -417,7 +419,7 @@ bool ConvertZConnectMessage(Run& run, BufferRunAreas& areas, BufferConversion& c
 
   const std::uint16_t attribute = AttributeWord(f);
   if (f.crash && f.personal) LogCrashMail(run.log, f, requestMail);
-  WriteFixedPart(settings, f, attribute, areas.message.bytes.data());
+  WriteFixedPart(f, attribute, areas.message.bytes.data());
   if (f.fileAttach) TakeAttachName(f);
   WriteFirstPart(run, areas, conversion, table, f, requestMail);
 
