@@ -46,8 +46,7 @@ inline std::size_t FindStopBytePlain(const std::uint8_t* bytes, std::size_t size
 
 // The bytes in front of the first stop byte copied to to; returns their
 // count, as FindStopBytePlain.
-inline std::size_t CopyToStopBytePlain(std::uint8_t* to, const std::uint8_t* from, std::size_t size,
-                                       StopBytes stops) {
+inline std::size_t CopyToStopBytePlain(std::uint8_t* to, const std::uint8_t* from, std::size_t size, StopBytes stops) {
   const std::size_t found = FindStopBytePlain(from, size, stops);
   std::memcpy(to, from, found);
   return found;

@@ -12,8 +12,7 @@ namespace {
 
 // The bytes from pos up to the next zero byte before limit; pos moves
 // behind that zero byte (or to limit when there is none).
-std::string_view NextCString(const MessageBuffer& buffer, std::uint32_t& pos,
-                             std::uint32_t limit) {
+std::string_view NextCString(const MessageBuffer& buffer, std::uint32_t& pos, std::uint32_t limit) {
   const char* base = reinterpret_cast<const char*>(buffer.bytes.data());
   if (pos >= limit) return {};
   const void* zero = std::memchr(base + pos, 0, limit - pos);
@@ -41,8 +40,7 @@ Text<32> AddressText(std::uint16_t zone, std::uint16_t net, std::uint16_t node) 
 
 }  // namespace
 
-PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer,
-                                            std::uint32_t bufferBytes) {
+PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer, std::uint32_t bufferBytes) {
   PackedMessageTexts texts;
   // Never look beyond what the packet run stored; the byte behind the
   // stored ones stays inside the buffer.
@@ -81,9 +79,8 @@ void SetNameTexts(MessageFields& fields, std::string_view toUserName, std::strin
   fields.subjectText = subject;
 }
 
-void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer,
-                    const PackedMessageTexts& texts, std::uint16_t origZone,
-                    std::uint16_t destZone) {
+void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer, const PackedMessageTexts& texts,
+                    std::uint16_t origZone, std::uint16_t destZone) {
   fields = MessageFields{};
   const std::uint8_t* b = buffer.bytes.data();
   fields.attribute = GetWord(b + message_offset::attribute);

@@ -24,8 +24,7 @@ struct PackedMessageTexts {
 // text is read up to its zero byte and never beyond the stored bytes;
 // scanned text bytes are bufferBytes - 19 - the four header text lengths
 // (the text without its zero byte, for a message that fit), never negative.
-PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer,
-                                            std::uint32_t bufferBytes);
+PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer, std::uint32_t bufferBytes);
 
 // The name texts SetFirstValues makes from the packet's to-name, from-name
 // and subject (receiverAddress and senderAddress already set): toName,
@@ -36,8 +35,7 @@ void SetNameTexts(MessageFields& fields, std::string_view toUserName, std::strin
 
 // Resets fields and sets the receiver, sender, names, subject and
 // date from the buffer; origZone and destZone come from the packet header.
-void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer,
-                    const PackedMessageTexts& texts, std::uint16_t origZone,
-                    std::uint16_t destZone);
+void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer, const PackedMessageTexts& texts,
+                    std::uint16_t origZone, std::uint16_t destZone);
 
 }  // namespace quenlix

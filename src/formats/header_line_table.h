@@ -51,7 +51,7 @@ inline void TakeBodyLengthLine(std::string_view line, std::int32_t& length) {
 
 struct HeaderLineTable {
   std::vector<LineText> lines;  // lines[0] is line 1
-  std::size_t used = 0;        // lines in the current message
+  std::size_t used = 0;         // lines in the current message
   // What the LEN lines added so far give (TakeBodyLengthLine); 0 without.
   std::int32_t bodyLength = 0;
 
