@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The vector forms are built where the compiler targets SSE2, unless the
 // build asks for the plain forms alone (QUENLIX_NO_SIMD); the compiler's
@@ -43,6 +44,14 @@ inline std::size_t FindStopBytePlain(const std::uint8_t* bytes, std::size_t size
   return i;
 }
 
+// The bytes in front of the first stop byte copied to to; returns their
+// count, as FindStopBytePlain.
+inline std::size_t CopyToStopBytePlain(std::uint8_t* to, const std::uint8_t* from, std::size_t size, StopBytes stops) {
+  const std::size_t found = FindStopBytePlain(from, size, stops);
+  std::memcpy(to, from, found);
+  return found;
+}
+
 inline std::size_t FindByteBelowPlain(const std::uint8_t* bytes, std::size_t size, std::uint8_t limit) {
   std::size_t i = 0;
   while (i < size && bytes[i] >= limit) ++i;
@@ -66,6 +75,30 @@ inline std::size_t FindStopByte(const std::uint8_t* bytes, std::size_t size, Sto
   }
 #endif
   return i + FindStopBytePlain(bytes + i, size - i, stops);
+}
+
+// FindStopByte and the copy of the bytes in front of the stop in one pass,
+// for a reader that copies plain runs as it scans them: from[0, found) goes
+// to to[0, found), and found is returned. The fast form stores each block
+// of sixteen bytes it looked at whole, so that to[found, size) may hold
+// bytes of from too: the caller owns to[0, size) and writes behind found
+// what it writes anyway. Nothing at or behind to[size) is written.
+inline std::size_t CopyToStopByte(std::uint8_t* to, const std::uint8_t* from, std::size_t size, StopBytes stops) {
+  std::size_t i = 0;
+#if defined(QUENLIX_SSE2)
+  const __m128i a = _mm_set1_epi8(static_cast<char>(stops.a));
+  const __m128i b = _mm_set1_epi8(static_cast<char>(stops.b));
+  const __m128i c = _mm_set1_epi8(static_cast<char>(stops.c));
+  for (; size - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)), _mm_cmpeq_epi8(v, c));
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit))) {
+      return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+  }
+#endif
+  return i + CopyToStopBytePlain(to + i, from + i, size - i, stops);
 }
 
 // The index in bytes[0, size) of the first byte below limit (unsigned), or

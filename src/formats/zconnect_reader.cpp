@@ -57,22 +57,11 @@ bool SplitHeaderLine(std::string_view line, LineText& name, std::string_view& va
   if (colon == std::string_view::npos) return false;
   name = line.substr(0, colon);
   UpperCaseInPlace(name.data(), name.size());
-  value = colon + 2 <= line.size() ? line.substr(colon + 2) : std::string_view();
+  value = HeaderLineValue(line, colon);
   return true;
 }
 
-std::int32_t HeaderBodyLength(const HeaderLineTable& table) {
-  std::int32_t length = 0;
-  LineText name;
-  std::string_view value;
-  for (std::size_t i = 0; i < table.count(); ++i) {
-    std::string_view line = table.line(i).view();
-    // The name LEN puts its colon at index 3; no other line need be split.
-    if (line.size() < 4 || line[3] != ':') continue;
-    if (SplitHeaderLine(line, name, value) && name == "LEN") ReadTextNumber(value, length);
-  }
-  return length;
-}
+std::int32_t HeaderBodyLength(const HeaderLineTable& table) { return table.bodyLength; }
 
 std::uint64_t BodyBytesFromHere(const InputBlock& input, std::int32_t bodyLength) {
   if (bodyLength <= 0) return 0;
@@ -80,6 +69,6 @@ std::uint64_t BodyBytesFromHere(const InputBlock& input, std::int32_t bodyLength
   return static_cast<std::uint64_t>(bodyLength) + (lineFeed ? 1 : 0);
 }
 
-bool IsReceiverName(std::string_view upperName) { return upperName == "EMP" || upperName == "E\xFCP"; }
+bool IsReceiverName(std::string_view name) { return HeaderNameIs(name, "EMP") || HeaderNameIs(name, "E\xFCP"); }
 
 }  // namespace quenlix

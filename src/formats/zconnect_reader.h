@@ -38,10 +38,17 @@ HeaderRead ReadHeaderLines(InputBlock& input, HeaderLineTable& table);
 // Returns false for a line without a colon: the buffer is faulty.
 bool SplitHeaderLine(std::string_view line, LineText& name, std::string_view& value);
 
+// The value of a header line whose first colon stands at colon: the text
+// from the second character behind it on, empty when the line ends earlier.
+inline std::string_view HeaderLineValue(std::string_view line, std::size_t colon) {
+  return colon + 2 <= line.size() ? line.substr(colon + 2) : std::string_view();
+}
+
 // The body length a header gives, for the buffer run's check and the
 // converter's copy alike: the number of its last LEN line (a LEN line that
 // is no number leaves the value before it), 0 without one. Lines without a
-// colon are passed over.
+// colon are passed over. The table noted it as the lines came in
+// (TakeBodyLengthLine), so this looks at no line again.
 std::int32_t HeaderBodyLength(const HeaderLineTable& table);
 
 // The bytes from where ReadHeaderLines left the input on complete to the end
@@ -50,7 +57,8 @@ std::int32_t HeaderBodyLength(const HeaderLineTable& table);
 // header lines with CR alone has none, and its body starts at once.
 std::uint64_t BodyBytesFromHere(const InputBlock& input, std::int32_t bodyLength);
 
-// EMP, or its handled form with the marker as second character.
-bool IsReceiverName(std::string_view upperName);
+// EMP, or its handled form with the marker as second character, in any
+// case.
+bool IsReceiverName(std::string_view name);
 
 }  // namespace quenlix

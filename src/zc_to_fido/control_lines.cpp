@@ -133,13 +133,11 @@ FieldText ProgramIdentification(const Settings& settings, std::string_view maile
 
 void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view receiver, MessageWriter& out) {
   LineText collected;
-  LineText name;
   for (std::size_t i = 0; i < context.table.count(); ++i) {
     std::string_view line = context.table.line(i).view();
     std::size_t colon = FindChar(line, ':');
     if (colon == std::string_view::npos) continue;  // the header scan stops the run first
-    name = line.substr(0, colon);
-    UpperCaseInPlace(name.data(), name.size());
+    const std::string_view name = line.substr(0, colon);
     // A line that ends at its colon lists the colon itself, as the host does.
     FieldText value(colon + 1 == line.size()   ? line.substr(colon)
                     : colon + 2 <= line.size() ? line.substr(colon + 2)
@@ -152,7 +150,7 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
       Line(out, {"cc: ", collected.view()});
       collected.clear();
     }
-    if (IsReceiverName(name.view()) && value.view() != receiver) {
+    if (IsReceiverName(name) && value.view() != receiver) {
       collected.append(value.view());
       collected.append(", ");
     }

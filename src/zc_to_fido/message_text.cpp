@@ -1,5 +1,6 @@
 #include "zc_to_fido/message_text.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "base/byte_constants.h"
@@ -82,14 +83,23 @@ struct TextCopy {
   // CR always is one: the next line's first bytes are looked at one by one.
   static constexpr StopBytes kStops{0, kLf, kCr};
 
-  bool chunksDue() const { return bodyLength - written > kInputBlockSize; }
+  // The index at which the next chunk goes to the packet: none while no
+  // more than a block of the text is still to come. It changes only with
+  // a chunk written, so it is not worked out again for every byte.
+  std::size_t flushAt = FlushPoint(bodyLength, 0);
+
+  static std::size_t FlushPoint(std::uint64_t bodyLength, std::uint64_t written) {
+    const bool chunksDue = bodyLength - written > kInputBlockSize;
+    return chunksDue ? kTextChunk + kTextKeep : SIZE_MAX;
+  }
 
   void flushIfDue() {
-    if (chunksDue() && index >= kTextChunk + kTextKeep) {
+    if (index >= flushAt) {
       if (!skip) WritePacket(log, conversion, text, kTextChunk);
       std::memmove(text, text + kTextChunk, index - kTextChunk);
       index -= kTextChunk;
       written += kTextChunk;
+      flushAt = FlushPoint(bodyLength, written);
     }
   }
 
@@ -101,9 +111,12 @@ struct TextCopy {
       // The plain run up to the next special byte, cut where a chunk falls
       // due: no chunk is due inside a run.
       std::size_t room = size;
-      if (chunksDue() && kTextChunk + kTextKeep - index < room) room = kTextChunk + kTextKeep - index;
-      std::size_t plain = FindStopByte(bytes, room, kStops);
-      std::memcpy(text + index, bytes, plain);
+      if (flushAt - index < room) room = flushAt - index;
+      // The copy may write up to text[index + room) while it looks for the
+      // special byte, and the text has that room: while chunks are due the
+      // run ends at the next chunk, and once none is, the rest of the text
+      // (never more bytes than are still to be read) fits whole.
+      std::size_t plain = CopyToStopByte(text + index, bytes, room, kStops);
       index += plain;
       bytes += plain;
       size -= plain;

@@ -2,8 +2,10 @@
 // ZConnect message keeps from one call (one receiver) to the next.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "base/byte_constants.h"
 #include "base/text.h"
 #include "config/settings.h"
 
@@ -11,13 +13,15 @@ namespace quenlix {
 
 // Rebuilt from the header lines at the start of every call.
 struct ZConnectFields {
-  FieldText receiver;           // EMP of this call, later cut to its name part
-  LineText fidoTo;              // X-XP-FTO: to-name of board mail
-  LineText fTo;                 // F-TO: the to-name where X-XP-FTO has none
-  FieldText sender;             // ABS, later cut to its name part
-  FieldText subjectText;        // BET
-  FieldText reference;          // BEZ
-  FieldText edaText;            // EDA
+  FieldText receiver;     // EMP of this call, later cut to its name part
+  LineText fidoTo;        // X-XP-FTO: to-name of board mail
+  LineText fTo;           // F-TO: the to-name where X-XP-FTO has none
+  FieldText sender;       // ABS, later cut to its name part
+  FieldText subjectText;  // BET
+  FieldText reference;    // BEZ
+  FieldText edaText;      // EDA
+  // The dateTime field of the fixed part, made from EDA by the header read.
+  std::array<std::uint8_t, kDateFieldSize> dateTime;
   FieldText mailer;             // MAILER; becomes the PID text
   FieldText attachSubject;      // the subject as it stood at the X-XP-ATT line
   Text<32> charset;             // X-CHARSET: the CHRS name itself

@@ -36,50 +36,50 @@ std::string_view AfterAt(std::string_view text) {
 
 // ---- The header ----
 
-// One header line other than a receiver, name upper-cased. Later lines of a
-// name overwrite earlier ones; X-FIDO-FLAGS values add up.
+// One header line other than a receiver, its name in any case. Later lines
+// of a name overwrite earlier ones; X-FIDO-FLAGS values add up.
 void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& f, FieldText& messageId) {
-  if (n == "X-XP-FTO") {
+  if (HeaderNameIs(n, "X-XP-FTO")) {
     f.fidoTo = value;
-  } else if (n == "F-TO") {
+  } else if (HeaderNameIs(n, "F-TO")) {
     f.fTo = value;
-  } else if (n == "ABS") {
+  } else if (HeaderNameIs(n, "ABS")) {
     f.sender = value;
-  } else if (n == "BET") {
+  } else if (HeaderNameIs(n, "BET")) {
     f.subjectText = value;
-  } else if (n == "MID") {
+  } else if (HeaderNameIs(n, "MID")) {
     messageId = value;
-  } else if (n == "BEZ") {
+  } else if (HeaderNameIs(n, "BEZ")) {
     f.reference = value;
-  } else if (n == "EDA") {
+  } else if (HeaderNameIs(n, "EDA")) {
     f.edaText = value;
-  } else if (n == "MAILER") {
+  } else if (HeaderNameIs(n, "MAILER")) {
     f.mailer = value;
-  } else if (n == "X-XP-ATT") {
+  } else if (HeaderNameIs(n, "X-XP-ATT")) {
     // The host marks the attach in the third character; the file name is
     // the subject as it stands at this line.
     if (value.size() >= 3 && value[2] == '1') {
       f.fileAttach = true;
       f.attachSubject = f.subjectText;
     }
-  } else if (n == "X-CHARSET") {
+  } else if (HeaderNameIs(n, "X-CHARSET")) {
     f.charset = value;
-  } else if (n == "CHARSET") {
+  } else if (HeaderNameIs(n, "CHARSET")) {
     f.declaredCharset = value;
-  } else if (n == "X-FIDO-FLAGS") {
+  } else if (HeaderNameIs(n, "X-FIDO-FLAGS")) {
     f.flagText.append(' ');
     f.flagText.append(value);
-  } else if (n == "X-XP-ORGMID") {
+  } else if (HeaderNameIs(n, "X-XP-ORGMID")) {
     f.origId = value;
-  } else if (n == "X-XP-ORGREF") {
+  } else if (HeaderNameIs(n, "X-XP-ORGREF")) {
     f.origRef = value;
-  } else if (n == "CRYPT") {
+  } else if (HeaderNameIs(n, "CRYPT")) {
     if (value == "PGP") f.pgpEncrypted = true;
-  } else if (n == "SIGNED") {
+  } else if (HeaderNameIs(n, "SIGNED")) {
     if (value == "PGPCLEAR") f.pgpSigned = true;
-  } else if (n == "EB") {
+  } else if (HeaderNameIs(n, "EB")) {
     f.receiptRequested = true;
-  } else if (n == "STAT") {
+  } else if (HeaderNameIs(n, "STAT")) {
     if (value == "EB") f.isReceipt = true;
   }
 }
@@ -109,6 +109,31 @@ void TakeSender(const Settings& settings, ZConnectFields& f) {
   f.fromPoint = from.point;
 }
 
+// dateTime of the fixed part from the EDA value in the sender's local time:
+// "dd Mmm yy  hh:mm:ss" and its zero byte. The same for every receiver of a
+// message, so the header read makes it once.
+void WriteDateTime(const Settings& settings, const FieldText& edaText, std::uint8_t* dateTime) {
+  FieldText local = edaText;
+  ShiftDateByZone(local, -1, settings.timeZone.view());
+  std::string_view d = local.view();
+  std::int32_t month = 0;
+  if (!ReadTextNumber(d.substr(4, 2), month) || month < 1 || month > 12) month = 1;
+  Text<kDateFieldBytes> text;
+  text.append(d.substr(6, 2));
+  text.append(' ');
+  text.append(kMonthAbbreviations[static_cast<std::size_t>(month - 1)]);
+  text.append(' ');
+  text.append(d.substr(2, 2));
+  text.append("  ");
+  text.append(d.substr(8, 2));
+  text.append(':');
+  text.append(d.substr(10, 2));
+  text.append(':');
+  text.append(d.substr(12, 2));
+  std::memset(dateTime, 0, kDateFieldSize);
+  std::memcpy(dateTime, text.data(), text.size());
+}
+
 // Reads what the header says apart from its receivers, once per message:
 // the fields every call starts from (conversion.headerFields), the places
 // of the EMP lines (conversion.receiverLines) and the MID. Every line is
@@ -119,20 +144,20 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
   FieldText& messageId = conversion.message.messageId;
   messageId.clear();
   conversion.receiverLines.clear();
-  LineText name;
-  std::string_view value;
   for (std::size_t i = 0; i < table.count(); ++i) {
-    if (!SplitHeaderLine(table.line(i).view(), name, value)) {
-      StopFaultyBuffer(log, conversion);
-    }
-    if (IsReceiverName(name.view())) {
+    const std::string_view line = table.line(i).view();
+    const std::size_t colon = FindChar(line, ':');
+    if (colon == std::string_view::npos) StopFaultyBuffer(log, conversion);
+    const std::string_view name = line.substr(0, colon);
+    if (IsReceiverName(name)) {
       conversion.receiverLines.push_back(static_cast<std::uint32_t>(i));
     } else {
-      TakeHeaderLine(name.view(), value, f, messageId);
+      TakeHeaderLine(name, HeaderLineValue(line, colon), f, messageId);
     }
   }
   f.bodyLength = conversion.message.bodyLength;
   TakeSender(settings, f);
+  WriteDateTime(settings, f.edaText, f.dateTime.data());
   conversion.headerFields = f;
 }
 
@@ -140,19 +165,19 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
 // gets it now. Counts every EMP line; one more unmarked line behind it
 // means another call is due. An EMP line with an empty value is a receiver
 // too: it must not let the next line take its place and be lost itself.
+// The header read found these lines, whose name of three bytes puts the
+// colon at index 3; no byte but the marker itself upper-cases to it.
 void TakeReceiver(HeaderLineTable& table, const std::vector<std::uint32_t>& receiverLines, ZConnectFields& f) {
-  LineText name;
-  std::string_view value;
+  constexpr std::size_t kReceiverColon = 3;
   bool taken = false;
   for (std::uint32_t i : receiverLines) {
     LineText& line = table.line(i);
-    SplitHeaderLine(line.view(), name, value);  // the header read has split it once
     ++f.receiverCount;
-    if (name[1] == kConsumedReceiverMark) continue;
+    if (line[1] == kConsumedReceiverMark) continue;
     if (taken) {
       f.done = false;
     } else {
-      f.receiver = value;
+      f.receiver = HeaderLineValue(line.view(), kReceiverColon);
       taken = true;
       line.at(1) = kConsumedReceiverMark;
     }
@@ -282,32 +307,8 @@ std::uint16_t AttributeWord(ZConnectFields& f) {
   return attribute;
 }
 
-// dateTime of the fixed part from the EDA value in the sender's local time:
-// "dd Mmm yy  hh:mm:ss" and its zero byte.
-void WriteDateTime(const Settings& settings, const FieldText& edaText, std::uint8_t* dateTime) {
-  FieldText local = edaText;
-  ShiftDateByZone(local, -1, settings.timeZone.view());
-  std::string_view d = local.view();
-  std::int32_t month = 0;
-  if (!ReadTextNumber(d.substr(4, 2), month) || month < 1 || month > 12) month = 1;
-  Text<kDateFieldBytes> text;
-  text.append(d.substr(6, 2));
-  text.append(' ');
-  text.append(kMonthAbbreviations[static_cast<std::size_t>(month - 1)]);
-  text.append(' ');
-  text.append(d.substr(2, 2));
-  text.append("  ");
-  text.append(d.substr(8, 2));
-  text.append(':');
-  text.append(d.substr(10, 2));
-  text.append(':');
-  text.append(d.substr(12, 2));
-  std::memset(dateTime, 0, kDateFieldSize);
-  std::memcpy(dateTime, text.data(), text.size());
-}
-
 // The fixed part at the start of the message buffer.
-void WriteFixedPart(const Settings& settings, const ZConnectFields& f, std::uint16_t attribute, std::uint8_t* buffer) {
+void WriteFixedPart(const ZConnectFields& f, std::uint16_t attribute, std::uint8_t* buffer) {
   namespace o = message_offset;
   std::memset(buffer, 0, kPackedMessageHeaderSize);
   PutWord(buffer + o::messageType, kMessageType);
@@ -317,7 +318,7 @@ void WriteFixedPart(const Settings& settings, const ZConnectFields& f, std::uint
   PutWord(buffer + o::destNode, f.toNode);
   PutWord(buffer + o::attribute, attribute);
   PutWord(buffer + o::cost, 0);
-  WriteDateTime(settings, f.edaText, buffer + o::dateTime);
+  std::memcpy(buffer + o::dateTime, f.dateTime.data(), kDateFieldSize);
 }
 
 // ---- The first part: names, subject, control lines ----
@@ -418,7 +419,7 @@ bool ConvertZConnectMessage(Run& run, BufferRunAreas& areas, BufferConversion& c
 
   const std::uint16_t attribute = AttributeWord(f);
   if (f.crash && f.personal) LogCrashMail(run.log, f, requestMail);
-  WriteFixedPart(settings, f, attribute, areas.message.bytes.data());
+  WriteFixedPart(f, attribute, areas.message.bytes.data());
   if (f.fileAttach) TakeAttachName(f);
   WriteFirstPart(run, areas, conversion, table, f, requestMail);
 

@@ -89,6 +89,31 @@ TEST(ByteScan, StopByteAtEveryPlaceOfEveryLengthUpTo64) {
   }
 }
 
+// The copying scan finds what the scan finds, copies every byte in front
+// of the stop, and writes nothing behind the size it was given: the target
+// ends at a guard page too, and a byte of its own stands in every place the
+// copy must not reach.
+TEST(ByteScan, CopyToStopByteCopiesTheBytesInFrontOfTheStopAndNothingBehindTheSize) {
+  EdgeBuffer edge;
+  EdgeBuffer target;
+  const StopCase& c = StopCases().front();
+  for (std::size_t length = 0; length <= 64; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {  // at == length: no stop
+      SCOPED_TRACE(testing::Message() << "length " << length << ", stop at " << at);
+      std::uint8_t* from = edge.fill(length, 'a');
+      for (std::size_t i = 0; i < length; ++i) from[i] = static_cast<std::uint8_t>('A' + i % 26);
+      if (at < length) from[at] = c.stops.c;
+      std::uint8_t* to = target.fill(length, 0xEE);
+      ASSERT_EQ(CopyToStopByte(to, from, length, c.stops), at);
+      EXPECT_EQ(std::memcmp(to, from, at), 0);
+      std::uint8_t* plainTo = target.fill(length, 0xEE);
+      ASSERT_EQ(CopyToStopBytePlain(plainTo, from, length, c.stops), at);
+      EXPECT_EQ(std::memcmp(plainTo, from, at), 0);
+      for (std::size_t i = at; i < length; ++i) ASSERT_EQ(plainTo[i], 0xEE) << i;  // the plain form stops there
+    }
+  }
+}
+
 TEST(ByteScan, ByteBelowTheLimitAtEveryPlaceOfEveryLengthUpTo64) {
   EdgeBuffer edge;
   // For each limit: bytes that are below it, and bytes that are not.
@@ -143,8 +168,11 @@ TEST(ByteScan, RandomBuffersGiveWhatThePlainFormGives) {
                                                         : static_cast<std::uint8_t>(0x21 + random() % 0x5E);
     }
     for (const StopCase& c : StopCases()) {
-      ASSERT_EQ(FindStopByte(bytes, length, c.stops), FindStopBytePlain(bytes, length, c.stops))
-          << c.name << ", round " << round;
+      const std::size_t plain = FindStopBytePlain(bytes, length, c.stops);
+      ASSERT_EQ(FindStopByte(bytes, length, c.stops), plain) << c.name << ", round " << round;
+      std::vector<std::uint8_t> copied(length + 1);
+      ASSERT_EQ(CopyToStopByte(copied.data(), bytes, length, c.stops), plain) << c.name << ", round " << round;
+      ASSERT_EQ(std::memcmp(copied.data(), bytes, plain), 0) << c.name << ", round " << round;
     }
     for (std::uint8_t limit : {std::uint8_t{0x20}, std::uint8_t{0x80}, std::uint8_t{0xFD}}) {
       ASSERT_EQ(FindByteBelow(bytes, length, limit), FindByteBelowPlain(bytes, length, limit))

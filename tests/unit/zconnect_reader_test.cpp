@@ -181,8 +181,10 @@ TEST(HeaderBodyLength, TheLastLenLineThatIsANumber) {
       {{"X-LEN: 5", "LENGTH: 6", "kein Doppelpunkt"}, 0},
       {{"LEN: -3"}, -3},
   };
+  // One table for all, as a run uses it: each header starts from nothing.
+  HeaderLineTable table;
   for (const Case& c : cases) {
-    HeaderLineTable table;
+    table.clear();
     for (const std::string& line : c.lines) table.add(line);
     EXPECT_EQ(HeaderBodyLength(table), c.length) << c.lines.back();
   }
@@ -204,6 +206,7 @@ TEST(BodyBytesFromHere, TheLfOfTheEmptyLineComesFirstWhereTheBufferHasOne) {
     BufferFile buffer(c.bytes);
     HeaderLineTable table;
     ASSERT_EQ(ReadHeaderLines(buffer.input, table), HeaderRead::complete) << c.bytes;
+    EXPECT_EQ(HeaderBodyLength(table), c.bodyLength) << c.bytes;  // noted by the read
     EXPECT_EQ(BodyBytesFromHere(buffer.input, c.bodyLength), c.toRead) << c.bytes;
   }
 }
@@ -211,6 +214,9 @@ TEST(BodyBytesFromHere, TheLfOfTheEmptyLineComesFirstWhereTheBufferHasOne) {
 TEST(SplitHeaderLine, TheHandledReceiverCountsAsEmp) {
   EXPECT_TRUE(IsReceiverName("EMP"));
   EXPECT_TRUE(IsReceiverName("E\xFCP"));
+  EXPECT_TRUE(IsReceiverName("eMp"));
+  EXPECT_TRUE(IsReceiverName("e\xFCp"));
+  EXPECT_FALSE(IsReceiverName("E\x81P"));  // only the marker stands for M
   EXPECT_FALSE(IsReceiverName("EMPX"));
   EXPECT_FALSE(IsReceiverName("ABS"));
 }

@@ -24,9 +24,10 @@ std::string TempPath() {
   return name;
 }
 
+// Header names count in any case.
 TEST(ConvertZConnectMessage, OneCallPerReceiverAndTheFaultyMailReport) {
   const std::string buffer =
-      "EMP: Otto@240/5\r\nemp: Sysop@2:2480/5\r\nABS: Hans@2:2480/5.1\r\nBET: x\r\nLEN: 2\r\n\r\nab";
+      "EMP: Otto@240/5\r\nemp: Sysop@2:2480/5\r\nAbs: Hans@2:2480/5.1\r\nbet: x\r\nLen: 2\r\n\r\nab";
   const std::string inPath = TempPath();
   const std::string outPath = TempPath();
   {
