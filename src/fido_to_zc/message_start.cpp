@@ -81,10 +81,8 @@ void SetNameTexts(MessageFields& fields, std::string_view toUserName, std::strin
   fields.subjectText = subject;
 }
 
-void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer,
-                    const PackedMessageTexts& texts, std::uint16_t origZone,
-                    std::uint16_t destZone) {
-  fields = MessageFields{};
+void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer, const PackedMessageTexts& texts,
+                    std::uint16_t origZone, std::uint16_t destZone) {
   const std::uint8_t* b = buffer.bytes.data();
   fields.attribute = GetWord(b + message_offset::attribute);
   fields.dateTimeLength = static_cast<std::uint32_t>(texts.dateTime.size());
