@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_scan.h"
 #include "config/settings.h"
 #include "formats/packed_message.h"
 
@@ -17,15 +18,21 @@ constexpr std::string_view kLineEnd = "\r\n";
 // header line, or a whole message, of the sender's making. An LF is dropped
 // (a value wrapped over LF stays in one piece, as the kludge values are
 // read); every other byte below 0x20 but TAB becomes "_", as in the
-// packet's header texts. The body keeps its bytes.
+// packet's header texts. The body keeps its bytes. The values are nearly
+// always clean: the scan passes over the bytes from 0x20 up, and TAB, the
+// one byte below that stays, is written with the run it stands in.
 void WriteHeaderValue(platform::OutputFile& out, std::string_view value) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(value.data());
   std::size_t start = 0;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(value[i]);
-    if (byte >= 0x20 || byte == '\t') continue;
-    out.write(value.substr(start, i - start));
-    if (byte != '\n') out.put('_');
-    start = i + 1;
+  std::size_t i = 0;
+  while ((i += FindByteBelow(bytes + i, value.size() - i, 0x20)) < value.size()) {
+    const std::uint8_t byte = bytes[i];
+    if (byte != '\t') {
+      out.write(value.substr(start, i - start));
+      if (byte != '\n') out.put('_');
+      start = i + 1;
+    }
+    ++i;
   }
   out.write(value.substr(start));
 }
