@@ -40,6 +40,7 @@ struct PackedMessageRead {
   // texts.
   std::int32_t textLength = 0;
   bool overflowed = false;       // the text did not fit into the buffer
+  bool softReturnStored = false;  // a byte 0x8D is among the text bytes stored
   bool headerComplete = false;   // all four header texts ended in their zero byte
   bool endedByTypeWord = false;  // the next message's type word 2 follows the text
   // When the text ran to the end of the file: how many zero bytes stand
