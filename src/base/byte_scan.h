@@ -120,10 +120,19 @@ inline ZeroByteCopy CopyToZeroByte(std::uint8_t* to, const std::uint8_t* from, s
   bool markSeen = false;
 #if defined(QUENLIX_SSE2)
   // Whole blocks of sixteen without a zero byte are stored as they are; the
-  // block with the zero byte, and the tail, go the plain way.
+  // block with the zero byte, and the tail, go the plain way. Two blocks at
+  // a time while there are two: a text has one zero byte in thousands.
   const __m128i zero = _mm_setzero_si128();
   const __m128i marks = _mm_set1_epi8(static_cast<char>(mark));
   __m128i marked = zero;
+  for (; size - i >= 32; i += 32) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(w, zero))) != 0) break;
+    marked = _mm_or_si128(marked, _mm_or_si128(_mm_cmpeq_epi8(v, marks), _mm_cmpeq_epi8(w, marks)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16), w);
+  }
   for (; size - i >= 16; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0) break;
