@@ -1,5 +1,6 @@
 #include "formats/packed_message_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/byte_constants.h"
@@ -198,10 +199,15 @@ void EndStoredText(MessageBuffer& message, std::uint32_t textOffset, std::int32_
 
 void StartPackedMessages(PackedMessageWalk& walk, InputBlock& input, MessageBuffer& message) {
   walk = PackedMessageWalk{};
-  input.buffer.fill(0);
   message.writeIndex = 0;
   input.position = kInputBlockSize;
   AdvanceInput(input, input.position);  // the first block, from offset 58
+  // A fixed part is taken without looking at count (ReadFixedPart): behind
+  // the end of a packet it reads zeros, not bytes of the packet before.
+  // Only the bytes it can reach behind count are cleared, not the block:
+  // a run over many small packets would clear 64 KB for each of them.
+  const std::size_t cleared = std::min<std::size_t>(kPackedMessageFixedSize, input.buffer.size() - input.count);
+  std::memset(input.buffer.data() + input.count, 0, cleared);
 }
 
 bool ReadPackedMessage(PackedMessageWalk& walk, InputBlock& input, MessageBuffer& message, PackedMessageRead& read) {

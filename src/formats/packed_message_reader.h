@@ -57,7 +57,8 @@ struct PackedMessageRead {
 inline constexpr std::int64_t kLongestText = std::numeric_limits<std::int32_t>::max();
 
 // Starts the walk over the file of input, whose position stands just behind
-// the packet header: the block is filled with zeros and the first block read.
+// the packet header: the first block is read, and the bytes a fixed part
+// may take behind its end are zeros.
 void StartPackedMessages(PackedMessageWalk& walk, InputBlock& input, MessageBuffer& message);
 
 // Reads the next message into message (layout of MessageBuffer) and
