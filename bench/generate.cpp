@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
       }
       written += packet.size();
     }
-    std::printf("packets: %d files, %llu bytes, %llu messages\n", files,
-                static_cast<unsigned long long>(written), static_cast<unsigned long long>(messages));
+    std::printf("packets: %d files, %llu bytes, %llu messages\n", files, static_cast<unsigned long long>(written),
+                static_cast<unsigned long long>(messages));
   }
 
   if (!zconnectPath.empty()) {
@@ -114,9 +114,8 @@ int main(int argc, char** argv) {
     }
     if (!WriteWhole(zconnectPath, chunk, "ab")) return 1;
     written += chunk.size();
-    std::printf("zconnect: %llu bytes, %llu messages, %llu receivers\n",
-                static_cast<unsigned long long>(written), static_cast<unsigned long long>(messages),
-                static_cast<unsigned long long>(receivers));
+    std::printf("zconnect: %llu bytes, %llu messages, %llu receivers\n", static_cast<unsigned long long>(written),
+                static_cast<unsigned long long>(messages), static_cast<unsigned long long>(receivers));
   }
   return 0;
 }

@@ -12,7 +12,6 @@
 using namespace quenlix;
 using quenlix::fuzz::MakePath;
 
-
 namespace {
 
 ThreeState StateOf(unsigned bits) { return ThreeState{bits != 0, bits == 2}; }

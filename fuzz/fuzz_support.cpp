@@ -43,7 +43,8 @@ void RemoveScratch() {
 }
 
 std::string MakeScratchRoot() {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+  const char* base =
+      access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
   std::string pattern = std::string(base) + "/quenlix-fuzz-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     std::perror("mkdtemp");
@@ -87,8 +88,7 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
   }
 }
 
-PathDefinition MakePath(std::string_view pattern, std::string_view boardPath, bool forcePath,
-                        bool forceSeenBy) {
+PathDefinition MakePath(std::string_view pattern, std::string_view boardPath, bool forcePath, bool forceSeenBy) {
   PathDefinition definition;
   definition.pattern = pattern;
   definition.boardPath = boardPath;

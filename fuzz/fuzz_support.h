@@ -36,8 +36,7 @@ void WriteBytes(const std::string& path, std::string_view bytes);
 std::unique_ptr<Run> MakeRun();
 
 // A path definition from its four values.
-PathDefinition MakePath(std::string_view pattern, std::string_view boardPath, bool forcePath,
-                        bool forceSeenBy);
+PathDefinition MakePath(std::string_view pattern, std::string_view boardPath, bool forcePath, bool forceSeenBy);
 
 // Runs body in the scratch work directory; a fatal stop inside it ends
 // body early. Returns the exit status of that stop, or -1 when body

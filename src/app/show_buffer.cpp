@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/show_listing.h"
+#include "base/byte_constants.h"
 #include "base/text_number.h"
 #include "formats/input_reader.h"
-#include "base/byte_constants.h"
 #include "formats/zconnect_reader.h"
 #include "platform/console.h"
 

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "fido_to_zc/charset/decoding.h"
-#include "formats/product_names.h"
 #include "fido_to_zc/packet_run_areas.h"
 #include "formats/product_names.h"
 #include "platform/files.h"

@@ -27,18 +27,13 @@ std::int32_t LastDay(std::int32_t month, std::int32_t year) {
     case 4:
     case 6:
     case 9:
-    case 11:
-      return 30;
-    case 2:
-      return IsLeapYear(year) ? 29 : 28;
-    default:
-      return 31;
+    case 11: return 30;
+    case 2: return IsLeapYear(year) ? 29 : 28;
+    default: return 31;
   }
 }
 
-std::uint32_t NotNegative(std::int32_t value) {
-  return value < 0 ? 0u : static_cast<std::uint32_t>(value);
-}
+std::uint32_t NotNegative(std::int32_t value) { return value < 0 ? 0u : static_cast<std::uint32_t>(value); }
 
 // Appends value with leading zeros to width digits, as ZeroPadded writes
 // it, without a text in between: a date takes six of them per message.

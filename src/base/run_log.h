@@ -14,7 +14,7 @@ enum class LogClass { Normal = 1, All = 2 };
 
 struct RunLog {
   std::unique_ptr<platform::OutputFile> file;  // null while not open
-  int level = 0;                              // LOG level at opening
+  int level = 0;                               // LOG level at opening
   bool isOpen() const { return file != nullptr; }
 };
 

@@ -28,7 +28,8 @@ namespace quenlix {
 #if defined(__GNUC__)
 [[gnu::always_inline]]
 #endif
-inline void MoveBytes(void* to, const void* from, std::size_t n) {
+inline void
+MoveBytes(void* to, const void* from, std::size_t n) {
   auto* out = static_cast<char*>(to);
   const auto* in = static_cast<const char*>(from);
   if (n > 16) {
@@ -78,7 +79,9 @@ class Text {
   }
   Text(std::string_view value) { assign(value); }  // NOLINT: implicit on purpose, cuts like an assignment
   template <std::size_t Other>
-  Text(const Text<Other>& other) { assign(other.view()); }  // NOLINT
+  Text(const Text<Other>& other) {
+    assign(other.view());
+  }  // NOLINT
 
   Text& operator=(std::string_view value) {
     assign(value);
@@ -152,7 +155,9 @@ class Text {
 
   friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
   template <std::size_t Other>
-  friend bool operator==(const Text& a, const Text<Other>& b) { return a.view() == b.view(); }
+  friend bool operator==(const Text& a, const Text<Other>& b) {
+    return a.view() == b.view();
+  }
 
  private:
   std::array<char, Capacity> bytes_;

@@ -32,8 +32,7 @@ BoxField ParseBoxField(const std::uint8_t* descriptor, std::uint32_t start) {
   return field;
 }
 
-bool FindBoxLayout(const BoxField* fields, std::size_t count, std::uint16_t recordSize,
-                   BoxTableLayout& layout) {
+bool FindBoxLayout(const BoxField* fields, std::size_t count, std::uint16_t recordSize, BoxTableLayout& layout) {
   const BoxField* boxName = nullptr;
   const BoxField* netType = nullptr;
   for (std::size_t i = 0; i < count; ++i) {
@@ -90,8 +89,7 @@ bool ReadLayout(platform::File& file, const BoxTableHeader& header, BoxTableLayo
 
 // Walks the records through one block buffer; a record cut by the end of the
 // file ends the walk, and what was read before it counts.
-void AddBoxDefinitions(platform::File& file, const BoxTableHeader& header,
-                       const BoxTableLayout& layout, Settings& s) {
+void AddBoxDefinitions(platform::File& file, const BoxTableHeader& header, const BoxTableLayout& layout, Settings& s) {
   std::vector<std::uint8_t> block(65536);
   std::size_t pos = 0, end = 0;
   bool atEnd = false;
@@ -143,7 +141,9 @@ void ReadBoxDatabase(Run& run) {
   if (result != 0) {
     file.close();
     std::string line = IntToText(result).str();
-    line += ": Fehler beim \x99" "ffnen von ";
+    line +=
+        ": Fehler beim \x99"
+        "ffnen von ";
     line += path;
     platform::ConsoleLine(line);
     // The user should see the line before the screen fills; a host that

@@ -65,8 +65,7 @@ BoxField ParseBoxField(const std::uint8_t* descriptor, std::uint32_t start);
 // Locates BOXNAME and NETZTYP (the last descriptor of each name counts).
 // False when either is missing or does not lie inside the record, so that
 // reading a record never reaches beyond it.
-bool FindBoxLayout(const BoxField* fields, std::size_t count, std::uint16_t recordSize,
-                   BoxTableLayout& layout);
+bool FindBoxLayout(const BoxField* fields, std::size_t count, std::uint16_t recordSize, BoxTableLayout& layout);
 
 // The pattern a record gives: true for a FidoNet box (status not deleted,
 // net type 30, name not beginning with "99:99"). record has layout.recordSize

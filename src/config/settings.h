@@ -130,11 +130,11 @@ struct Settings {
 
   // ---- run values (driver) ----
   // Full paths may be longer than any DOS path, so they are kept whole.
-  std::string programDir;   // ends in "/"
+  std::string programDir;  // ends in "/"
   std::string fullInFile;
   std::string fullOutFile;
-  std::string inputDir;     // ends in "/"
-  platform::DateTime start; // taken once before any file is read
+  std::string inputDir;      // ends in "/"
+  platform::DateTime start;  // taken once before any file is read
 };
 
 }  // namespace quenlix

@@ -10,7 +10,7 @@
 namespace quenlix {
 
 struct XlatTable {
-  Text<16> name;                       // upper-cased
+  Text<16> name;                        // upper-cased
   std::array<std::uint8_t, 128> map{};  // map[c - 0x80] replaces c
 };
 

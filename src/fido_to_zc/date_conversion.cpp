@@ -30,9 +30,7 @@ void MoveFront(DateText& out, DateText& w, std::size_t count) {
 
 // The character at a 1-based position; a position behind the end of a short
 // date reads as the digit 0, so that the EDA value keeps its 14 digits.
-char DigitAt(const DateText& text, std::size_t position) {
-  return position <= text.size() ? text[position - 1] : '0';
-}
+char DigitAt(const DateText& text, std::size_t position) { return position <= text.size() ? text[position - 1] : '0'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -94,9 +92,7 @@ void RebuildShortDate(const Settings& settings, DateText& date) {
   }
 }
 
-std::uint32_t NotNegative(std::int32_t value) {
-  return value < 0 ? 0u : static_cast<std::uint32_t>(value);
-}
+std::uint32_t NotNegative(std::int32_t value) { return value < 0 ? 0u : static_cast<std::uint32_t>(value); }
 
 }  // namespace
 

@@ -18,29 +18,54 @@ void AppendRoute(Text<N>& route, std::string_view value) {
 
 // The captured kludges; a later line overwrites an earlier value.
 void CaptureKludge(std::string_view keyword, std::string_view value, MessageFields& fields) {
-  if (keyword == "\x01" "FMPT") {
+  if (keyword ==
+      "\x01"
+      "FMPT") {
     fields.fromPoint = ".";
     fields.fromPoint += value;
-  } else if (keyword == "\x01" "TOPT") {
+  } else if (keyword ==
+             "\x01"
+             "TOPT") {
     fields.toPoint = ".";
     fields.toPoint += value;
-  } else if (keyword == "\x01" "MSGID") {
+  } else if (keyword ==
+             "\x01"
+             "MSGID") {
     fields.msgId = value;
-  } else if (keyword == "\x01" "PID") {
+  } else if (keyword ==
+             "\x01"
+             "PID") {
     fields.mailer = value;
-  } else if (keyword == "\x01" "INTL") {
+  } else if (keyword ==
+             "\x01"
+             "INTL") {
     fields.intl = value;
-  } else if (keyword == "\x01" "FLAGS") {
+  } else if (keyword ==
+             "\x01"
+             "FLAGS") {
     fields.fidoFlags = value;
-  } else if (keyword == "\x01" "REPLY") {
+  } else if (keyword ==
+             "\x01"
+             "REPLY") {
     fields.replyId = value;
-  } else if (keyword == "\x01" "CHRS" || keyword == "\x01" "CHARSET") {
+  } else if (keyword ==
+                 "\x01"
+                 "CHRS" ||
+             keyword ==
+                 "\x01"
+                 "CHARSET") {
     fields.charset = value;
-  } else if (keyword == "\x01" "ORIGID") {
+  } else if (keyword ==
+             "\x01"
+             "ORIGID") {
     fields.orgId = value;
-  } else if (keyword == "\x01" "ORIGREF") {
+  } else if (keyword ==
+             "\x01"
+             "ORIGREF") {
     fields.orgRef = value;
-  } else if (keyword == "\x01" "REPLYADDR") {
+  } else if (keyword ==
+             "\x01"
+             "REPLYADDR") {
     fields.replyAddress = value;
   } else if (keyword == "\x01TZUTC") {
     fields.tzutc = value;
@@ -58,9 +83,7 @@ void NoteArmourLine(std::string_view line, MessageFields& fields) {
   }
 }
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // Where the settings send the lines of a message, taken once per message.
 struct KeepRules {
@@ -163,8 +186,7 @@ void FindArea(MessageFields& fields, const MessageLines& lines) {
   fields.netmail = fields.area.empty();
 }
 
-void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLines& lines,
-                      ViaLineReader readVia) {
+void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLines& lines, ViaLineReader readVia) {
   const KeepRules rules = KeepRulesOf(settings);
   bool inHeaderBlock = true;
   // An echomail with any line at all has text; a netmail is told by its

@@ -84,10 +84,8 @@ void CheckLengths(MessageFields& fields, std::uint8_t mask) {
     RecordError(fields, "Empf\x84nger zu lang, ", MarkRule::LengthFaults, mask);
   if (fields.fromUserNameLength > kNameFieldBytes)
     RecordError(fields, "Absender zu lang, ", MarkRule::LengthFaults, mask);
-  if (fields.subjectLength > kSubjectFieldBytes)
-    RecordError(fields, "Betreff zu lang, ", MarkRule::LengthFaults, mask);
-  if (fields.dateTimeLength > kDateFieldBytes)
-    RecordError(fields, "Datum zu lang, ", MarkRule::LengthFaults, mask);
+  if (fields.subjectLength > kSubjectFieldBytes) RecordError(fields, "Betreff zu lang, ", MarkRule::LengthFaults, mask);
+  if (fields.dateTimeLength > kDateFieldBytes) RecordError(fields, "Datum zu lang, ", MarkRule::LengthFaults, mask);
 }
 
 // The MSGID against the REPLY and the sender's address.

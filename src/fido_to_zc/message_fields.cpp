@@ -12,14 +12,12 @@ bool Marks(MarkRule rule, std::uint8_t markMask) {
 
 }  // namespace
 
-void RecordError(MessageFields& fields, std::string_view text, MarkRule rule,
-                 std::uint8_t markMask) {
+void RecordError(MessageFields& fields, std::string_view text, MarkRule rule, std::uint8_t markMask) {
   fields.errorText += text;
   if (Marks(rule, markMask)) fields.faulty = true;
 }
 
-void RecordKeyword(MessageFields& fields, std::string_view keyword, MarkRule rule,
-                   std::uint8_t markMask) {
+void RecordKeyword(MessageFields& fields, std::string_view keyword, MarkRule rule, std::uint8_t markMask) {
   fields.keywordText += '\r';
   fields.keywordText += keyword;
   if (Marks(rule, markMask)) fields.faulty = true;

@@ -24,10 +24,10 @@ namespace quenlix {
 // switches the rule on; Always and Never do not depend on the mask.
 enum class MarkRule : std::uint8_t {
   Never = 0,
-  LengthFaults = 0x01,    // MARKERROR position 1
-  MissingFields = 0x02,   // position 2
-  ControlChars = 0x04,    // position 3
-  KludgeFaults = 0x08,    // position 4
+  LengthFaults = 0x01,   // MARKERROR position 1
+  MissingFields = 0x02,  // position 2
+  ControlChars = 0x04,   // position 3
+  KludgeFaults = 0x08,   // position 4
   Always = 0xFF,
 };
 
@@ -39,42 +39,42 @@ inline constexpr std::int32_t kNoPosition = -1;
 
 struct MessageFields {
   // ---- first values from the buffer ----
-  FieldText receiverText;        // EMP
-  FieldText senderText;          // ABS
-  FieldText toName;              // toUserName (X-XP-FTO, run log)
-  FieldText subjectText;         // BET
-  Text<32> dateText;             // dateTime, reworked by the date conversion
-  Text<32> receiverAddress;      // zone:net/node[.point]
+  FieldText receiverText;    // EMP
+  FieldText senderText;      // ABS
+  FieldText toName;          // toUserName (X-XP-FTO, run log)
+  FieldText subjectText;     // BET
+  Text<32> dateText;         // dateTime, reworked by the date conversion
+  Text<32> receiverAddress;  // zone:net/node[.point]
   Text<32> senderAddress;
-  Text<80> savedSenderText;      // for the gateway restore
+  Text<80> savedSenderText;  // for the gateway restore
   Text<32> savedSenderAddress;
-  bool fromNameHasAt = false;    // fromUserName contains "@"
+  bool fromNameHasAt = false;  // fromUserName contains "@"
   // Lengths of the four header texts as they stand in the packet, before any
   // cut (the length checks), and whether dateTime was empty.
   std::uint32_t dateTimeLength = 0;
   std::uint32_t toUserNameLength = 0;
   std::uint32_t fromUserNameLength = 0;
   std::uint32_t subjectLength = 0;
-  std::uint16_t attribute = 0;   // attribute bits of the packed message
+  std::uint16_t attribute = 0;  // attribute bits of the packed message
 
   // ---- splitting, area, line scan ----
   FieldText area;  // echo area name, upper case; empty for netmail
   bool netmail = false;
-  std::uint32_t firstLine = 1;   // 2 when the text begins with an empty line
+  std::uint32_t firstLine = 1;  // 2 when the text begins with an empty line
   std::uint32_t lineCount = 0;
-  FieldText msgId;               // MID
-  Text<32> msgIdAddress;         // address part of msgId
-  FieldText replyId;             // BEZ
-  FieldText mailer;              // PID or tearline text (MAILER)
+  FieldText msgId;        // MID
+  Text<32> msgIdAddress;  // address part of msgId
+  FieldText replyId;      // BEZ
+  FieldText mailer;       // PID or tearline text (MAILER)
   Text<64> intl;
-  Text<5> fromPoint;             // "." + FMPT value
-  Text<5> toPoint;               // "." + TOPT value
-  FieldText fidoFlags;           // FLAGS value and attribute names (X-Fido-Flags)
-  Text<32> charset;              // CHRS / CHARSET value (X-Charset)
-  Text<32> orgCharset;           // value before translation (X-OrgCharSet)
-  Text<80> tzutc;                // TZUTC value: the sender's offset (date stage)
-  bool cutOff = false;           // the packet breaks in this message: it is converted with what it has
-  bool dateInvalid = false;      // dateTime names no real moment: dated as a missing date
+  Text<5> fromPoint;         // "." + FMPT value
+  Text<5> toPoint;           // "." + TOPT value
+  FieldText fidoFlags;       // FLAGS value and attribute names (X-Fido-Flags)
+  Text<32> charset;          // CHRS / CHARSET value (X-Charset)
+  Text<32> orgCharset;       // value before translation (X-OrgCharSet)
+  Text<80> tzutc;            // TZUTC value: the sender's offset (date stage)
+  bool cutOff = false;       // the packet breaks in this message: it is converted with what it has
+  bool dateInvalid = false;  // dateTime names no real moment: dated as a missing date
   // The tables the lines went through (the first pass, the gateway pass),
   // for the part of a long text that is not in the buffer.
   std::array<const XlatTable*, 2> lineTables{};
@@ -85,15 +85,15 @@ struct MessageFields {
   LineText fromText;      // gateway sender text (FROM: line)
   bool fromLineFound = false;
   std::uint32_t kludgeCount = 0;
-  bool noTextLines = false;      // netmail without text lines after the first
+  bool noTextLines = false;  // netmail without text lines after the first
   bool originSeen = false;
   // The last origin line: line number (0 = none), and the buffer offset of
   // its last "(" (kNoPosition = none). The line ends at MessageLines
   // start + length of originLine.
   std::uint32_t originLine = 0;
   std::int32_t originParenthesis = kNoPosition;
-  std::uint32_t firstSeenBy = 0; // first SEEN-BY line taken out of the body
-  std::uint32_t firstVia = 0;    // first Via line of a netmail
+  std::uint32_t firstSeenBy = 0;  // first SEEN-BY line taken out of the body
+  std::uint32_t firstVia = 0;     // first Via line of a netmail
   std::uint32_t viaCount = 0;
   std::array<Text<11>, 4> viaAddresses;
   std::uint16_t lastViaNet = 0;
@@ -105,18 +105,18 @@ struct MessageFields {
   bool pgpEndSignature = false;
 
   // ---- sender, receiver, route ----
-  Text<80> fullName;             // gateway sender's name
+  Text<80> fullName;  // gateway sender's name
   bool fileAttach = false;
-  FieldText fileName;            // FILE
-  bool crash = false;            // X-XP_F: 8
+  FieldText fileName;  // FILE
+  bool crash = false;  // X-XP_F: 8
   // Set by a step that ends the conversion of this message on request (the
   // empty file attach with DELETE_EMPTY): nothing is written, neither to
   // the output nor to the run log.
   bool discard = false;
 
   // ---- date ----
-  FieldText edaText;             // EDA
-  Text<32> orgDate;              // X-OrgDat
+  FieldText edaText;  // EDA
+  Text<32> orgDate;   // X-OrgDat
 
   // ---- checks and fault marking ----
   bool faulty = false;
@@ -129,10 +129,8 @@ struct MessageFields {
 
 // Appends text to errorText (cut at 255) and sets faulty when rule is
 // Always or its bit is set in markMask (the MARKERROR mask).
-void RecordError(MessageFields& fields, std::string_view text, MarkRule rule,
-                 std::uint8_t markMask);
+void RecordError(MessageFields& fields, std::string_view text, MarkRule rule, std::uint8_t markMask);
 // Appends a CR and keyword to keywordText and marks like RecordError.
-void RecordKeyword(MessageFields& fields, std::string_view keyword, MarkRule rule,
-                   std::uint8_t markMask);
+void RecordKeyword(MessageFields& fields, std::string_view keyword, MarkRule rule, std::uint8_t markMask);
 
 }  // namespace quenlix

@@ -11,8 +11,7 @@ namespace {
 
 // The bytes from pos up to the next zero byte before limit; pos moves
 // behind that zero byte (or to limit when there is none).
-std::string_view NextCString(const MessageBuffer& buffer, std::uint32_t& pos,
-                             std::uint32_t limit) {
+std::string_view NextCString(const MessageBuffer& buffer, std::uint32_t& pos, std::uint32_t limit) {
   const char* base = reinterpret_cast<const char*>(buffer.bytes.data());
   if (pos >= limit) return {};
   const void* zero = std::memchr(base + pos, 0, limit - pos);
@@ -51,8 +50,7 @@ Text<32> AddressText(std::uint16_t zone, std::uint16_t net, std::uint16_t node) 
 
 }  // namespace
 
-PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer,
-                                            std::uint32_t bufferBytes) {
+PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer, std::uint32_t bufferBytes) {
   PackedMessageTexts texts;
   // Never look beyond what the packet run stored; the byte behind the
   // stored ones stays inside the buffer.

@@ -24,8 +24,7 @@ struct PackedMessageTexts {
 // text is read up to its zero byte and never beyond the stored bytes;
 // scanned text bytes are bufferBytes - 19 - the four header text lengths
 // (the text without its zero byte, for a message that fit), never negative.
-PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer,
-                                            std::uint32_t bufferBytes);
+PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer, std::uint32_t bufferBytes);
 
 // The name texts SetFirstValues makes from the packet's to-name, from-name
 // and subject (receiverAddress and senderAddress already set): toName,
@@ -39,8 +38,7 @@ void SetNameTexts(MessageFields& fields, std::string_view toUserName, std::strin
 // header. fields is not reset here: a new MessageFields sets only the
 // lengths and flags, where assigning one anew would copy some 45 texts for
 // every message.
-void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer,
-                    const PackedMessageTexts& texts, std::uint16_t origZone,
-                    std::uint16_t destZone);
+void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer, const PackedMessageTexts& texts,
+                    std::uint16_t origZone, std::uint16_t destZone);
 
 }  // namespace quenlix

@@ -18,9 +18,7 @@ std::string_view BehindFirst(std::string_view text, char c) {
 }
 
 // The text in front of the first c; the whole text when it has none.
-std::string_view InFrontOfFirst(std::string_view text, char c) {
-  return text.substr(0, text.find(c));
-}
+std::string_view InFrontOfFirst(std::string_view text, char c) { return text.substr(0, text.find(c)); }
 
 }  // namespace
 
@@ -57,8 +55,8 @@ std::string_view WithoutPointZero(std::string_view address) {
   return address;
 }
 
-void SplitIntl(std::string_view intl, std::string_view toPoint, std::string_view fromPoint,
-               Text<32>& receiverAddress, Text<32>& senderAddress) {
+void SplitIntl(std::string_view intl, std::string_view toPoint, std::string_view fromPoint, Text<32>& receiverAddress,
+               Text<32>& senderAddress) {
   std::size_t blank = intl.find(' ');
   std::string_view receiverPart = blank == std::string_view::npos ? std::string_view() : intl.substr(0, blank);
   std::string_view senderPart = blank == std::string_view::npos ? intl : intl.substr(blank + 1);
@@ -101,13 +99,11 @@ Text<80> GatewayFullName(LineText& fromText, std::string_view senderText) {
   std::string_view from = fromText.view();
   if (std::size_t quote = from.find('"'); quote != std::string_view::npos) {
     std::size_t next = from.find('"', quote + 1);
-    fullName = next == std::string_view::npos ? std::string_view()
-                                              : from.substr(quote + 1, next - quote - 1);
+    fullName = next == std::string_view::npos ? std::string_view() : from.substr(quote + 1, next - quote - 1);
   }
   if (std::size_t open2 = from.find('('); open2 != std::string_view::npos) {
     std::size_t close2 = from.find(')', open2 + 1);
-    fullName = close2 == std::string_view::npos ? std::string_view()
-                                                : from.substr(open2 + 1, close2 - open2 - 1);
+    fullName = close2 == std::string_view::npos ? std::string_view() : from.substr(open2 + 1, close2 - open2 - 1);
   }
   if (fullName.empty()) {
     // The Fido user name; a sender text without "@" (its address cut off by
@@ -136,8 +132,7 @@ FieldText GatewaySenderText(std::string_view address, std::string_view senderAdd
   if (fullName.empty()) {
     // The user part: what stands in front of the blank of " # ".
     std::size_t hash = address.find('#');
-    fullName = hash == std::string_view::npos || hash == 0 ? std::string_view()
-                                                           : address.substr(0, hash - 1);
+    fullName = hash == std::string_view::npos || hash == 0 ? std::string_view() : address.substr(0, hash - 1);
   }
   fullName = InFrontOfFirst(fullName.view(), '%');
   if (address.empty()) return FieldText();
@@ -167,13 +162,12 @@ bool MarkInternetSender(FieldText& senderText, std::string_view fullName) {
 }
 
 std::string_view OriginFromLastParenthesis(const MessageFields& fields, const MessageLines& lines) {
-  if (fields.originParenthesis == kNoPosition || fields.originLine == 0 ||
-      fields.originLine > lines.count) {
+  if (fields.originParenthesis == kNoPosition || fields.originLine == 0 || fields.originLine > lines.count) {
     return {};
   }
   std::string_view line = lines.line(fields.originLine);
-  std::int64_t offset = static_cast<std::int64_t>(fields.originParenthesis) -
-                        static_cast<std::int64_t>(lines.start[fields.originLine]);
+  std::int64_t offset =
+      static_cast<std::int64_t>(fields.originParenthesis) - static_cast<std::int64_t>(lines.start[fields.originLine]);
   if (offset < 0 || static_cast<std::uint64_t>(offset) >= line.size()) return {};
   return line.substr(static_cast<std::size_t>(offset));
 }
@@ -210,13 +204,12 @@ void SetRouteAndAddresses(const PacketAddresses& addresses, MessageFields& field
     }
   }
 
-  fields.fileAttach = (fields.attribute & attribute_bit::FIL) != 0 ||
-                      fields.fidoFlags.view().find("FIL") != std::string_view::npos;
+  fields.fileAttach =
+      (fields.attribute & attribute_bit::FIL) != 0 || fields.fidoFlags.view().find("FIL") != std::string_view::npos;
 
   // INTL carries both full addresses across zones and has the last word.
   if (!fields.intl.empty()) {
-    SplitIntl(fields.intl, fields.toPoint, fields.fromPoint, fields.receiverAddress,
-              fields.senderAddress);
+    SplitIntl(fields.intl, fields.toPoint, fields.fromPoint, fields.receiverAddress, fields.senderAddress);
     FieldText receiver(UpToFirstAt(fields.receiverText));
     receiver += fields.receiverAddress;
     fields.receiverText = receiver;
@@ -280,8 +273,7 @@ void FinishSenderAndReceiver(const Settings& settings, const XlatTables& xlat, M
 
   // A netmail that reached us through exactly two systems, the second of
   // them not the sender itself, was sent crash to the node that routed it.
-  if (fields.netmail && fields.viaCount == 2 && !fields.crash &&
-      !(fields.viaAddresses[0] == fields.viaAddresses[1]) &&
+  if (fields.netmail && fields.viaCount == 2 && !fields.crash && !(fields.viaAddresses[0] == fields.viaAddresses[1]) &&
       fields.senderAddress.view().find(fields.viaAddresses[1].view()) == std::string_view::npos) {
     fields.crash = true;
   }

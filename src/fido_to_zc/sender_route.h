@@ -64,8 +64,8 @@ std::string_view WithoutPointZero(std::string_view address);
 // Splits an INTL value "receiver sender" at its first blank (receiver empty
 // and sender the whole value when it has none) and adds the FMPT/TOPT point
 // to a part that has none yet.
-void SplitIntl(std::string_view intl, std::string_view toPoint, std::string_view fromPoint,
-               Text<32>& receiverAddress, Text<32>& senderAddress);
+void SplitIntl(std::string_view intl, std::string_view toPoint, std::string_view fromPoint, Text<32>& receiverAddress,
+               Text<32>& senderAddress);
 
 // The file name of a file attach: the subject behind its last "\" or "/",
 // made a plain file name (PlainFileName); none for "." or "..".

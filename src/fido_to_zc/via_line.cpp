@@ -11,8 +11,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-bool ReadViaAddress(std::string_view line, std::string_view& netNode, std::uint16_t& net,
-                    std::uint16_t& node) {
+bool ReadViaAddress(std::string_view line, std::string_view& netNode, std::uint16_t& net, std::uint16_t& node) {
   std::string_view t = TrimBlanksView(line.substr(0, LineText::capacity));
   std::size_t colon = t.find(':');
   if (colon == std::string_view::npos) return false;

@@ -14,8 +14,7 @@ namespace quenlix {
 // without zone and point. Sets netNode (pointing into line) to "net/node"
 // and the two numbers. Returns false, leaving the outputs alone, when the
 // line has no ":" or its net or node is not a number.
-bool ReadViaAddress(std::string_view line, std::string_view& netNode, std::uint16_t& net,
-                    std::uint16_t& node);
+bool ReadViaAddress(std::string_view line, std::string_view& netNode, std::uint16_t& net, std::uint16_t& node);
 
 // Called by the scan for every Via kludge of a netmail. Counts the line in
 // viaCount, keeps the net/node of the first four in viaAddresses and adds

@@ -46,9 +46,7 @@ void HeaderLine(platform::OutputFile& out, std::string_view nameAndBlank, std::s
 
 void FixedLine(platform::OutputFile& out, std::string_view line) { out.writeLine(line); }
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 bool IsKludgeLine(std::string_view line) { return !line.empty() && line[0] == kKludgeMark; }
 
@@ -88,8 +86,7 @@ void WriteBody(const Settings& settings, InputBlock& input, platform::OutputFile
 
 }  // namespace
 
-void WriteListHeaderLines(platform::OutputFile& zconnect, std::string_view name,
-                          std::string_view list) {
+void WriteListHeaderLines(platform::OutputFile& zconnect, std::string_view name, std::string_view list) {
   while (!list.empty()) {
     if (list.front() == '\r') list.remove_prefix(1);
     const std::size_t next = list.find('\r');
@@ -104,8 +101,7 @@ void WriteListHeaderLines(platform::OutputFile& zconnect, std::string_view name,
   }
 }
 
-void WriteKludgeHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields,
-                            const MessageLines& lines) {
+void WriteKludgeHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields, const MessageLines& lines) {
   if (fields.faulty) return;
   // The kludges at the top of the text; line 1 may be the AREA line, which
   // is passed over without ending the run.
@@ -119,8 +115,7 @@ void WriteKludgeHeaderLines(platform::OutputFile& zconnect, const MessageFields&
   }
 }
 
-void WriteSeenByHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields,
-                            const MessageLines& lines) {
+void WriteSeenByHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields, const MessageLines& lines) {
   if (fields.faulty || fields.firstSeenBy == 0) return;
   for (std::uint32_t k = fields.firstSeenBy; k <= lines.count; ++k) {
     const std::string_view line = lines.line(k);
@@ -129,12 +124,13 @@ void WriteSeenByHeaderLines(platform::OutputFile& zconnect, const MessageFields&
   }
 }
 
-void WriteViaHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields,
-                         const MessageLines& lines) {
+void WriteViaHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields, const MessageLines& lines) {
   if (fields.faulty || fields.firstVia == 0) return;
   for (std::uint32_t k = fields.firstVia; k <= lines.count; ++k) {
     const std::string_view line = lines.line(k);
-    if (line.starts_with("\x01" "Via ")) HeaderLine(zconnect, "F-Via: ", line.substr(5));
+    if (line.starts_with("\x01"
+                         "Via "))
+      HeaderLine(zconnect, "F-Via: ", line.substr(5));
   }
 }
 

@@ -19,14 +19,10 @@ void WriteZConnectMessage(const Settings& settings, InputBlock& input, platform:
 
 // The Stichwort lines: one line name + ": " + item for every non-empty
 // item of a list whose items are each introduced by a CR.
-void WriteListHeaderLines(platform::OutputFile& zconnect, std::string_view name,
-                          std::string_view list);
+void WriteListHeaderLines(platform::OutputFile& zconnect, std::string_view name, std::string_view list);
 // F-Kludge, F-SeenBy and F-Via lines, taken from the lines whole.
-void WriteKludgeHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields,
-                            const MessageLines& lines);
-void WriteSeenByHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields,
-                            const MessageLines& lines);
-void WriteViaHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields,
-                         const MessageLines& lines);
+void WriteKludgeHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields, const MessageLines& lines);
+void WriteSeenByHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields, const MessageLines& lines);
+void WriteViaHeaderLines(platform::OutputFile& zconnect, const MessageFields& fields, const MessageLines& lines);
 
 }  // namespace quenlix

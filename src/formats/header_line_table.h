@@ -23,7 +23,7 @@ inline constexpr std::size_t kHeaderLineLimit = 8192;
 
 struct HeaderLineTable {
   std::vector<LineText> lines;  // lines[0] is line 1
-  std::size_t used = 0;        // lines in the current message
+  std::size_t used = 0;         // lines in the current message
 
   std::size_t count() const { return used; }
   LineText& line(std::size_t index) { return lines[index]; }  // 0-based

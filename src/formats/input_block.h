@@ -15,9 +15,9 @@ inline constexpr std::uint32_t kMessageBufferSize = 65536;
 
 struct InputBlock {
   std::array<std::uint8_t, 65536> buffer{};
-  std::uint32_t count = 0;     // valid bytes; < kInputBlockSize only for the last block
-  std::uint32_t position = 0;  // next byte to read
-  bool refilled = false;       // set at each new block; cleared by its users
+  std::uint32_t count = 0;            // valid bytes; < kInputBlockSize only for the last block
+  std::uint32_t position = 0;         // next byte to read
+  bool refilled = false;              // set at each new block; cleared by its users
   std::uint32_t textBlockOffset = 0;  // file offset of the block where the current text began
   std::uint32_t textStart = 0;        // position at which the current text began
   platform::File* file = nullptr;     // the current input file

@@ -18,8 +18,7 @@ void StartInput(InputBlock& input, platform::File& file) {
 
 void ReadNextBlock(InputBlock& input, std::uint32_t& position) {
   std::size_t got = 0;
-  int error = input.file ? input.file->read(input.buffer.data(), kInputBlockSize, got)
-                         : platform::kErrBadHandle;
+  int error = input.file ? input.file->read(input.buffer.data(), kInputBlockSize, got) : platform::kErrBadHandle;
   if (error != 0) {
     input.readError = error;
     got = 0;

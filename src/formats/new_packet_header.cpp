@@ -19,9 +19,9 @@ std::uint8_t ProductCodeFromText(std::string_view text) {
 
 }  // namespace
 
-void FillNewPacketHeader(PacketHeader& header, const FidoAddress& sender,
-                         const FidoAddress& receiver, const platform::DateTime& created,
-                         std::string_view productCodeText, std::string_view password) {
+void FillNewPacketHeader(PacketHeader& header, const FidoAddress& sender, const FidoAddress& receiver,
+                         const platform::DateTime& created, std::string_view productCodeText,
+                         std::string_view password) {
   namespace o = packet_offset;
   header.bytes.fill(0);
   header.setWord(o::origZone, sender.zone);

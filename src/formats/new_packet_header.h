@@ -18,9 +18,9 @@ inline constexpr std::uint8_t kOwnProductCode = 0xE9;
 // not empty; a text that is no hexadecimal number gives 0), revision 4.0,
 // capability word 1 with its swapped copy, the password (its first 8 bytes,
 // zero padded) and the product data "QLNX". auxNet stays 0.
-void FillNewPacketHeader(PacketHeader& header, const FidoAddress& sender,
-                         const FidoAddress& receiver, const platform::DateTime& created,
-                         std::string_view productCodeText, std::string_view password);
+void FillNewPacketHeader(PacketHeader& header, const FidoAddress& sender, const FidoAddress& receiver,
+                         const platform::DateTime& created, std::string_view productCodeText,
+                         std::string_view password);
 
 // The fake point net (-2d:): the point is addressed as the node of the fake
 // net whose node number is its point number. Reads pointNetText by the

@@ -61,11 +61,10 @@ inline constexpr std::uint16_t URQ = 0x8000;
 // The three-letter names the ZConnect side uses, by bit number 0..15; bit 10
 // has no name.
 inline constexpr std::array<std::string_view, 16> kAttributeNames = {
-    "PVT", "CRA", "RCV", "SNT", "FIL", "TRS", "ORP", "K/S",
-    "LOC", "HLD", "",    "FRQ", "RRQ", "RRC", "ARQ", "URQ"};
+    "PVT", "CRA", "RCV", "SNT", "FIL", "TRS", "ORP", "K/S", "LOC", "HLD", "", "FRQ", "RRQ", "RRC", "ARQ", "URQ"};
 
 // "Jan" .. "Dec" of the dateTime text.
-inline constexpr std::array<std::string_view, 12> kMonthAbbreviations = {
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+inline constexpr std::array<std::string_view, 12> kMonthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 }  // namespace quenlix

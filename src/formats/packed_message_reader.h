@@ -39,10 +39,10 @@ struct PackedMessageRead {
   // what the buffer holds; negative when the file ended inside the header
   // texts.
   std::int32_t textLength = 0;
-  bool overflowed = false;       // the text did not fit into the buffer
+  bool overflowed = false;        // the text did not fit into the buffer
   bool softReturnStored = false;  // a byte 0x8D is among the text bytes stored
-  bool headerComplete = false;   // all four header texts ended in their zero byte
-  bool endedByTypeWord = false;  // the next message's type word 2 follows the text
+  bool headerComplete = false;    // all four header texts ended in their zero byte
+  bool endedByTypeWord = false;   // the next message's type word 2 follows the text
   // When the text ran to the end of the file: how many zero bytes stand
   // behind its last byte, at most 3 (its zero byte and the end marker);
   // 3 is a packet that ends as it should.

@@ -12,14 +12,11 @@ namespace {
 
 constexpr std::string_view kBoardPathLabel = "    Brettpfad=";
 
-std::string Padded(std::uint32_t value, std::size_t width) {
-  return std::string(ZeroPadded(value, width).view());
-}
+std::string Padded(std::uint32_t value, std::size_t width) { return std::string(ZeroPadded(value, width).view()); }
 
 std::string Decimal(std::uint32_t value) { return Padded(value, 1); }
 
-FidoAddress Address(std::uint16_t zone, std::uint16_t net, std::uint16_t node,
-                    std::uint16_t point) {
+FidoAddress Address(std::uint16_t zone, std::uint16_t net, std::uint16_t node, std::uint16_t point) {
   return FidoAddress{zone, net, node, point};
 }
 
@@ -29,8 +26,7 @@ void AppendDomain(std::string& line, std::string_view domain) {
 }
 
 // "Type 2+  " / "StoneAge " and the product with its full revision.
-std::string TwoPlusTypeText(const PacketHeader& header, PacketKind kind,
-                            const ProductNames& productNames) {
+std::string TwoPlusTypeText(const PacketHeader& header, PacketKind kind, const ProductNames& productNames) {
   std::string line = kind == PacketKind::Type2Plus ? "Type 2+  " : "StoneAge ";
   line += PacketProductText(header, kind, productNames);
   line += " Version ";
@@ -42,8 +38,7 @@ std::string TwoPlusTypeText(const PacketHeader& header, PacketKind kind,
 
 // 2.2 knows no minor revision. The log writes one blank behind "2.2", the
 // screen two.
-std::string Type22Text(const PacketHeader& header, const ProductNames& productNames,
-                       std::string_view label) {
+std::string Type22Text(const PacketHeader& header, const ProductNames& productNames, std::string_view label) {
   std::string line(label);
   line += PacketProductText(header, PacketKind::Type22, productNames);
   line += " Version ";
@@ -63,29 +58,23 @@ std::string PacketNameField(std::string_view name) {
 std::string PacketAddressLine(const PacketHeader& header, PacketKind kind) {
   std::string line = "From ";
   if (kind == PacketKind::Type22) {
-    line += FormatFidoAddress4D(Address(OrigZone(header), OrigNet(header), OrigNode(header),
-                                        OrigPoint22(header)))
-                .view();
+    line +=
+        FormatFidoAddress4D(Address(OrigZone(header), OrigNet(header), OrigNode(header), OrigPoint22(header))).view();
     AppendDomain(line, DomainText(header, packet_offset::origDomain));
     line += " to ";
-    line += FormatFidoAddress4D(Address(DestZone(header), DestNet(header), DestNode(header),
-                                        DestPoint22(header)))
-                .view();
+    line +=
+        FormatFidoAddress4D(Address(DestZone(header), DestNet(header), DestNode(header), DestPoint22(header))).view();
     AppendDomain(line, DomainText(header, packet_offset::destDomain));
     return line;
   }
-  line += FormatFidoAddress4D(
-              Address(OrigZone(header), OrigNet(header), OrigNode(header), OrigPoint(header)))
-              .view();
+  line += FormatFidoAddress4D(Address(OrigZone(header), OrigNet(header), OrigNode(header), OrigPoint(header))).view();
   if (AuxNet(header) != 0) {
     line += " (AuxNet ";
     line += Decimal(AuxNet(header));
     line += ')';
   }
   line += " to ";
-  line += FormatFidoAddress4D(
-              Address(DestZone(header), DestNet(header), DestNode(header), DestPoint(header)))
-              .view();
+  line += FormatFidoAddress4D(Address(DestZone(header), DestNet(header), DestNode(header), DestPoint(header))).view();
   return line;
 }
 
@@ -107,8 +96,7 @@ std::string PacketTimeText(const PacketHeader& header) {
   return text;
 }
 
-std::string PacketProductText(const PacketHeader& header, PacketKind kind,
-                              const ProductNames& productNames) {
+std::string PacketProductText(const PacketHeader& header, PacketKind kind, const ProductNames& productNames) {
   const std::uint16_t code = ProductCode(header, kind);
   std::string text(HexWord(code).view());
   if (code < productNames.names.size() && productNames.present.test(code)) {
@@ -118,9 +106,8 @@ std::string PacketProductText(const PacketHeader& header, PacketKind kind,
   return text;
 }
 
-std::size_t PacketHeaderLogLines(const PacketHeader& header, std::string_view name,
-                                 std::string_view boardPath, const ProductNames& productNames,
-                                 std::array<std::string, 4>& lines) {
+std::size_t PacketHeaderLogLines(const PacketHeader& header, std::string_view name, std::string_view boardPath,
+                                 const ProductNames& productNames, std::array<std::string, 4>& lines) {
   const PacketKind kind = ClassifyPacketHeader(header);
   lines[0] = PacketNameField(name);
   lines[0] += kBoardPathLabel;

@@ -31,14 +31,12 @@ std::string PacketTimeText(const PacketHeader& header);
 
 // The product code in four lower-case hex digits, "=" and its name when
 // ProductNames has one.
-std::string PacketProductText(const PacketHeader& header, PacketKind kind,
-                              const ProductNames& productNames);
+std::string PacketProductText(const PacketHeader& header, PacketKind kind, const ProductNames& productNames);
 
 // The run-log lines of a header: three for 2.2, four for 2+ and StoneAge.
 // Returns how many of lines it filled.
-std::size_t PacketHeaderLogLines(const PacketHeader& header, std::string_view name,
-                                 std::string_view boardPath, const ProductNames& productNames,
-                                 std::array<std::string, 4>& lines);
+std::size_t PacketHeaderLogLines(const PacketHeader& header, std::string_view name, std::string_view boardPath,
+                                 const ProductNames& productNames, std::array<std::string, 4>& lines);
 
 // Writes the header lines to the run log (class NORMAL), with the board
 // path and product names given. name is written as PacketNameField shows it.

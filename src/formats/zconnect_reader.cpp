@@ -80,8 +80,6 @@ std::uint64_t BodyBytesFromHere(const InputBlock& input, std::int32_t bodyLength
   return static_cast<std::uint64_t>(bodyLength) + (lineFeed ? 1 : 0);
 }
 
-bool IsReceiverName(std::string_view upperName) {
-  return upperName == "EMP" || upperName == "E\xFCP";
-}
+bool IsReceiverName(std::string_view upperName) { return upperName == "EMP" || upperName == "E\xFCP"; }
 
 }  // namespace quenlix

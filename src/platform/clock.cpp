@@ -11,7 +11,7 @@ namespace quenlix::platform {
 
 DateTime LocalNow() {
   std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   DateTime result;
   if (localtime_r(&now, &local) == nullptr) return result;
   result.year = local.tm_year + 1900;

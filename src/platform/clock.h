@@ -6,9 +6,9 @@
 namespace quenlix::platform {
 
 struct DateTime {
-  int year = 1980;   // four digits
-  int month = 1;     // 1-12
-  int day = 1;       // 1-31
+  int year = 1980;  // four digits
+  int month = 1;    // 1-12
+  int day = 1;      // 1-31
   int hour = 0;
   int minute = 0;
   int second = 0;

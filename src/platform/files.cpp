@@ -24,9 +24,7 @@ static_assert(kLongestLineWithName > 2 * PATH_MAX);
 
 namespace {
 
-char FoldCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -82,30 +80,22 @@ int DosErrorFromErrno(int errnoValue, bool writing, std::string_view path) {
       if (!dir.empty() && !IsDirectory(dir)) return kErrPathNotFound;
       return kErrFileNotFound;
     }
-    case ENOTDIR:
-      return kErrPathNotFound;
+    case ENOTDIR: return kErrPathNotFound;
     case EMFILE:
-    case ENFILE:
-      return kErrTooManyOpenFiles;
+    case ENFILE: return kErrTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-    case EBUSY:
-      return kErrAccessDenied;
-    case EBADF:
-      return kErrBadHandle;
-    case ENOMEM:
-      return kErrNoMemory;
-    case EIO:
-      return writing ? kErrWrite : kErrRead;
+    case EBUSY: return kErrAccessDenied;
+    case EBADF: return kErrBadHandle;
+    case ENOMEM: return kErrNoMemory;
+    case EIO: return writing ? kErrWrite : kErrRead;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return kErrWrite;
-    default:
-      return kErrAccessDenied;
+    case EFBIG: return kErrWrite;
+    default: return kErrAccessDenied;
   }
 }
 
@@ -276,8 +266,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   if (patternDot == std::string_view::npos) {
     return nameDot == std::string_view::npos && MatchPart(pattern, name);
   }
-  return MatchPart(pattern.substr(0, patternDot), nameBase) &&
-         MatchPart(pattern.substr(patternDot + 1), nameExt);
+  return MatchPart(pattern.substr(0, patternDot), nameBase) && MatchPart(pattern.substr(patternDot + 1), nameExt);
 }
 
 namespace {
@@ -311,8 +300,7 @@ void DescribeEntry(const std::string& prefix, const dirent& entry, DirEntry& lis
 
 }  // namespace
 
-int FindMatchingFiles(std::string_view directory, std::string_view pattern,
-                      std::vector<DirEntry>& found) {
+int FindMatchingFiles(std::string_view directory, std::string_view pattern, std::vector<DirEntry>& found) {
   found.clear();
   std::string prefix = NormalizeSeparators(directory);
   std::string dirToOpen = DirectoryToOpen(prefix);
@@ -344,8 +332,7 @@ int FindMatchingFiles(std::string_view directory, std::string_view pattern,
   closedir(dir);
   // Byte order of the names (std::string compares as unsigned char), so
   // that a run over several packets is repeatable.
-  std::sort(found.begin(), found.end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  std::sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   if (readError != 0) return readError;
   return found.empty() ? kErrNoMoreFiles : 0;
 }
@@ -384,8 +371,7 @@ int DeleteFile(const std::string& path) {
   // POSIX lets anyone who may write the directory remove a read-only file;
   // DOS refuses, and the host relies on a write-protected output surviving.
   struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+  if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     return kErrAccessDenied;
   }
   if (unlink(path.c_str()) == 0) return 0;
@@ -747,8 +733,8 @@ bool TextReader::fill() {
 bool TextReader::readLine(std::string& line, std::size_t maxLine) {
   line.clear();
   if (!file_.isOpen()) return false;
-  bool any = false;         // a byte of this line was seen
-  bool crStored = false;    // the last byte seen was a CR, kept at the end of line
+  bool any = false;       // a byte of this line was seen
+  bool crStored = false;  // the last byte seen was a CR, kept at the end of line
   for (;;) {
     if (pos_ >= end_ && !fill()) {
       // End of file: a last line without line end still counts; a CR

@@ -66,7 +66,7 @@ struct ProgramDirectorySources {
 std::string ChooseProgramDirectory(const ProgramDirectorySources& sources);
 // ChooseProgramDirectory of this process.
 std::string ProgramDirectory();
-std::string CurrentDirectory();  // ends in "/"
+std::string CurrentDirectory();                // ends in "/"
 std::string GetEnvironment(const char* name);  // "" when unset
 
 // DOS wildcard match ("*", "?"), ignoring case; "*.*" also matches names
@@ -88,8 +88,7 @@ struct DirEntry {
 // kErrNoMoreFiles when no entry matches, or the error of opening the
 // directory (kErrPathNotFound when it is missing) or of reading it: a read
 // that fails part-way leaves the entries read before in found.
-int FindMatchingFiles(std::string_view directory, std::string_view pattern,
-                      std::vector<DirEntry>& found);
+int FindMatchingFiles(std::string_view directory, std::string_view pattern, std::vector<DirEntry>& found);
 
 // A name as it may stand in a console or run-log line: every byte below
 // 0x20 becomes "_". A packet's name is chosen by the remote side, and a CR
@@ -111,7 +110,7 @@ EntryStatus StatusOf(const std::string& path, bool followLink);
 // as for a second name of it (a hard link, or a symbolic link followed).
 bool SameFile(const EntryStatus& a, const EntryStatus& b);
 
-bool FileExists(const std::string& path);     // any kind of entry
+bool FileExists(const std::string& path);  // any kind of entry
 bool IsDirectory(const std::string& path);
 // 0 or DOS error. A file without any write permission bit is read-only as on
 // DOS and is not deleted (kErrAccessDenied), whoever runs the program.
@@ -193,7 +192,7 @@ class File {
   // Makes what was written reach the disk (fsync); 0 or DOS error.
   int sync();
   int read(void* buffer, std::size_t size, std::size_t& got);  // got < size only at the end
-  int write(const void* buffer, std::size_t size);  // all or an error
+  int write(const void* buffer, std::size_t size);             // all or an error
   int seek(std::uint64_t offset);
   int size(std::uint64_t& bytes) const;
   int position(std::uint64_t& offset) const;

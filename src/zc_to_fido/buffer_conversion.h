@@ -20,7 +20,7 @@ struct BufferConversion {
   platform::OutputFile packet{262144};
   std::string packetPath;
   std::string inputPath;
-  std::uint32_t messagesRead = 0;    // ZConnect messages
+  std::uint32_t messagesRead = 0;  // ZConnect messages
   // Packed messages, the current call counted: the serials of later copies
   // are stepped by it, for refused and skipped receivers too, so that they
   // stay what they always were.

@@ -70,8 +70,7 @@ void PrepareRequestFile(Run& run, BufferRunAreas& areas) {
 // a packet without the buffer's mail, or with only part of it, would be
 // sent as if it were all, and the host would drop its outgoing mail. The
 // host gets the error code as exit status and keeps the buffer.
-[[noreturn]] void StopInputNotRead(Run& run, BufferConversion& conversion, platform::File& input,
-                                   int code) {
+[[noreturn]] void StopInputNotRead(Run& run, BufferConversion& conversion, platform::File& input, int code) {
   conversion.packet.close();
   platform::DeleteFile(conversion.packetPath);
   input.close();

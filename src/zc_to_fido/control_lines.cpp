@@ -49,14 +49,12 @@ std::uint32_t SteppedSerial(std::uint32_t serial, std::uint32_t count) {
 // nothing about it; the packet's zones decide then.
 bool CrossesZones(const ZConnectFields& fields) { return fields.fromZone != 0 && fields.toZone != fields.fromZone; }
 
-void Line(MessageWriter& out, std::initializer_list<std::string_view> parts) {
-  AppendTextLine(out, parts);
-}
+void Line(MessageWriter& out, std::initializer_list<std::string_view> parts) { AppendTextLine(out, parts); }
 
 }  // namespace
 
-const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_view receiver3D,
-                                       std::string_view name, std::size_t& removed) {
+const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_view receiver3D, std::string_view name,
+                                       std::size_t& removed) {
   removed = 0;
   if (settings.boardPathGiven && !settings.ignoreH) {
     std::string_view path = settings.boardPath.view();
@@ -126,16 +124,14 @@ FieldText ProgramIdentification(const Settings& settings, std::string_view maile
   if (!mailer.starts_with(kCrossPoint)) return FieldText(mailer);
   std::string_view rest = mailer.substr(kCrossPoint.size());  // behind the first " v"
   std::size_t blank = FindChar(rest, ' ');
-  std::string_view version =
-      blank == std::string_view::npos ? std::string_view() : rest.substr(0, blank);
+  std::string_view version = blank == std::string_view::npos ? std::string_view() : rest.substr(0, blank);
   if (version.size() > 7) version = version.substr(0, 7);
   FieldText pid(settings.os2Host ? "XP/2 " : "XP+");
   pid.append(version);
   return pid;
 }
 
-void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view receiver,
-                          MessageWriter& out) {
+void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view receiver, MessageWriter& out) {
   LineText collected;
   LineText name;
   for (std::size_t i = 0; i < context.table.count(); ++i) {

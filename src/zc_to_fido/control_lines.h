@@ -38,11 +38,10 @@ struct ControlLineContext {
 // pattern begins receiver3D and whose board path begins name is the result;
 // empty patterns and board paths never fit. Null and name unchanged when none
 // fits. The name keeps its case.
-const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_view receiver3D,
-                                       std::string_view name, std::size_t& removed);
+const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_view receiver3D, std::string_view name,
+                                       std::size_t& removed);
 template <std::size_t N>
-const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_view receiver3D,
-                                       Text<N>& name) {
+const PathDefinition* FindAreaForBoard(const Settings& settings, std::string_view receiver3D, Text<N>& name) {
   std::size_t removed = 0;
   const PathDefinition* found = FindAreaForBoard(settings, receiver3D, name.view(), removed);
   if (removed > 0) name = Text<N>(name.view().substr(removed));
@@ -82,8 +81,7 @@ FieldText ProgramIdentification(const Settings& settings, std::string_view maile
 // The "cc: " lines naming the other receivers of the mail, at most about 70
 // characters of names each. receiver is the receiver of this call as the
 // area search left it.
-void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view receiver,
-                          MessageWriter& out);
+void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view receiver, MessageWriter& out);
 
 // Appends all control lines for the call to out and sets
 // fields.currentPathDefinition (board mail). Personal mail gets its INTL
@@ -94,7 +92,6 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
 // text with an empty line behind it. Changes fields: receiver
 // loses the board path of board mail, flagText gets KFS/PGPC/PGPS and loses
 // its trailing blank, mailer becomes the PID text.
-void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields,
-                       MessageWriter& out);
+void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields, MessageWriter& out);
 
 }  // namespace quenlix

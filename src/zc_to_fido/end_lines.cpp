@@ -40,8 +40,7 @@ void ResetOriginDetector(OriginDetector& detector) {
   detector.originStart = 0;
 }
 
-std::size_t FeedOriginSpan(OriginDetector& detector, const std::uint8_t* bytes, std::size_t size,
-                           bool& originFound) {
+std::size_t FeedOriginSpan(OriginDetector& detector, const std::uint8_t* bytes, std::size_t size, bool& originFound) {
   // The pattern is " *" and nine more bytes. Away from a "*" the detector
   // only knows two states: nothing matched, or one blank matched; a blank
   // turns the one into the other (a second blank breaks the match and is
@@ -68,9 +67,8 @@ std::size_t FeedOriginSpan(OriginDetector& detector, const std::uint8_t* bytes, 
       continue;
     }
     const void* star = std::memchr(bytes + i, '*', size - i);
-    std::size_t next = star != nullptr
-                           ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(star) - bytes)
-                           : size;
+    std::size_t next =
+        star != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(star) - bytes) : size;
     std::size_t blanksFrom = next;
     while (blanksFrom > i && isBlank(bytes[blanksFrom - 1])) --blanksFrom;
     std::size_t before = blanksFrom == i ? matched : 0;

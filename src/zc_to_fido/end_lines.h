@@ -34,8 +34,7 @@ void ResetOriginDetector(OriginDetector& detector);
 // originFound when a pattern is complete and returns the index in bytes of
 // the byte that completed the last one, or size when none did: the caller
 // sets originStart, since only it knows where that byte goes in the text.
-std::size_t FeedOriginSpan(OriginDetector& detector, const std::uint8_t* bytes, std::size_t size,
-                           bool& originFound);
+std::size_t FeedOriginSpan(OriginDetector& detector, const std::uint8_t* bytes, std::size_t size, bool& originFound);
 
 // What FinishMessage reads besides the text.
 struct EndLineContext {
@@ -44,8 +43,8 @@ struct EndLineContext {
   bool personal = false;
   const PathDefinition* pathDefinition = nullptr;  // of the board, for its force flags
   bool originFound = false;
-  std::uint64_t originStart = 0;     // from the detector, counted over the whole text
-  std::uint64_t textWritten = 0;     // bytes of the text already written to the packet
+  std::uint64_t originStart = 0;  // from the detector, counted over the whole text
+  std::uint64_t textWritten = 0;  // bytes of the text already written to the packet
   // The run's start as ZConnectDate gives it, when the caller has it at
   // hand; null: worked out here.
   const FieldText* startDate = nullptr;

@@ -50,9 +50,8 @@ std::int32_t Wrap32(std::int64_t value) {
 
 }  // namespace
 
-std::int32_t UnixSeconds(std::uint16_t day, std::uint16_t month, std::uint16_t year,
-                         std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
-                         const platform::DateTime& now) {
+std::int32_t UnixSeconds(std::uint16_t day, std::uint16_t month, std::uint16_t year, std::uint16_t hour,
+                         std::uint16_t minute, std::uint16_t second, const platform::DateTime& now) {
   std::int32_t d = day, m = month, y = year, h = hour, n = minute, s = second;
   if (d == 0) {
     d = now.day;

@@ -46,8 +46,7 @@ LineText SubjectWithoutPassword(std::string_view subjectText);
 // Years below 1900 are 2000 + year below 70, else 1900 + year. A day of 0
 // means now: all six parts are then taken from now (the run's start time,
 // which the platform clock gave once).
-std::int32_t UnixSeconds(std::uint16_t day, std::uint16_t month, std::uint16_t year,
-                         std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
-                         const platform::DateTime& now);
+std::int32_t UnixSeconds(std::uint16_t day, std::uint16_t month, std::uint16_t year, std::uint16_t hour,
+                         std::uint16_t minute, std::uint16_t second, const platform::DateTime& now);
 
 }  // namespace quenlix

@@ -79,11 +79,20 @@ void TakeAllFlagNames(std::uint16_t& attribute, FieldText& flagText) {
     std::uint16_t bit;
   };
   static constexpr std::array<FlagName, 14> kNames = {{
-      {"PVT", attribute_bit::PVT}, {"CRA", attribute_bit::CRA}, {"RCV", attribute_bit::RCV},
-      {"SNT", attribute_bit::SNT}, {"FIL", attribute_bit::FIL}, {"TRS", attribute_bit::TRS},
-      {"ORP", attribute_bit::ORP}, {"LOC", attribute_bit::LOC}, {"HLD", attribute_bit::HLD},
-      {"FRQ", attribute_bit::FRQ}, {"RRQ", attribute_bit::RRQ}, {"RRC", attribute_bit::RRC},
-      {"ARQ", attribute_bit::ARQ}, {"URQ", attribute_bit::URQ},
+      {"PVT", attribute_bit::PVT},
+      {"CRA", attribute_bit::CRA},
+      {"RCV", attribute_bit::RCV},
+      {"SNT", attribute_bit::SNT},
+      {"FIL", attribute_bit::FIL},
+      {"TRS", attribute_bit::TRS},
+      {"ORP", attribute_bit::ORP},
+      {"LOC", attribute_bit::LOC},
+      {"HLD", attribute_bit::HLD},
+      {"FRQ", attribute_bit::FRQ},
+      {"RRQ", attribute_bit::RRQ},
+      {"RRC", attribute_bit::RRC},
+      {"ARQ", attribute_bit::ARQ},
+      {"URQ", attribute_bit::URQ},
   }};
   // Most mails carry no flag name at all: nothing of three letters to find.
   if (flagText.size() < 3) return;

@@ -18,8 +18,8 @@ namespace quenlix {
 
 // What the markers asked for besides the flag names.
 struct SubjectMarkers {
-  bool crashMarker = false;   // the 0x9B marker stood in front
-  int serialTurns = 0;        // number of 0xE6 tags
+  bool crashMarker = false;  // the 0x9B marker stood in front
+  int serialTurns = 0;       // number of 0xE6 tags
 };
 
 // Takes the markers off the front of subject, in their order: one 0xAD, one

@@ -11,23 +11,23 @@ namespace quenlix {
 
 // Rebuilt from the header lines at the start of every call.
 struct ZConnectFields {
-  FieldText receiver;        // EMP of this call, later cut to its name part
-  LineText fidoTo;           // X-XP-FTO: to-name of board mail
-  LineText fTo;              // F-TO: the to-name where X-XP-FTO has none
-  FieldText sender;          // ABS, later cut to its name part
-  FieldText subjectText;     // BET
-  FieldText reference;       // BEZ
-  FieldText edaText;         // EDA
-  FieldText mailer;          // MAILER; becomes the PID text
-  FieldText attachSubject;   // the subject as it stood at the X-XP-ATT line
-  Text<32> charset;          // X-CHARSET: the CHRS name itself
-  Text<32> declaredCharset;  // CHARSET (ZConnect 3.1): the ZConnect name of the set
-  FieldText flagText{" "};   // FidoNet flag names, each behind a blank
-  LineText origId;           // X-XP-ORGMID
-  LineText origRef;          // X-XP-ORGREF
+  FieldText receiver;           // EMP of this call, later cut to its name part
+  LineText fidoTo;              // X-XP-FTO: to-name of board mail
+  LineText fTo;                 // F-TO: the to-name where X-XP-FTO has none
+  FieldText sender;             // ABS, later cut to its name part
+  FieldText subjectText;        // BET
+  FieldText reference;          // BEZ
+  FieldText edaText;            // EDA
+  FieldText mailer;             // MAILER; becomes the PID text
+  FieldText attachSubject;      // the subject as it stood at the X-XP-ATT line
+  Text<32> charset;             // X-CHARSET: the CHRS name itself
+  Text<32> declaredCharset;     // CHARSET (ZConnect 3.1): the ZConnect name of the set
+  FieldText flagText{" "};      // FidoNet flag names, each behind a blank
+  LineText origId;              // X-XP-ORGMID
+  LineText origRef;             // X-XP-ORGREF
   std::int32_t bodyLength = 0;  // LEN; 0 when the header has none
   std::uint32_t receiverCount = 0;
-  bool personal = false;     // receiver holds "@": netmail
+  bool personal = false;  // receiver holds "@": netmail
   bool gateway = false;
   LineText gatewayAddress;  // mailbox@domain for the "To: " line
   bool fileAttach = false;
@@ -46,8 +46,8 @@ struct ZConnectFields {
   std::uint16_t toNet = 0;
   std::uint16_t toNode = 0;
   std::uint16_t toPoint = 0;
-  bool skip = false;         // nothing of this call goes into the packet
-  bool done = true;          // false while another receiver waits
+  bool skip = false;  // nothing of this call goes into the packet
+  bool done = true;   // false while another receiver waits
   // The path definition of the board of board mail, found by the area line.
   const PathDefinition* currentPathDefinition = nullptr;
 };
@@ -55,15 +55,15 @@ struct ZConnectFields {
 // Kept from one call to the next for the same ZConnect message; the buffer
 // run resets it before the first call.
 struct MessageState {
-  bool seenBefore = false;       // a call for this message has taken place
-  std::int32_t bodyLength = 0;   // LEN, as the buffer run read it to check the body fits
-  std::uint32_t bodyStart = 0;   // block position where the first call began the text
-  bool originFound = false;      // an origin line was met in the text
+  bool seenBefore = false;      // a call for this message has taken place
+  std::int32_t bodyLength = 0;  // LEN, as the buffer run read it to check the body fits
+  std::uint32_t bodyStart = 0;  // block position where the first call began the text
+  bool originFound = false;     // an origin line was met in the text
   // The first call kept its copy of the text (BufferConversion::keptText)
   // for the later ones: the whole text stayed in the message buffer.
   bool textKept = false;
   std::uint64_t keptOriginStart = 0;
-  bool listExpanded = false;     // a distribution list was expanded
+  bool listExpanded = false;  // a distribution list was expanded
   // A packed message or a request line of this message went out: the run
   // log counts it as converted.
   bool written = false;

@@ -233,8 +233,8 @@ TEST_F(BufferRun, CountsEveryCompleteHeaderAndStepsOverEmptyLines) {
 
 // The fixed part of a packed message: type 2, the four address words, the
 // attribute word, cost 0 and the 20-byte date text.
-std::string FixedPart(std::uint16_t origNode, std::uint16_t destNode, std::uint16_t origNet,
-                      std::uint16_t destNet, std::uint16_t attribute, const std::string& dateTime) {
+std::string FixedPart(std::uint16_t origNode, std::uint16_t destNode, std::uint16_t origNet, std::uint16_t destNet,
+                      std::uint16_t attribute, const std::string& dateTime) {
   std::string m(14, '\0');
   Put(m, 0, 2);
   Put(m, 2, origNode);
@@ -252,8 +252,9 @@ std::string Z(std::string_view text) { return std::string(text) + std::string(1,
 const char* const kFrom = "2:240/5.3";
 const char* const kTo = "2:240/5";
 const char* const kStart = "1997-12-24 18:30:00";
-const std::string kHeader = "ABS: Klaus@2:240/5.3\r\nBET: Test\r\nEDA: 19971224173000W+1\r\n"
-                            "MID: 2:240/5.3 12345678\r\n";
+const std::string kHeader =
+    "ABS: Klaus@2:240/5.3\r\nBET: Test\r\nEDA: 19971224173000W+1\r\n"
+    "MID: 2:240/5.3 12345678\r\n";
 const std::string kBody = "Hallo\r\nWelt\r\n";  // LF bytes go, CR ends a Fido line
 
 HeaderValues PointToBoss() {
@@ -322,10 +323,10 @@ TEST_F(BufferRun, OneMessageToANetmailReceiverAndABoardGivesTwoPackedMessages) {
   // The echomail copy: to "Alle", the area without its board path, the same
   // MSGID (board mail keeps it), tearline, origin, SEEN-BY and PATH with the
   // packet's sender.
-  std::string board = FixedPart(5, 5, 240, 240, 0, "24 Dec 97  18:30:00") + Z("Alle") + Z("Klaus") + Z("Test") +
-                      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r\x01TZUTC: 0100\r" +
-                      "Hallo\rWelt\r" +
-                      Z("---\r * Origin: QUENLIX Version " + kVersion + " (2:240/5.3)\rSEEN-BY: 240/5\r\x01PATH: 240/5\r");
+  std::string board =
+      FixedPart(5, 5, 240, 240, 0, "24 Dec 97  18:30:00") + Z("Alle") + Z("Klaus") + Z("Test") +
+      "AREA:GERMAN.TALK\r\x01MSGID: 2:240/5.3 12345678\r\x01PID: XP+3.11\r\x01TZUTC: 0100\r" + "Hallo\rWelt\r" +
+      Z("---\r * Origin: QUENLIX Version " + kVersion + " (2:240/5.3)\rSEEN-BY: 240/5\r\x01PATH: 240/5\r");
   EXPECT_EQ(Packet(), CreatedHeader(PointToBoss()) + PersonalMessage("\x01PID: XP+3.11\r") + board + kEndMarker);
   EXPECT_TRUE(Contains(Log(), "\r\n1 Nachrichten konvertiert\r\nEs wurden 2 Nachrichten erstellt\r\n")) << Log();
 }
@@ -469,10 +470,10 @@ TEST_F(BufferRun, BrokenMessagesDoNotCostTheWellFormedOnes) {
   for (std::size_t i = 0; i < big.size(); i += 1000) big[i] = '\r';
   std::string buffer;
   buffer += "EMP: one@2:240/5\r\nABS: K@2:240/5.3\r\nLEN: 4\r\n\r\nONE!";
-  buffer += "EMP: neg@2:240/5\r\nLEN: -5\r\n\r\n";             // negative length: no text
-  buffer += "EMP: word@2:240/5\r\nLEN: zwölf\r\n\r\n";          // no number: no text
-  buffer += "EMP: nolen@2:240/5\r\nBET: ohne LEN\r\n\r\n";      // no LEN: an empty body
-  buffer += "ABS: K@2:240/5.3\r\nLEN: 3\r\n\r\nTWO";            // no receiver at all
+  buffer += "EMP: neg@2:240/5\r\nLEN: -5\r\n\r\n";          // negative length: no text
+  buffer += "EMP: word@2:240/5\r\nLEN: zwölf\r\n\r\n";      // no number: no text
+  buffer += "EMP: nolen@2:240/5\r\nBET: ohne LEN\r\n\r\n";  // no LEN: an empty body
+  buffer += "ABS: K@2:240/5.3\r\nLEN: 3\r\n\r\nTWO";        // no receiver at all
   buffer += "X-Bin: \x01\x02\x00\x7F\xFF\x1A\r\nEMP: bin@2:240/5\r\nLEN: 5\r\n\r\n"s;
   buffer += "\x00\x01\xFE\x1A!"s;  // binary bytes in header and body
   buffer += "EMP: long@2:240/5\r\nBET: " + std::string(10000, 'L') + "\r\nLEN: 5\r\n\r\nLONG!";

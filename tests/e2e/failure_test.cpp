@@ -437,7 +437,7 @@ TEST_F(FailureTest, SignalWhileConvertingShowsCursorAndFails) {
   options.terminal = true;
   options.signal = SIGINT;
   options.signalWhen = [out](const std::string&) {
-    struct stat s{};
+    struct stat s {};
     return stat(out.c_str(), &s) == 0 && s.st_size > 0;
   };
 

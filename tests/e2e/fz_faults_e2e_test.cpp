@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "support/e2e_harness.h"
-#include "support/usage_text.h"
 #include "support/fz_run.h"
 #include "support/packet_builder.h"
+#include "support/usage_text.h"
 
 namespace quenlix::test {
 namespace {

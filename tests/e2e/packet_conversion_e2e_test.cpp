@@ -42,9 +42,8 @@ class PacketConversionE2e : public ::testing::Test {
 std::string NetmailHeader(std::string_view to, std::string_view subject, std::size_t length,
                           std::string_view errors = "MsgId fehlt") {
   std::string header =
-      Crlf({"EMP: " + std::string(to) + "@2:2480/5", "ABS: Hans Meier@2:2480/5",
-            "BET: " + std::string(subject), "EDA: 19970301120509W+1", "MID: ", "ROT: 2:2480/5!2480/5", "X_C:",
-            "X-XP-NTP: 30"});
+      Crlf({"EMP: " + std::string(to) + "@2:2480/5", "ABS: Hans Meier@2:2480/5", "BET: " + std::string(subject),
+            "EDA: 19970301120509W+1", "MID: ", "ROT: 2:2480/5!2480/5", "X_C:", "X-XP-NTP: 30"});
   header += Crlf({"ERR: " + std::string(errors)});
   return header + Crlf({"LEN: " + std::to_string(length), ""});
 }
@@ -65,8 +64,7 @@ TEST_F(PacketConversionE2e, TextLongerThanTheBufferComesWholeFromThePacket) {
   std::string body;
   for (int line = 0; line < 875; ++line) body += std::string(79, 'y') + "\r\n";
   body[81 + 20] = '\xA7';  // text byte 100: line 2, column 20
-  const std::string zer = Convert(BuildPacket({}, {Netmail("Sysop", "Lang", text),
-                                                    Netmail("All", "Kurz", "Kurz\r")}));
+  const std::string zer = Convert(BuildPacket({}, {Netmail("Sysop", "Lang", text), Netmail("All", "Kurz", "Kurz\r")}));
   // The long body is made of the text's lines as a short one's is; LEN
   // counts it. The message behind it is read on from where the text ended.
   EXPECT_EQ(zer, NetmailHeader("Sysop", "Lang", 875 * 81, "Null-Bytes, MsgId fehlt") + body +
@@ -78,8 +76,7 @@ TEST_F(PacketConversionE2e, SoftReturnsAndALastLineWithoutCr) {
   // No end marker behind the last message, and its text ends without CR.
   std::string packet = BuildPacket({}, {Netmail("All", "Weich", "Zeile 1\x8DZeile 2\rEnde ohne CR")});
   packet.resize(packet.size() - 2);
-  EXPECT_EQ(Convert(packet),
-            NetmailHeader("All", "Weich", 9 + 9 + 14) + "Zeile 1\r\nZeile 2\r\nEnde ohne CR\r\n");
+  EXPECT_EQ(Convert(packet), NetmailHeader("All", "Weich", 9 + 9 + 14) + "Zeile 1\r\nZeile 2\r\nEnde ohne CR\r\n");
 }
 
 // 0x8D ends a line only in a text that declares no character set; in one

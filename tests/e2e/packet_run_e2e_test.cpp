@@ -80,8 +80,7 @@ TEST_F(PacketRunE2e, BadPacketNeverOverwritesAnEarlierOne) {
   EXPECT_EQ(env.readFile("xp/bad/00aa0001.pk0"), "second");
   EXPECT_EQ(env.readFile("xp/bad/00AA0001.PK1"), packet);
   EXPECT_FALSE(env.exists("work/00AA0001.PKT"));
-  EXPECT_NE(LogFromDirection().find("00AA0001.PK1 nach " + env.hostDir() + "BAD verschoben\r\n"),
-            std::string::npos);
+  EXPECT_NE(LogFromDirection().find("00AA0001.PK1 nach " + env.hostDir() + "BAD verschoben\r\n"), std::string::npos);
 }
 
 // A faulty packet that cannot be moved into BAD stays where it is, byte for
@@ -164,8 +163,7 @@ TEST_F(PacketRunE2e, BadPacketStaysInTestMode) {
   EXPECT_EQ(env.readFile("work/X.PKT"), packet);
   EXPECT_TRUE(env.list("xp/BAD").empty());
   EXPECT_EQ(LogFromDirection("prog/QUENLIX.TMP"),
-            Crlf({"Fido -> ZConnect", "", "Fido-Paket fehlerhaft",
-                  "Insgesamt 0 Nachricht(en) konvertiert"}));
+            Crlf({"Fido -> ZConnect", "", "Fido-Paket fehlerhaft", "Insgesamt 0 Nachricht(en) konvertiert"}));
 }
 
 TEST_F(PacketRunE2e, PacketShorterThanItsHeaderIsFaulty) {
@@ -203,17 +201,11 @@ TEST_F(PacketRunE2e, HeaderLinesAndCountsOfEachPacket) {
   // its total instead.
   EXPECT_EQ(result.out, InCLocale(std::string(kBanner) + "       A.PKT \xAF 2\r\n       B.PKT \xAF 0\r\n" +
                                   "Insgesamt 2 Nachricht(en) konvertiert\r\n\r\n"));
-  EXPECT_EQ(LogFromDirection(), Crlf({"Fido -> ZConnect", "",
-                                      "       A.PKT    Brettpfad=/FIDO/",
-                                      "From 2:2480/5.1 to 2:2480/5",
-                                      "Date: 01.03.1997  Time: 13:05:09",
-                                      "Type 2+  00e9 Version 4.0",
-                                      "2 Nachricht(en) konvertiert", "",
-                                      "       B.PKT    Brettpfad=/FIDO/",
-                                      "From 2:2480/5 to 2:2480/1",
-                                      "Date: 01.03.1997  Time: 13:05:09",
-                                      "StoneAge 000c Version 2.11",
-                                      "0 Nachricht(en) konvertiert", ""}));
+  EXPECT_EQ(LogFromDirection(),
+            Crlf({"Fido -> ZConnect", "", "       A.PKT    Brettpfad=/FIDO/", "From 2:2480/5.1 to 2:2480/5",
+                  "Date: 01.03.1997  Time: 13:05:09", "Type 2+  00e9 Version 4.0", "2 Nachricht(en) konvertiert", "",
+                  "       B.PKT    Brettpfad=/FIDO/", "From 2:2480/5 to 2:2480/1", "Date: 01.03.1997  Time: 13:05:09",
+                  "StoneAge 000c Version 2.11", "0 Nachricht(en) konvertiert", ""}));
   // Both packets stay where they are; only faulty ones go.
   EXPECT_TRUE(env.exists("work/A.PKT"));
   EXPECT_TRUE(env.exists("work/B.PKT"));
@@ -302,14 +294,13 @@ TEST_F(PacketRunE2e, UnreadablePacketLetsTheRunGoOnButEndsWithItsErrorCode) {
   // The packet that could not be read has its line with what it gave.
   EXPECT_EQ(result.out, InCLocale(std::string(kBanner) + "       A.PKT \xAF 1\r\n" + lines + "       B.PKT \xAF 0\r\n" +
                                   "       C.PKT \xAF 1\r\nInsgesamt 2 Nachricht(en) konvertiert\r\n\r\n"));
-  const std::string header = Crlf({"From 2:2480/5.1 to 2:2480/5", "Date: 01.03.1997  Time: 13:05:09",
-                                   "Type 2+  00e9 Version 4.0"});
+  const std::string header =
+      Crlf({"From 2:2480/5.1 to 2:2480/5", "Date: 01.03.1997  Time: 13:05:09", "Type 2+  00e9 Version 4.0"});
   EXPECT_EQ(LogFromDirection(), Crlf({"Fido -> ZConnect", "", "       A.PKT    Brettpfad=/FIDO/"}) + header +
                                     Crlf({"1 Nachricht(en) konvertiert", ""}) + lines +
-                                    Crlf({"0 Nachricht(en) konvertiert", "",
-                                          "       C.PKT    Brettpfad=/FIDO/"}) + header +
-                                    Crlf({"1 Nachricht(en) konvertiert", "",
-                                          "Insgesamt 2 Nachricht(en) konvertiert"}));
+                                    Crlf({"0 Nachricht(en) konvertiert", "", "       C.PKT    Brettpfad=/FIDO/"}) +
+                                    header +
+                                    Crlf({"1 Nachricht(en) konvertiert", "", "Insgesamt 2 Nachricht(en) konvertiert"}));
   const std::string zer = env.readFile("work/OUT.ZER");
   // Both mails, in packet order, each the last thing of its message.
   const std::string erste = "LEN: 34\r\n\r\n\x01MSGID: 2:2480/5 00000001\r\nErste\r\nEMP: ";

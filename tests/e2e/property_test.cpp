@@ -153,8 +153,8 @@ TEST_P(RoundTripTest, CountsAndTextLinesSurviveBothDirections) {
     EXPECT_EQ(HeaderValue(zc[i], "BET"), sent[i].subject);
   }
 
-  RunResult zf = env.run({"-zf", "-h/FIDO/", env.path("work/FZ.ZER"), env.path("work/BACK.PKT"), "2:2426/1000.5",
-                          "2:2426/1000"});
+  RunResult zf =
+      env.run({"-zf", "-h/FIDO/", env.path("work/FZ.ZER"), env.path("work/BACK.PKT"), "2:2426/1000.5", "2:2426/1000"});
   ASSERT_EQ(zf.status, 0) << zf.out;
   std::vector<Packed> back = ParsePacket(env.readFile("work/BACK.PKT"));
   ASSERT_EQ(back.size(), zc.size());

@@ -34,8 +34,8 @@ TEST_F(ReportE2e, RefusedMailBecomesReportMail) {
   env.writeFile("xp/AUTOEXEC/QUENLIX.ZER", kEarlierMail);
   // The receiver's address has no zone; the sender has no address of its
   // own and gets FromAdr.
-  env.writeFile("work/IN.ZER", Crlf({"EMP: Hans@240/7.1", "ABS: Sysop", "BET: Treffen",
-                                     "EDA: 19971224170000W+1", "MID: 2:240/5.3 12345678", "LEN: 5", ""}) +
+  env.writeFile("work/IN.ZER", Crlf({"EMP: Hans@240/7.1", "ABS: Sysop", "BET: Treffen", "EDA: 19971224170000W+1",
+                                     "MID: 2:240/5.3 12345678", "LEN: 5", ""}) +
                                    "Hallo");
   RunOptions clock;
   clock.frozenTime = "1997-12-24 18:30:00";  // local time, TZ=UTC
@@ -48,8 +48,7 @@ TEST_F(ReportE2e, RefusedMailBecomesReportMail) {
   EXPECT_TRUE(result.out.ends_with("\n1 Mail(s) gelesen, 0 Nachricht(en) gepackt, 1 Mail(s) abgewiesen\n\n"))
       << result.out;
   const std::string list = Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Hans @ 240/7.1",
-                                 "Betreff  : Treffen", "MsgID    : 2:240/5.3 12345678",
-                                 "Server   : 2:240/5", ""});
+                                 "Betreff  : Treffen", "MsgID    : 2:240/5.3 12345678", "Server   : 2:240/5", ""});
   // Sent at 18:30:00 in zone W+1: 17:30:00 universal time;
   // 24.12.1997 18:30:00 on the same clock is 882988200 seconds, 34a154a8.
   EXPECT_EQ(
@@ -125,9 +124,9 @@ TEST_F(ReportE2e, FatalStopMakesNoReport) {
 
 TEST_F(ReportE2e, RequestMailBecomesRequestLine) {
   env.writeMainConfig({"LOG=NORMAL"});
-  env.writeFile("work/IN.ZER", Crlf({"EMP: FILE REQUEST@2:240/5", "ABS: Sysop", "BET: NODELIST/geheim/+24.12.97",
-                                     "LEN: 0", "", "EMP: File Request@2:240/5", "ABS: Sysop",
-                                     "BET: FILES", "LEN: 0", ""}));
+  env.writeFile("work/IN.ZER",
+                Crlf({"EMP: FILE REQUEST@2:240/5", "ABS: Sysop", "BET: NODELIST/geheim/+24.12.97", "LEN: 0", "",
+                      "EMP: File Request@2:240/5", "ABS: Sysop", "BET: FILES", "LEN: 0", ""}));
 
   RunResult result = RunZf({"-r", "-t"});
 
@@ -199,8 +198,8 @@ TEST_F(ReportE2e, DistributionListOfTwoMembersWithHostCopies) {
 
   ASSERT_EQ(result.status, 0) << result.out;
   // Each copy carries the text as sent: CR alone ends its lines.
-  const std::string head = Crlf({"ABS: Sysop", "BET: Treffen", "EDA: 19971224170000W+1", "MID: 2:240/5.3 12345678",
-                                 "LEN: 11", "X-Foo: bar"});
+  const std::string head = Crlf(
+      {"ABS: Sysop", "BET: Treffen", "EDA: 19971224170000W+1", "MID: 2:240/5.3 12345678", "LEN: 11", "X-Foo: bar"});
   EXPECT_EQ(env.readFile("xp/AUTOEXEC/QUENLIX.ZER"),
             kEarlierMail + "EMP: Hans@2:240/7\r\n" + head + "X-XP-ARC:\r\n\r\nHallo\rWelt\r" +
                 "EMP: /FIDO/GERMAN.TALK\r\n" + head + "X-XP-FTO: Alle\r\n\r\nHallo\rWelt\r");

@@ -178,8 +178,7 @@ TEST_F(RunControl, NoMatchLeavesAnEmptyOutputAndEndsWithTwo) {
   EXPECT_EQ(env.readFile("work/OUT.ZER"), "");
   EXPECT_EQ(MaskFreeMemory(env.readFile("prog/QUENLIX.TMP")),
             std::string(kHeader) + "\r\nPfaddefinitionen:\r\n2:2426/ -> /FIDO/\r\n\r\n" +
-                "freier Speicher: N Bytes\r\n" + "Fido -> ZConnect\r\n\r\n" + Work("NONE.PKT") +
-                " nicht gefunden");
+                "freier Speicher: N Bytes\r\n" + "Fido -> ZConnect\r\n\r\n" + Work("NONE.PKT") + " nicht gefunden");
   EXPECT_TRUE(env.exists("prog/QUENLIX.ERR"));
   EXPECT_EQ(env.readFile("prog/QUENLIX.ERR"), "");
   EXPECT_EQ(env.list("logs"), std::vector<std::string>{});
@@ -319,20 +318,29 @@ std::string OneBoxTable() {
   std::string bytes = "DB1\x1A";
   bytes += std::string("\x01\0\0\0", 4);  // one record
   bytes.resize(32, '\0');
-  bytes += std::string("\x01\0", 2);   // N = 1: two descriptors
-  bytes += std::string("\x17\0", 2);   // record size 23
+  bytes += std::string("\x01\0", 2);  // N = 1: two descriptors
+  bytes += std::string("\x17\0", 2);  // record size 23
   bytes.resize(64, '\0');
-  std::string boxName = std::string("\x07" "BOXNAME", 8);
+  std::string boxName = std::string(
+      "\x07"
+      "BOXNAME",
+      8);
   boxName.resize(16, '\0');
   boxName += std::string("\x15\0", 2);  // width 21
   boxName.resize(32, '\0');
-  std::string netType = std::string("\x07" "NETZTYP", 8);
+  std::string netType = std::string(
+      "\x07"
+      "NETZTYP",
+      8);
   netType.resize(16, '\0');
   netType += std::string("\x01\0", 2);
   netType.resize(32, '\0');
   bytes += boxName + netType;
   std::string record(1, '\0');
-  record += std::string("\x0B" "2:2426/1000", 12);
+  record += std::string(
+      "\x0B"
+      "2:2426/1000",
+      12);
   record.resize(22, '\0');
   record += '\x1E';
   return bytes + record;

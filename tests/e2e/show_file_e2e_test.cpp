@@ -157,7 +157,8 @@ TEST(ShowFile, TypeWordOtherThanTwoIsDamage) {
   env.writeFile("work/TYPE.PKT", packet);
   RunResult result = Show(env, {"TYPE.PKT"});
   EXPECT_EQ(result.status, 10);
-  const std::string message = "Message 1 at offset 58\n  Type:       3, not 2: the packet breaks here\n  From node:  2480/5\n";
+  const std::string message =
+      "Message 1 at offset 58\n  Type:       3, not 2: the packet breaks here\n  From node:  2480/5\n";
   EXPECT_NE(result.out.find(kExampleHeader + message), std::string::npos) << result.out;
 }
 

@@ -32,8 +32,7 @@ constexpr const char* kShow = "\x1b[?25h";
 // The program with a pseudo-terminal as standard input, output and error.
 class TerminalRun {
  public:
-  TerminalRun(const E2eEnv& env, const std::vector<std::string>& args, unsigned short rows,
-              const char* locale = "C") {
+  TerminalRun(const E2eEnv& env, const std::vector<std::string>& args, unsigned short rows, const char* locale = "C") {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0) return;
     if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
@@ -179,7 +178,10 @@ TEST_F(Terminal, EnterContinuesAfterTheBoxTableError) {
   ASSERT_TRUE(run.terminalsAvailable()) << "no pseudo-terminal on this machine";
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.readUntil("BOXEN.DB1\n")) << run.out;
-  EXPECT_NE(run.out.find("2: Fehler beim \xC3\x96" "ffnen von "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2: Fehler beim \xC3\x96"
+                         "ffnen von "),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(run.out.find("QUENLIX " + kVersion), std::string::npos);  // it waits before the banner
   run.type("\n");
   int status = run.finish();

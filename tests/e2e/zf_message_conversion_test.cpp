@@ -97,9 +97,8 @@ Packed NetmailToSysop() {
 }
 
 TEST_F(MessageConversion, NetmailFromAPoint) {
-  Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
-            "EDA: 19971224173000W+1", "MID: 2:2480/5.1 0000abcd", "MAILER: CrossPoint v3.11 R",
-            "LEN: 21", ""}) +
+  Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo", "EDA: 19971224173000W+1",
+            "MID: 2:2480/5.1 0000abcd", "MAILER: CrossPoint v3.11 R", "LEN: 21", ""}) +
       "Erste Zeile\r\nZweite\r\n");
   Packed p = NetmailToSysop();
   p.body =
@@ -107,8 +106,8 @@ TEST_F(MessageConversion, NetmailFromAPoint) {
       "FMPT 1\r\x01MSGID: 2:2480/5.1 0000abcd\r\x01PID: XP+3.11\r" +
       kTzutc + "Erste Zeile\rZweite\r" + kVia;
   EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
-  EXPECT_NE(Log().find("1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n"),
-            std::string::npos) << Log();
+  EXPECT_NE(Log().find("1 Nachrichten konvertiert\r\nEs wurden 1 Nachrichten erstellt\r\n"), std::string::npos)
+      << Log();
 }
 
 TEST_F(MessageConversion, NamesAndSubjectsAreCutToTheirFieldsAndALongSubjectStaysInTheText) {
@@ -165,9 +164,8 @@ TEST_F(MessageConversion, EchomailWithJoinedLinesAndTheTrailer) {
 
 TEST_F(MessageConversion, OneCopyPerReceiverWithNewSerialsAndCarbonCopies) {
   env.writeMainConfig({"LOG=ALL", "CARBONCOPY=JA", "PATH=2:2480/ /FIDO/"});
-  Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7.2", "EMP: /FIDO/TEST",
-            "ABS: Hans Muster", "BET: Hallo", "EDA: 19971224173000W+1",
-            "MID: 2:2480/5.1 00000001", "LEN: 4", ""}) +
+  Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7.2", "EMP: /FIDO/TEST", "ABS: Hans Muster", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "LEN: 4", ""}) +
       "Text" + Crlf({"EMP: /FIDO/NEXT", "ABS: X", "LEN: 0", ""}));
   Packed first = NetmailToSysop();
   first.body =
@@ -191,29 +189,31 @@ TEST_F(MessageConversion, OneCopyPerReceiverWithNewSerialsAndCarbonCopies) {
   fourth.to = "Alle", fourth.from = "X", fourth.subject = "";
   fourth.body = "AREA:NEXT\r\x01MSGID: \r" + kBoardEnd;
   EXPECT_EQ(Messages(), first.Bytes() + second.Bytes() + third.Bytes() + fourth.Bytes() + kEndMarker);
-  EXPECT_NE(Log().find("2 Nachrichten konvertiert\r\nEs wurden 4 Nachrichten erstellt\r\n"),
-            std::string::npos) << Log();
+  EXPECT_NE(Log().find("2 Nachrichten konvertiert\r\nEs wurden 4 Nachrichten erstellt\r\n"), std::string::npos)
+      << Log();
 }
 
 TEST_F(MessageConversion, AThousandReceiversGiveAThousandMessages) {
   std::string header;
   for (int i = 1; i <= 1000; ++i) header += "EMP: User " + std::to_string(i) + "@2:2480/5\r\n";
-  Run(header + Crlf({"ABS: A@2:2480/5.1", "BET: Rundschreiben", "MID: 2:2480/5.1 00000001",
-                     "LEN: 6", ""}) + "Hallo\n" + Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
+  Run(header + Crlf({"ABS: A@2:2480/5.1", "BET: Rundschreiben", "MID: 2:2480/5.1 00000001", "LEN: 6", ""}) + "Hallo\n" +
+      Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
   std::string messages = Messages();
   EXPECT_EQ(CountOf(messages, "\x01MSGID: "), 1001u);
   EXPECT_EQ(CountOf(messages, "\rHallo\r" + kVia), 1000u);
   EXPECT_NE(messages.find("User 1000" + kZero), std::string::npos);
   // No path definition: the board name stays whole.
   EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r"), std::string::npos);
-  EXPECT_NE(Log().find("2 Nachrichten konvertiert\r\nEs wurden 1001 Nachrichten erstellt\r\n"),
-            std::string::npos) << Log();
+  EXPECT_NE(Log().find("2 Nachrichten konvertiert\r\nEs wurden 1001 Nachrichten erstellt\r\n"), std::string::npos)
+      << Log();
 }
 
 TEST_F(MessageConversion, MarkersFlagsAndTheCrashLog) {
   Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1",
-            "BET: \x9B\xF8" "CRA\xF8\xF8HLD\xF8Hallo", "EDA: 19971224173000W+1", "MID: m",
-            "X-Fido-Flags: DIR", "x-fido-flags: IMM", "EB: ", "SIGNED: PGPCLEAR", "LEN: 0", ""}));
+            "BET: \x9B\xF8"
+            "CRA\xF8\xF8HLD\xF8Hallo",
+            "EDA: 19971224173000W+1", "MID: m", "X-Fido-Flags: DIR", "x-fido-flags: IMM", "EB: ", "SIGNED: PGPCLEAR",
+            "LEN: 0", ""}));
   Packed p = NetmailToSysop();
   p.attribute = 0x0001 | 0x0002 | 0x0200 | 0x1000;  // PVT, CRA, HLD, RRQ
   p.body =
@@ -222,26 +222,26 @@ TEST_F(MessageConversion, MarkersFlagsAndTheCrashLog) {
       "FLAGS  DIR IMM PGPS\r" +
       kTzutc + kVia;
   EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
-  EXPECT_NE(Log().find("Sende Crash an Sysop@2:2480/5\r\nBetreff: Hallo\r\n\r\n"), std::string::npos)
-      << Log();
+  EXPECT_NE(Log().find("Sende Crash an Sysop@2:2480/5\r\nBetreff: Hallo\r\n\r\n"), std::string::npos) << Log();
 }
 
 TEST_F(MessageConversion, TheCrashLogOfARequestMailLeavesThePasswordOut) {
   // Crash by its subject marker.
   Run(Crlf({"EMP: FILE REQUEST@2:2480/5", "ABS: Hans Muster@2:2480/5.1",
-            "BET: \x9B\xF8" "CRA\xF8" "NODELIST/geheim", "EDA: 19971224173000W+1", "MID: m", "LEN: 0", ""}),
+            "BET: \x9B\xF8"
+            "CRA\xF8"
+            "NODELIST/geheim",
+            "EDA: 19971224173000W+1", "MID: m", "LEN: 0", ""}),
       {"-r"});
   const std::string log = Log();
   EXPECT_EQ(log.find("geheim"), std::string::npos) << log;
-  EXPECT_NE(log.find("Sende Crash an FILE REQUEST@2:2480/5\r\nBetreff: NODELIST\r\n\r\n"),
-            std::string::npos) << log;
+  EXPECT_NE(log.find("Sende Crash an FILE REQUEST@2:2480/5\r\nBetreff: NODELIST\r\n\r\n"), std::string::npos) << log;
 }
 
 TEST_F(MessageConversion, GatewayMailAndFileAttach) {
   env.writeMainConfig({"LOG=ALL", "TRANSFORMGATE=JA", "GATEHEADER=X-Comment: via Fido"});
-  Run(Crlf({"EMP: box#domain.de@2:246/1000", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
-            "EDA: 19971224173000W+1", "MID: m", "LEN: 0", "",
-            "EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: C:\\FILES\\test.zip",
+  Run(Crlf({"EMP: box#domain.de@2:246/1000", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo", "EDA: 19971224173000W+1",
+            "MID: m", "LEN: 0", "", "EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: C:\\FILES\\test.zip",
             "X-XP-ATT: 001", "EDA: 19971224173000W+1", "MID: n", "LEN: 0", ""}));
   Packed gate = NetmailToSysop();
   gate.destNet = 246, gate.destNode = 1000, gate.to = "UUCP";
@@ -263,9 +263,10 @@ TEST_F(MessageConversion, GatewayMailAndFileAttach) {
 
 TEST_F(MessageConversion, RefusedMailsLeaveNothingInThePacket) {
   env.makeDir("xp/AUTOEXEC");  // the host's import directory takes the report
-  Run(Crlf({"EMP: Otto@240/5.7", "EMP: [Liste]", "EMP: FILE REQUEST@2:2480/5",
-            "EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
-            "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "LEN: 4", ""}) + "Text",
+  Run(Crlf({"EMP: Otto@240/5.7", "EMP: [Liste]", "EMP: FILE REQUEST@2:2480/5", "EMP: Sysop@2:2480/5",
+            "ABS: Hans Muster@2:2480/5.1", "BET: Hallo", "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "LEN: 4",
+            ""}) +
+          "Text",
       {"-r"});
   Packed p = NetmailToSysop();
   // Fourth call, the request mail took its count back: counter 3.
@@ -277,12 +278,10 @@ TEST_F(MessageConversion, RefusedMailsLeaveNothingInThePacket) {
   EXPECT_EQ(Messages(), p.Bytes() + kEndMarker);
   // The error list became the body of the report mail at the end of the
   // run and was deleted then.
-  const std::string list =
-      Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Otto @ 240/5.7",
-            "Betreff  : Hallo", "MsgID    : 2:2480/5.1 00000001", "Server   : 2:2480/5", ""});
+  const std::string list = Crlf({"*Fehlerhafte Mail wurde nicht gesendet:*", "Empf\x84nger: Otto @ 240/5.7",
+                                 "Betreff  : Hallo", "MsgID    : 2:2480/5.1 00000001", "Server   : 2:2480/5", ""});
   const std::string report = env.readFile("xp/AUTOEXEC/QUENLIX.ZER");
-  EXPECT_NE(report.find("LEN: " + std::to_string(list.size()) + "\r\n\r\n" + list), std::string::npos)
-      << report;
+  EXPECT_NE(report.find("LEN: " + std::to_string(list.size()) + "\r\n\r\n" + list), std::string::npos) << report;
   EXPECT_FALSE(env.exists("prog/QUENLIX.ERR"));
   // Only the mail to Sysop is in the packet: the refused one, the list
   // that reached no one and the request line are no packed messages.
@@ -297,15 +296,17 @@ TEST_F(MessageConversion, ALongTextIsCopiedWholeForEveryReceiver) {
   std::string body;
   std::string text;
   for (int i = 0; body.size() < 3 * 1024 * 1024; ++i) {
-    std::string line = std::to_string(100000 + i) + std::string("\0\xFF" "abcdefg", 9);
+    std::string line = std::to_string(100000 + i) + std::string(
+                                                        "\0\xFF"
+                                                        "abcdefg",
+                                                        9);
     line.resize(14, '.');
     body += line + "\r\n";
     line[6] = ' ';
     text += line + "\r";
   }
-  Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1",
-            "BET: Hallo", "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001",
-            "LEN: " + std::to_string(body.size()), ""}) +
+  Run(Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "LEN: " + std::to_string(body.size()), ""}) +
       body + Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
   Packed first = NetmailToSysop();
   first.body =
@@ -416,11 +417,11 @@ TEST_F(MessageConversion, OldKludgesOfALongTextAreTextWhereverChunksAndBlocksFal
 
 TEST_F(MessageConversion, OriginLineOfNetmailGoesAndHeadersWithoutLenHaveNoText) {
   const std::string text = "Hallo\r\n\r\n * Origin: Irgendwo (2:2480/5.1)\r\n\r\n";
-  Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
-            "EDA: 19971224173000W+1", "MID: m", "LEN: " + std::to_string(text.size()), ""}) +
+  Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo", "EDA: 19971224173000W+1", "MID: m",
+            "LEN: " + std::to_string(text.size()), ""}) +
       text +
-      Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
-            "EDA: 19971224173000W+1", "MID: n", ""}));
+      Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo", "EDA: 19971224173000W+1", "MID: n",
+            ""}));
   Packed first = NetmailToSysop();
   // The empty lines left at the end become one line end.
   first.body =
@@ -444,9 +445,8 @@ TEST_F(MessageConversion, EveryReceiverFinishesItsOwnCopyOfATextThatCrossesABloc
   env.writeMainConfig({"LOG=ALL", "PATH=2:2480/ /FIDO/"});
   const std::string text = "Hallo\r\n---\r\n * Origin: Irgendwo (2:2480/5.1)\r\n";
   const std::string mail =
-      Crlf({"EMP: Sysop@2:2480/5", "EMP: /FIDO/TEST", "EMP: Otto@2:2480/7",
-            "ABS: Hans Muster@2:2480/5.1", "BET: Hallo", "EDA: 19971224173000W+1", "MID: m",
-            "LEN: " + std::to_string(text.size()), ""});
+      Crlf({"EMP: Sysop@2:2480/5", "EMP: /FIDO/TEST", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+            "EDA: 19971224173000W+1", "MID: m", "LEN: " + std::to_string(text.size()), ""});
   auto fillHeader = [](std::size_t length) {
     return Crlf({"EMP: /FIDO/FILL", "ABS: X", "MID: f", "LEN: " + std::to_string(length), ""});
   };
@@ -485,17 +485,19 @@ TEST_F(MessageConversion, EveryReceiverFinishesItsOwnCopyOfATextThatCrossesABloc
   toOtto.destNode = 7, toOtto.to = "Otto";
   toOtto.body = toSysop.body;
   Packed next = boardMailOfX("AREA:NEXT\r\x01MSGID: \r" + kBoardEnd);
-  EXPECT_EQ(Messages(), filled.Bytes() + toSysop.Bytes() + toBoard.Bytes() + toOtto.Bytes() +
-                            next.Bytes() + kEndMarker);
+  EXPECT_EQ(Messages(),
+            filled.Bytes() + toSysop.Bytes() + toBoard.Bytes() + toOtto.Bytes() + next.Bytes() + kEndMarker);
 }
 
 TEST_F(MessageConversion, DamagedBuffersNeverCrashTheRun) {
   const std::string good =
       Crlf({"EMP: Sysop@2:2480/5", "EMP: /FIDO/TEST", "EMP: box#dom@2:246/1", "ABS: A B@2:2480/5.1",
-            "BET: \xF8" "CRA\xF8" "Hallo", "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001",
-            "X-XP-ATT: 001", "LEN: 40", ""}) +
-      "Zeile \r\n--- x\r\n * Origin: y (2:2480/5.1)\r\n\r\n" +
-      Crlf({"EMP: Otto@2:2480/7", "ABS: X", "LEN: 3", ""}) + "abc";
+            "BET: \xF8"
+            "CRA\xF8"
+            "Hallo",
+            "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "X-XP-ATT: 001", "LEN: 40", ""}) +
+      "Zeile \r\n--- x\r\n * Origin: y (2:2480/5.1)\r\n\r\n" + Crlf({"EMP: Otto@2:2480/7", "ABS: X", "LEN: 3", ""}) +
+      "abc";
   env.writeMainConfig({"LOG=ALL", "CARBONCOPY=JA", "TRANSFORMGATE=JA", "TEARLINE=NONE"});
   // A damaged receiver may be refused; its report needs the host's import
   // directory, or the run rightly ends with the error of the report.
@@ -513,11 +515,11 @@ TEST_F(MessageConversion, DamagedBuffersNeverCrashTheRun) {
       env.writeFile("work/IN.ZER", damaged);
       RunOptions clock;
       clock.frozenTime = "1997-12-24 18:30:00";
-      RunResult result =
-          env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5", "-t"}, clock);
+      RunResult result = env.run({"-zf", "IN.ZER", "OUT.PKT", "2:2480/5.1", "2:2480/5", "-t"}, clock);
       // Either converted to a complete packet or refused as a faulty buffer.
       ASSERT_TRUE(result.status == 0 || result.status == 10)
-          << "status " << result.status << " at " << at << " kind " << kind << "\n" << result.err;
+          << "status " << result.status << " at " << at << " kind " << kind << "\n"
+          << result.err;
       std::string packet = env.readFile("work/OUT.PKT");
       ASSERT_GE(packet.size(), kPacketHeaderSize) << at << " " << kind;
       if (result.status == 0) {
@@ -558,9 +560,8 @@ TEST_F(MessageConversion, JoinedLinesAndAnOriginLineAcrossTheBlockBoundary) {
   // cut out of the netmail at its place in the whole text. Every other line
   // ends in a blank and is joined with the next; NUL bytes become blanks.
   auto header = [](std::size_t length) {
-    return Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1",
-                 "BET: Hallo", "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001",
-                 "LEN: " + std::to_string(length), ""});
+    return Crlf({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
+                 "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001", "LEN: " + std::to_string(length), ""});
   };
   const std::string origin = " * Origin: Irgendwo (2:2480/5.1)\r\n";
   std::string tail;

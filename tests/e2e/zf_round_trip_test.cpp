@@ -15,22 +15,20 @@ namespace {
 
 const std::string kZero("\0", 1);
 
-std::string Word(std::uint16_t v) {
-  return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
+std::string Word(std::uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
 // The 58-byte header of a type 2+ packet from 2:240/5 to its point 2:240/5.3.
 std::string PacketHeader() {
   std::string h;
-  h += Word(5) + Word(5);                                   // origNode, destNode
+  h += Word(5) + Word(5);  // origNode, destNode
   h += Word(1997) + Word(11) + Word(24) + Word(18) + Word(30) + Word(0);
-  h += Word(0) + Word(2);                                   // baud, version
-  h += Word(240) + Word(240);                               // origNet, destNet
-  h += std::string("\xE9\x04", 2);                          // product code, revision
-  h += std::string(8, '\0');                                // password
-  h += Word(2) + Word(2);                                   // zones
-  h += Word(0) + Word(0x0100) + Word(0) + Word(1);           // auxNet, capability copy, -, capability word
-  h += Word(2) + Word(2) + Word(0) + Word(3);               // zones, points
+  h += Word(0) + Word(2);                           // baud, version
+  h += Word(240) + Word(240);                       // origNet, destNet
+  h += std::string("\xE9\x04", 2);                  // product code, revision
+  h += std::string(8, '\0');                        // password
+  h += Word(2) + Word(2);                           // zones
+  h += Word(0) + Word(0x0100) + Word(0) + Word(1);  // auxNet, capability copy, -, capability word
+  h += Word(2) + Word(2) + Word(0) + Word(3);       // zones, points
   h += std::string(4, '\0');
   EXPECT_EQ(h.size(), 58u);
   return h;

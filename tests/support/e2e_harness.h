@@ -52,9 +52,9 @@ struct RunOptions {
 };
 
 struct RunResult {
-  int status = -1;     // exit status; 128 + signal when killed by one
-  std::string out;     // standard output, exact bytes
-  std::string err;     // standard error
+  int status = -1;  // exit status; 128 + signal when killed by one
+  std::string out;  // standard output, exact bytes
+  std::string err;  // standard error
 };
 
 // Runs the probe of tests/support under the frozen clock at time with the

@@ -33,14 +33,13 @@ struct ProcessOptions {
 };
 
 struct ProcessResult {
-  int status = -1;            // exit status, or 128 + signal
-  bool signalled = false;     // ended by a signal
-  bool signalSent = false;    // the signal of ProcessOptions went out
-  std::string out;            // output (terminal: everything the terminal got)
+  int status = -1;          // exit status, or 128 + signal
+  bool signalled = false;   // ended by a signal
+  bool signalSent = false;  // the signal of ProcessOptions went out
+  std::string out;          // output (terminal: everything the terminal got)
 };
 
-ProcessResult RunProcess(const E2eEnv& env, const std::vector<std::string>& args,
-                         const ProcessOptions& options);
+ProcessResult RunProcess(const E2eEnv& env, const std::vector<std::string>& args, const ProcessOptions& options);
 
 // Child set-up helpers (for ProcessOptions::childSetup). Each needs a
 // private mount namespace, which they make; they return false when the

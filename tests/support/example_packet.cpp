@@ -34,8 +34,7 @@ std::vector<PackedMessageValues> ExamplePacketMessages() {
   echomail.toUserName = "All";
   echomail.fromUserName = "Hans Meier";
   echomail.subject = "Willkommen";
-  echomail.text = "AREA:GERMAN.TALK\r" + Kludge("MSGID: 2:2480/100 3a2b1c0d") +
-                  Kludge("PID: ExampleMail 1.0") +
+  echomail.text = "AREA:GERMAN.TALK\r" + Kludge("MSGID: 2:2480/100 3a2b1c0d") + Kludge("PID: ExampleMail 1.0") +
                   "Hallo zusammen!\r"
                   "\r"
                   "--- ExampleMail 1.0\r"
@@ -53,8 +52,8 @@ std::vector<PackedMessageValues> ExamplePacketMessages() {
   netmail.toUserName = "Peter Punkt";
   netmail.fromUserName = "Hans Meier";
   netmail.subject = "Frage";
-  netmail.text = Kludge("INTL 2:2480/5 2:2480/100") + Kludge("TOPT 1") +
-                 Kludge("MSGID: 2:2480/100 3a2b1c0e") + Kludge("REPLY: 2:2480/5.1 11223344") +
+  netmail.text = Kludge("INTL 2:2480/5 2:2480/100") + Kludge("TOPT 1") + Kludge("MSGID: 2:2480/100 3a2b1c0e") +
+                 Kludge("REPLY: 2:2480/5.1 11223344") +
                  "Hallo Peter,\r"
                  "wie geht's?\r" +
                  Kludge("Via 2:2480/100 @19970301.123100 ExampleMail 1.0");

@@ -14,59 +14,226 @@ namespace {
 // Code page 437 words; an escape is closed by a string break so that no
 // following letter is taken as a further hex digit.
 constexpr std::string_view kWords[] = {
-    "und", "der", "die", "das", "ist", "nicht", "mit", "auf", "ein", "eine", "ich", "du",
-    "wir", "ihr", "Point", "Node", "Mailer", "Paket", "Nachricht", "Echo", "Netz", "Modem",
-    "Box", "heute", "morgen", "gestern", "Fido", "Gateway", "Frage", "Antwort", "Programm",
-    "Version", "Update", "Fehler", "Diskette", "Festplatte", "Treiber", "Computer",
-    "Software", "Zeit", "Leute", "wieder", "schon", "noch", "aber", "oder", "wenn", "dann",
-    "also", "doch", "mal", "hier", "dort", "alles", "Nodeliste", "Tosser", "Crashmail",
-    "Sysop", "Moderator", "Regeln", "Pointnummer", "Anruf", "Baud", "Zmodem", "Request",
-    "f\x81" "r", "sch\x94" "n", "Gr\x81\xE1" "e", "M\x84" "rz", "\x9A" "bertragung",
-    "\x84" "ndern", "K\x84" "se", "gro\xE1", "Stra\xE1" "e", "m\x94" "glich", "\x99" "l",
-    "T\x81" "r", "Pr\x81" "fung", "L\x94" "sung", "h\x84" "ufig", "\x8E" "rger",
-    "Caf\x82", "w\x84" "re", "k\x94" "nnte", "fr\x81" "her", "n\x84" "chste", "dr\x81" "ben",
-    "\x81" "berall", "M\x81" "nchen", "K\x94" "ln", "D\x81" "sseldorf", "Sch\x81" "ler",
-    "Gr\x94\xE1" "e", "wei\xE1", "hei\xE1" "t", "m\x81" "ssen",
+    "und",
+    "der",
+    "die",
+    "das",
+    "ist",
+    "nicht",
+    "mit",
+    "auf",
+    "ein",
+    "eine",
+    "ich",
+    "du",
+    "wir",
+    "ihr",
+    "Point",
+    "Node",
+    "Mailer",
+    "Paket",
+    "Nachricht",
+    "Echo",
+    "Netz",
+    "Modem",
+    "Box",
+    "heute",
+    "morgen",
+    "gestern",
+    "Fido",
+    "Gateway",
+    "Frage",
+    "Antwort",
+    "Programm",
+    "Version",
+    "Update",
+    "Fehler",
+    "Diskette",
+    "Festplatte",
+    "Treiber",
+    "Computer",
+    "Software",
+    "Zeit",
+    "Leute",
+    "wieder",
+    "schon",
+    "noch",
+    "aber",
+    "oder",
+    "wenn",
+    "dann",
+    "also",
+    "doch",
+    "mal",
+    "hier",
+    "dort",
+    "alles",
+    "Nodeliste",
+    "Tosser",
+    "Crashmail",
+    "Sysop",
+    "Moderator",
+    "Regeln",
+    "Pointnummer",
+    "Anruf",
+    "Baud",
+    "Zmodem",
+    "Request",
+    "f\x81"
+    "r",
+    "sch\x94"
+    "n",
+    "Gr\x81\xE1"
+    "e",
+    "M\x84"
+    "rz",
+    "\x9A"
+    "bertragung",
+    "\x84"
+    "ndern",
+    "K\x84"
+    "se",
+    "gro\xE1",
+    "Stra\xE1"
+    "e",
+    "m\x94"
+    "glich",
+    "\x99"
+    "l",
+    "T\x81"
+    "r",
+    "Pr\x81"
+    "fung",
+    "L\x94"
+    "sung",
+    "h\x84"
+    "ufig",
+    "\x8E"
+    "rger",
+    "Caf\x82",
+    "w\x84"
+    "re",
+    "k\x94"
+    "nnte",
+    "fr\x81"
+    "her",
+    "n\x84"
+    "chste",
+    "dr\x81"
+    "ben",
+    "\x81"
+    "berall",
+    "M\x81"
+    "nchen",
+    "K\x94"
+    "ln",
+    "D\x81"
+    "sseldorf",
+    "Sch\x81"
+    "ler",
+    "Gr\x94\xE1"
+    "e",
+    "wei\xE1",
+    "hei\xE1"
+    "t",
+    "m\x81"
+    "ssen",
 };
 
 constexpr std::string_view kFirstNames[] = {
-    "Hans", "Eva", "Peter", "Petra", "J\x81" "rgen", "Uwe", "Karin", "Michael", "Andrea",
-    "Thomas", "Sabine", "Klaus", "Monika", "Stefan", "Bj\x94" "rn", "Ralf", "Birgit",
-    "Frank", "Ute", "Dieter", "G\x81" "nter", "Heike", "Wolfgang", "Anja",
+    "Hans",
+    "Eva",
+    "Peter",
+    "Petra",
+    "J\x81"
+    "rgen",
+    "Uwe",
+    "Karin",
+    "Michael",
+    "Andrea",
+    "Thomas",
+    "Sabine",
+    "Klaus",
+    "Monika",
+    "Stefan",
+    "Bj\x94"
+    "rn",
+    "Ralf",
+    "Birgit",
+    "Frank",
+    "Ute",
+    "Dieter",
+    "G\x81"
+    "nter",
+    "Heike",
+    "Wolfgang",
+    "Anja",
 };
 
 constexpr std::string_view kLastNames[] = {
-    "Muster", "Schmidt", "M\x81" "ller", "Meier", "Schulz", "Fischer", "Weber", "Becker",
-    "Sch\x84" "fer", "Koch", "Richter", "Klein", "Wolf", "Schr\x94" "der", "Neumann",
-    "Schwarz", "Zimmermann", "Kr\x81" "ger", "Hofmann", "Hartmann",
+    "Muster",
+    "Schmidt",
+    "M\x81"
+    "ller",
+    "Meier",
+    "Schulz",
+    "Fischer",
+    "Weber",
+    "Becker",
+    "Sch\x84"
+    "fer",
+    "Koch",
+    "Richter",
+    "Klein",
+    "Wolf",
+    "Schr\x94"
+    "der",
+    "Neumann",
+    "Schwarz",
+    "Zimmermann",
+    "Kr\x81"
+    "ger",
+    "Hofmann",
+    "Hartmann",
 };
 
 constexpr std::string_view kAreas[] = {
-    "GERMAN.TALK", "GERMAN.PROG", "MODEM.GER", "XP.GER", "PC.HARDWARE", "LINUX.GER",
-    "ZCONNECT.GER", "FIDO.GER", "R24.ALLGEMEIN", "POINTS.GER", "DOS.GER", "GATEWAY.GER",
+    "GERMAN.TALK",  "GERMAN.PROG", "MODEM.GER",     "XP.GER",     "PC.HARDWARE", "LINUX.GER",
+    "ZCONNECT.GER", "FIDO.GER",    "R24.ALLGEMEIN", "POINTS.GER", "DOS.GER",     "GATEWAY.GER",
 };
 
 constexpr std::string_view kPrograms[] = {
-    "GoldED+/LNX 1.1.5", "FastEcho 1.46", "Squish v1.11", "timEd 1.10",
-    "FMail 1.48", "CrossPoint v3.11", "Terminate 4.00", "FrontDoor 2.12",
+    "GoldED+/LNX 1.1.5", "FastEcho 1.46",    "Squish v1.11",   "timEd 1.10",
+    "FMail 1.48",        "CrossPoint v3.11", "Terminate 4.00", "FrontDoor 2.12",
 };
 
 constexpr std::string_view kSystems[] = {
-    "Die kleine Box, Berlin", "Mailbox am Rhein", "Point-Treff K\x94" "ln",
-    "FidoNet Hamburg", "Modem-Ecke M\x81" "nchen", "Der Tosser-Keller",
-    "Nachtcaf\x82 BBS", "Schwarzes Brett Bonn", "Netzknoten Ruhr",
-    "Bits und Bytes", "Gr\x81" "ne Leitung", "Zmodem-Paradies",
+    "Die kleine Box, Berlin",
+    "Mailbox am Rhein",
+    "Point-Treff K\x94"
+    "ln",
+    "FidoNet Hamburg",
+    "Modem-Ecke M\x81"
+    "nchen",
+    "Der Tosser-Keller",
+    "Nachtcaf\x82 BBS",
+    "Schwarzes Brett Bonn",
+    "Netzknoten Ruhr",
+    "Bits und Bytes",
+    "Gr\x81"
+    "ne Leitung",
+    "Zmodem-Paradies",
 };
 
 constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Systems of the net around the uplink (net, node; point 0 or a point).
 struct System {
   std::uint16_t net, node, point;
 };
 constexpr System kSystemAddresses[] = {
-    {240, 5, 0}, {240, 5, 3}, {241, 6, 0}, {2426, 1, 0}, {2426, 1000, 7},
+    {240, 5, 0},   {240, 5, 3},    {241, 6, 0},   {2426, 1, 0},   {2426, 1000, 7},
     {2480, 12, 0}, {246, 1000, 0}, {2437, 77, 2}, {2449, 320, 0}, {240, 17, 0},
 };
 
@@ -117,8 +284,8 @@ std::string Sentence(Rng& rng, std::size_t maxLength) {
 }
 
 // Wraps sentences into lines of at most width bytes; no line ends in a blank.
-void Paragraph(Rng& rng, std::vector<std::string>& lines, std::string_view prefix,
-               std::uint32_t sentences, std::size_t& bytes) {
+void Paragraph(Rng& rng, std::vector<std::string>& lines, std::string_view prefix, std::uint32_t sentences,
+               std::size_t& bytes) {
   constexpr std::size_t width = 75;
   std::string line(prefix);
   for (std::uint32_t s = 0; s < sentences; ++s) {
@@ -147,8 +314,7 @@ void Paragraph(Rng& rng, std::vector<std::string>& lines, std::string_view prefi
 std::string FidoDate(Rng& rng) {
   char text[32];
   std::snprintf(text, sizeof text, "%02u %s %02u  %02u:%02u:%02u", rng.between(1, 28),
-                std::string(Pick(rng, kMonths)).c_str(), rng.below(100), rng.below(24), rng.below(60),
-                rng.below(60));
+                std::string(Pick(rng, kMonths)).c_str(), rng.below(100), rng.below(24), rng.below(60), rng.below(60));
   return text;
 }
 
@@ -233,10 +399,13 @@ void FidoMailGenerator::echomail(GeneratedMessage& m) {
 
   m.lines.push_back(Cat({"AREA:", Pick(rng_, kAreas)}));
   m.lines.push_back(Cat({"\x01MSGID: ", fromAddress, " ", Hex8(++serial_)}));
-  if (rng_.chance(40)) m.lines.push_back(Cat({"\x01REPLY: ", Address4D(Pick(rng_, kSystemAddresses)), " ", Hex8(rng_.below(0x7fffffff))}));
+  if (rng_.chance(40))
+    m.lines.push_back(Cat({"\x01REPLY: ", Address4D(Pick(rng_, kSystemAddresses)), " ", Hex8(rng_.below(0x7fffffff))}));
   std::string_view program = Pick(rng_, kPrograms);
   if (rng_.chance(60)) m.lines.push_back(Cat({"\x01PID: ", program}));
-  m.lines.push_back("\x01" "CHRS: IBMPC 2");
+  m.lines.push_back(
+      "\x01"
+      "CHRS: IBMPC 2");
   if (rng_.chance(30)) m.lines.push_back("\x01TZUTC: 0100");
 
   bool longText = options_.longTextEvery != 0 && count_ % options_.longTextEvery == 0;
@@ -269,14 +438,19 @@ void FidoMailGenerator::netmail(GeneratedMessage& m) {
   m.origNode = from.node;
   m.destNet = point.net;
   m.destNode = point.node;
-  m.attribute = 0x0001;                     // PVT
+  m.attribute = 0x0001;                        // PVT
   if (rng_.chance(20)) m.attribute |= 0x0080;  // K/S
   m.toName = GeneratePersonName(rng_);
 
   std::string fromAddress = Address3D(2, from.net, from.node);
   if (from.point != 0) fromAddress = Cat({fromAddress, ".", std::to_string(from.point)});
-  m.lines.push_back(Cat({"\x01INTL ", Address3D(point.zone, point.net, point.node), " ", Address3D(2, from.net, from.node)}));
-  if (from.point != 0) m.lines.push_back(Cat({"\x01" "FMPT ", std::to_string(from.point)}));
+  m.lines.push_back(
+      Cat({"\x01INTL ", Address3D(point.zone, point.net, point.node), " ", Address3D(2, from.net, from.node)}));
+  if (from.point != 0)
+    m.lines.push_back(
+        Cat({"\x01"
+             "FMPT ",
+             std::to_string(from.point)}));
   m.lines.push_back(Cat({"\x01TOPT ", std::to_string(point.point)}));
   m.lines.push_back(Cat({"\x01MSGID: ", fromAddress, " ", Hex8(++serial_)}));
   std::string_view program = Pick(rng_, kPrograms);
@@ -289,16 +463,21 @@ void FidoMailGenerator::netmail(GeneratedMessage& m) {
     m.emptyFileAttach = true;
     return;
   }
-  if (rng_.chance(10)) m.lines.push_back("\x01" "FLAGS DIR");
-  m.lines.push_back("\x01" "CHRS: IBMPC 2");
+  if (rng_.chance(10))
+    m.lines.push_back(
+        "\x01"
+        "FLAGS DIR");
+  m.lines.push_back(
+      "\x01"
+      "CHRS: IBMPC 2");
   bool longText = options_.longTextEvery != 0 && count_ % options_.longTextEvery == 0;
   GenerateBodyLines(rng_, m.lines, longText ? rng_.between(70000, 150000) : rng_.between(150, 2500));
   if (rng_.chance(50)) m.lines.push_back(Cat({"--- ", program}));
   // The systems on the way stamp their Via lines; three of them, so that the
   // two-hop crash rule never applies to generated mail.
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, " @%04u%02u%02u.%02u%02u%02u.UTC ", 1997 + rng_.below(30),
-                rng_.between(1, 12), rng_.between(1, 28), rng_.below(24), rng_.below(60), rng_.below(60));
+  std::snprintf(stamp, sizeof stamp, " @%04u%02u%02u.%02u%02u%02u.UTC ", 1997 + rng_.below(30), rng_.between(1, 12),
+                rng_.between(1, 28), rng_.below(24), rng_.below(60), rng_.below(60));
   m.lines.push_back(Cat({"\x01Via ", Address3D(2, from.net, from.node), stamp, program}));
   m.lines.push_back(Cat({"\x01Via 2:2426/1", stamp, "FastEcho 1.46"}));
   m.lines.push_back(Cat({"\x01Via 2:2426/1000", stamp, "FastEcho 1.46"}));
@@ -357,7 +536,8 @@ std::uint32_t ZConnectMailGenerator::next(std::string& buffer) {
                 rng_.between(1, 28), rng_.below(24), rng_.below(60), rng_.below(60));
   header += Cat({"EDA: ", eda, "\r\n"});
   header += Cat({"MID: 2:2426/1000.5 ", Hex8(++serial_), "\r\n"});
-  if (rng_.chance(40)) header += Cat({"BEZ: ", Address4D(Pick(rng_, kSystemAddresses)), " ", Hex8(rng_.below(0x7fffffff)), "\r\n"});
+  if (rng_.chance(40))
+    header += Cat({"BEZ: ", Address4D(Pick(rng_, kSystemAddresses)), " ", Hex8(rng_.below(0x7fffffff)), "\r\n"});
   header += "MAILER: CrossPoint v3.11 R\r\n";
   if (rng_.chance(30)) header += Cat({"X-XP-FTO: ", GeneratePersonName(rng_), "\r\n"});
   header += "X-Charset: IBMPC 2\r\n";

@@ -85,8 +85,7 @@ std::string BuildPackedMessage(const PackedMessageValues& v) {
   return m;
 }
 
-std::string BuildPacket(const PacketHeaderValues& header,
-                        const std::vector<PackedMessageValues>& messages) {
+std::string BuildPacket(const PacketHeaderValues& header, const std::vector<PackedMessageValues>& messages) {
   std::string bytes = BuildPacketHeader(header);
   for (const PackedMessageValues& message : messages) bytes += BuildPackedMessage(message);
   bytes += std::string(2, '\0');

@@ -80,8 +80,7 @@ std::string BuildPacketHeader(const PacketHeaderValues& values);
 // and the text, each with its zero byte.
 std::string BuildPackedMessage(const PackedMessageValues& values);
 // Header, the messages, and the end marker 0, 0.
-std::string BuildPacket(const PacketHeaderValues& header,
-                        const std::vector<PackedMessageValues>& messages);
+std::string BuildPacket(const PacketHeaderValues& header, const std::vector<PackedMessageValues>& messages);
 
 // "\x01" + body + CR: a control line of a message text.
 std::string Kludge(std::string_view body);

@@ -63,12 +63,11 @@ class BoxDatabase : public ::testing::Test {
 
 TEST_F(BoxDatabase, FidoBoxesBecomePatternsInFileOrder) {
   std::string out = Read(Table({
-      Record("2:2426/1000", 30),
-      Record("99:99/1", 30),             // the host's dummy zone
-      Record("2:2426/2000", 30, 1),      // deleted
-      Record("MAUS-BOX", 11),            // another net type
-      Record("2:240/5", 30, 2),          // any other status counts
-      Record("12345678901234567890", 30),  // a name that fills its field
+      Record("2:2426/1000", 30), Record("99:99/1", 30),  // the host's dummy zone
+      Record("2:2426/2000", 30, 1),                      // deleted
+      Record("MAUS-BOX", 11),                            // another net type
+      Record("2:240/5", 30, 2),                          // any other status counts
+      Record("12345678901234567890", 30),                // a name that fills its field
   }));
   EXPECT_EQ(out, "");
   EXPECT_EQ(Patterns(), (std::vector<std::string>{"2:2426/1000", "2:240/5", "12345678901234567890"}));
@@ -142,9 +141,7 @@ TEST_F(BoxDatabase, TablesThatPointPastTheirEndAddNothingOrWhatWasRead) {
       {"record smaller than its fields", recordTooSmall, {}},
       {"record size 0", zeroRecordSize, {}},
       {"no NETZTYP", noNetType, {}},
-      {"length byte past the record",
-       longLength,
-       {"2:1/1" + std::string(15, '\0')}},
+      {"length byte past the record", longLength, {"2:1/1" + std::string(15, '\0')}},
   };
   for (const Case& c : cases) {
     run.settings.paths.clear();

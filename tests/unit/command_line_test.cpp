@@ -59,8 +59,21 @@ TEST_F(CommandLine, EveryRuleInItsOrder) {
       // addresses and every option value are upper-cased.
       {{"-fz", "-h/fido/", "in.pkt", "out.zer"}, Direction::FidoToZc, "in.pkt", "out.zer", "", "", "/FIDO/", true},
       {{"-zf", "in.zer", "out.pkt", "2:2426/1000.5", "2:2426/1000"},
-       Direction::ZcToFido, "in.zer", "out.pkt", "2:2426/1000.5", "2:2426/1000", "", false},
-      {{"-zf", "a", "b", "zone:net/node.p", "x:y/z"}, Direction::ZcToFido, "a", "b", "ZONE:NET/NODE.P", "X:Y/Z", "", false},
+       Direction::ZcToFido,
+       "in.zer",
+       "out.pkt",
+       "2:2426/1000.5",
+       "2:2426/1000",
+       "",
+       false},
+      {{"-zf", "a", "b", "zone:net/node.p", "x:y/z"},
+       Direction::ZcToFido,
+       "a",
+       "b",
+       "ZONE:NET/NODE.P",
+       "X:Y/Z",
+       "",
+       false},
       {{"-zf", "-fz", "a", "b"}, Direction::FidoToZc, "a", "b", "", "", "", false},
       {{"-FZ", "-ZF", "a", "b", "c", "d"}, Direction::ZcToFido, "a", "b", "C", "D", "", false},
       {{"-h", "a", "b"}, Direction::None, "a", "b", "", "", "", true},
@@ -98,7 +111,10 @@ TEST_F(CommandLine, OptionValuesAndSwitches) {
   EXPECT_EQ(s.logLevel, kLogAll);  // -t wins over LOG=OFF of QUENLIX.CFG
 
   // -PC: is the product code, not a password; a password is cut to 32.
-  Parse({"-pc:1234567", "-p:" "0123456789012345678901234567890123456789", "a"});
+  Parse({"-pc:1234567",
+         "-p:"
+         "0123456789012345678901234567890123456789",
+         "a"});
   EXPECT_EQ(run.settings.productCode.view(), "12345");
   EXPECT_EQ(run.settings.packetPassword.view(), "01234567890123456789012345678901");
   EXPECT_FALSE(run.settings.fileRequests);  // start values again on every parse
@@ -126,18 +142,14 @@ TEST_F(CommandLine, ZfidoInterplay) {
     bool hGiven;
     bool ignoreH;
     bool ignoreZfido;
-    bool zfidoRead;        // when the file is present
-    bool hUsedWithFile;    // board path of -h still given afterwards
-    bool hUsedWithout;     // the same without a ZFIDO.CFG
+    bool zfidoRead;      // when the file is present
+    bool hUsedWithFile;  // board path of -h still given afterwards
+    bool hUsedWithout;   // the same without a ZFIDO.CFG
   } cases[] = {
-      {false, false, false, true, false, false},
-      {false, false, true, false, false, false},
-      {false, true, true, false, false, false},
-      {false, true, false, true, false, false},
-      {true, false, false, false, true, true},
-      {true, false, true, false, true, true},
-      {true, true, false, true, false, false},
-      {true, true, true, false, false, false},
+      {false, false, false, true, false, false}, {false, false, true, false, false, false},
+      {false, true, true, false, false, false},  {false, true, false, true, false, false},
+      {true, false, false, false, true, true},   {true, false, true, false, true, true},
+      {true, true, false, true, false, false},   {true, true, true, false, false, false},
   };
   for (bool withFile : {true, false}) {
     for (const Case& c : cases) {
@@ -155,9 +167,9 @@ TEST_F(CommandLine, ZfidoInterplay) {
       Arguments a = c.hGiven ? Arguments{"-fz", "-h/H/", "a", "b"} : Arguments{"-fz", "a", "b"};
       ParseCommandLine(r, a.argc(), a.argv());
 
-      std::string label = std::string(withFile ? "with" : "without") + " file, -h " +
-                          (c.hGiven ? "yes" : "no") + ", IGNORE-H " + (c.ignoreH ? "on" : "off") +
-                          ", IGNORE_ZFIDO_CFG " + (c.ignoreZfido ? "on" : "off");
+      std::string label = std::string(withFile ? "with" : "without") + " file, -h " + (c.hGiven ? "yes" : "no") +
+                          ", IGNORE-H " + (c.ignoreH ? "on" : "off") + ", IGNORE_ZFIDO_CFG " +
+                          (c.ignoreZfido ? "on" : "off");
       bool read = withFile && c.zfidoRead;
       ASSERT_EQ(r.settings.paths.size(), 1u) << label;
       EXPECT_EQ(r.settings.paths[0].pattern.view(), read ? "2:2426/" : "1:") << label;

@@ -152,8 +152,8 @@ TEST_F(HostFiles, BadHostFilesNeverSpillOrStop) {
   // is no line of its own; noise without "=" is ignored; 0x1A ends the file.
   std::string noise;
   for (int i = 0; i < 20000; ++i) noise += static_cast<char>(0x80 + i % 0x7F);
-  host.write("XPOINT.CFG", "LOGDIR=" + std::string(1000000, 'd') + "TIMEZONE=X\r\n" + noise +
-                               "\r\nTIMEZONE=S+2\x1ALOGDIR=after\r\n");
+  host.write("XPOINT.CFG",
+             "LOGDIR=" + std::string(1000000, 'd') + "TIMEZONE=X\r\n" + noise + "\r\nTIMEZONE=S+2\x1ALOGDIR=after\r\n");
   EXPECT_EQ(ConsoleOutputOf([&] { ReadHostConfig(run); }), "");
   EXPECT_EQ(run.settings.logDir, std::string(platform::kLongestLineWithName - 7, 'd'));
   EXPECT_EQ(run.settings.timeZone.view(), "S+2");

@@ -32,7 +32,13 @@ TEST(ConfigKeywordLine, SplitsAtFirstEqualsAndTrims) {
       {"TEARLINE=", KeywordLineKind::Entry, "TEARLINE", "", ""},
       {"=value", KeywordLineKind::Entry, "", "value", "VALUE"},
       {"\tLOG=ALL", KeywordLineKind::Entry, "\tLOG", "ALL", "ALL"},  // only blanks are trimmed
-      {"GATEHEADER=gr\x84\xdf" "e", KeywordLineKind::Entry, "GATEHEADER", "gr\x84\xdf" "e", "GR\x8E\xdf" "E"},
+      {"GATEHEADER=gr\x84\xdf"
+       "e",
+       KeywordLineKind::Entry, "GATEHEADER",
+       "gr\x84\xdf"
+       "e",
+       "GR\x8E\xdf"
+       "E"},
   };
   for (const Case& c : cases) {
     KeywordLine line = SplitKeywordLine(c.line);
@@ -53,7 +59,7 @@ TEST(ConfigKeywordLine, FlagsAndThreeStates) {
     const char* value;
     bool on, header;
   } cases[] = {{"HEADER", true, true}, {"JA", true, false}, {"YES", true, false},
-               {"NEIN", false, false}, {"", false, false}, {"HEADERS", false, false}};
+               {"NEIN", false, false}, {"", false, false},  {"HEADERS", false, false}};
   for (const Case& c : cases) {
     ThreeState state = ThreeStateValue(c.value);
     EXPECT_EQ(state.on, c.on) << c.value;
@@ -66,10 +72,17 @@ TEST(ConfigKeywordLine, MarkErrorLooksAtPositionsOneToFourAndEight) {
     const char* value;
     unsigned mask;
   } cases[] = {
-      {"........", 0x00}, {"X.......", 0x01}, {"XXXX...X", 0x8F}, {"....XXX.", 0x00},
-      {".X.X....", 0x0A}, {".......X", 0x80}, {"........XXXX", 0x00},
+      {"........", 0x00},
+      {"X.......", 0x01},
+      {"XXXX...X", 0x8F},
+      {"....XXX.", 0x00},
+      {".X.X....", 0x0A},
+      {".......X", 0x80},
+      {"........XXXX", 0x00},
       // Shorter values: positions beyond the end set nothing.
-      {"", 0x00}, {"XX", 0x03}, {"XXXXXXX", 0x0F},
+      {"", 0x00},
+      {"XX", 0x03},
+      {"XXXXXXX", 0x0F},
   };
   for (const Case& c : cases) EXPECT_EQ(MarkErrorMask(c.value), c.mask) << c.value;
 }
@@ -274,10 +287,11 @@ TEST_F(MainConfigFile, EveryKeywordAndItsRule) {
 }
 
 TEST_F(MainConfigFile, RepeatedKeywordsTakeTheLastValueExceptCollectors) {
-  Read("LOG=OFF\r\nLOG=FULL\r\n"
-       "LATIN=JA\r\nXLAT=NEIN\r\n"
-       "TEARLINE=none\r\nOWNPID=\r\n"
-       "GATEHEADER=one\r\nGATEHEADER=Two 2\r\nGATEHEADER=three\r\nGATEHEADER=four\r\nGATEHEADER=five\r\n");
+  Read(
+      "LOG=OFF\r\nLOG=FULL\r\n"
+      "LATIN=JA\r\nXLAT=NEIN\r\n"
+      "TEARLINE=none\r\nOWNPID=\r\n"
+      "GATEHEADER=one\r\nGATEHEADER=Two 2\r\nGATEHEADER=three\r\nGATEHEADER=four\r\nGATEHEADER=five\r\n");
   const Settings& s = run.settings;
   EXPECT_EQ(s.logLevel, kLogOff);  // FULL is no level: OFF stays
   EXPECT_FALSE(s.latin);
@@ -364,7 +378,9 @@ TEST_F(MainConfigFile, OverlongAndBinaryLinesNeverSpill) {
   // A 100 kB line is cut to 255 bytes, its tail is not a line of its own.
   std::string longLine = "OWNPID=" + std::string(100000, 'p') + "VIA=NEIN";
   std::string binary("\x00\x01=\xFF\xFE\r\n", 7);
-  std::string out = Read(longLine + "\r\n" + binary + "KLUDGE=NEIN\x1A" "SEEN-BY=JA\r\n");
+  std::string out = Read(longLine + "\r\n" + binary +
+                         "KLUDGE=NEIN\x1A"
+                         "SEEN-BY=JA\r\n");
   EXPECT_EQ(out, "");
   ASSERT_TRUE(run.settings.ownPid.has_value());
   EXPECT_EQ(run.settings.ownPid->view(), std::string(32, 'p'));
@@ -375,7 +391,8 @@ TEST_F(MainConfigFile, OverlongAndBinaryLinesNeverSpill) {
 
 TEST_F(MainConfigFile, HostDirectoryTakesBackslashesAndGetsClosingSlash) {
   std::string dos = host.path().substr(0, host.path().size() - 1);
-  for (char& c : dos) if (c == '/') c = '\\';
+  for (char& c : dos)
+    if (c == '/') c = '\\';
   program.write("QUENLIX.CFG", "XPDIR=" + dos + "\r\n");
   ConsoleOutputOf([&] { ReadMainConfig(run); });
   EXPECT_EQ(run.settings.xpDir, host.path());

@@ -61,9 +61,9 @@ TEST(DistributionList, ListOfTwoMembersWithCopiesForTheHost) {
   bool listExpanded = false;
   EXPECT_TRUE(ExpandDistributionList(run.settings, run.log, table, listExpanded));
   EXPECT_TRUE(listExpanded);
-  EXPECT_EQ(Lines(table), (std::vector<std::string>{"ABS: Sysop@2:240/5.3", "EMP: Hans@2:240/7",
-                                                    "EMP: /FIDO/GERMAN.TALK", "BET: Treffen",
-                                                    "MID: 2:240/5.3 23456781", "LEN: 13", "X-Foo: bar"}));
+  EXPECT_EQ(Lines(table),
+            (std::vector<std::string>{"ABS: Sysop@2:240/5.3", "EMP: Hans@2:240/7", "EMP: /FIDO/GERMAN.TALK",
+                                      "BET: Treffen", "MID: 2:240/5.3 23456781", "LEN: 13", "X-Foo: bar"}));
 
   // One converter call per member; the body "Hallo" CR LF "Welt" CR LF
   // arrives without its LFs, and the board copy's text is shorter.
@@ -87,8 +87,11 @@ TEST(DistributionList, ListOfTwoMembersWithCopiesForTheHost) {
   const std::string path = fixture.importBuffer();
   EXPECT_EQ(fixture.logText(),
             "Bearbeite Verteiler [freunde]\r\nHans@2:240/7\r\n/FIDO/GERMAN.TALK\r\n\r\n"
-            "Schreibe Verteiler-Mail: " + path + "\r\n EMP: Hans@2:240/7\r\n"
-            "Schreibe Verteiler-Mail: " + path + "\r\n EMP: /FIDO/GERMAN.TALK\r\n");
+            "Schreibe Verteiler-Mail: " +
+                path +
+                "\r\n EMP: Hans@2:240/7\r\n"
+                "Schreibe Verteiler-Mail: " +
+                path + "\r\n EMP: /FIDO/GERMAN.TALK\r\n");
 }
 
 TEST(DistributionList, TestModeCopiesGoToTheTmpBuffer) {
@@ -101,8 +104,7 @@ TEST(DistributionList, TestModeCopiesGoToTheTmpBuffer) {
 
   WriteDistributionMail(run.settings, run.log, message, table, "", 0);
 
-  EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.TMP")),
-            "EMP: Hans@2:240/7\r\nLEN: 0\r\nX-XP-ARC:\r\n\r\n");
+  EXPECT_EQ(ReadWholeFile(fixture.host("AUTOEXEC/QUENLIX.TMP")), "EMP: Hans@2:240/7\r\nLEN: 0\r\nX-XP-ARC:\r\n\r\n");
   EXPECT_FALSE(ReportRun::Exists(fixture.importBuffer()));
 }
 
@@ -114,11 +116,20 @@ TEST(DistributionList, WhatIsNotExpanded) {
     bool result;
     const char* log;
   } cases[] = {
-      {"missing file", nullptr, {"EMP: [Freunde]@2:240/5"}, false,
+      {"missing file",
+       nullptr,
+       {"EMP: [Freunde]@2:240/5"},
+       false,
        "Bearbeite Verteiler [Freunde]\r\nVERTEIL.DAT nicht gefunden\r\n"},
-      {"list not in the file", "[Andere]\r\nX@1:1/1\r\n", {"EMP: [Freunde]"}, false,
+      {"list not in the file",
+       "[Andere]\r\nX@1:1/1\r\n",
+       {"EMP: [Freunde]"},
+       false,
        "Bearbeite Verteiler [Freunde]\r\nVerteiler in der Datei VERTEIL.DAT nicht gefunden\r\n"},
-      {"member line is not a list start", "Freunde\r\n", {"EMP: [Freunde]"}, false,
+      {"member line is not a list start",
+       "Freunde\r\n",
+       {"EMP: [Freunde]"},
+       false,
        "Bearbeite Verteiler [Freunde]\r\nVerteiler in der Datei VERTEIL.DAT nicht gefunden\r\n"},
       {"no list receiver", "[Freunde]\r\nX@1:1/1\r\n", {"EMP: Hans@2:240/7", "EMP: [Freunde]"}, true, ""},
       {"no receiver at all", "[Freunde]\r\nX@1:1/1\r\n", {"BET: [Freunde]"}, true, ""},
@@ -147,12 +158,23 @@ TEST(DistributionList, OddListFiles) {
     std::vector<std::string> members;
   } cases[] = {
       {"blanks around the name", "EMP: [ Freunde ] @2:240/5", "[FREUNDE]\r\nA@1:1/1\r\n", {"EMP: A@1:1/1"}},
-      {"no empty line: the next list is a member", "EMP: [Freunde]",
-       "[Freunde]\r\nA@1:1/1\r\n[Andere]\r\nB@1:1/2", {"EMP: A@1:1/1", "EMP: [Andere]", "EMP: B@1:1/2"}},
-      {"huge line cut", "EMP: [Freunde]", "[Freunde]\r\n" + std::string(300, 'a') + "\r\n\r\n",
+      {"no empty line: the next list is a member",
+       "EMP: [Freunde]",
+       "[Freunde]\r\nA@1:1/1\r\n[Andere]\r\nB@1:1/2",
+       {"EMP: A@1:1/1", "EMP: [Andere]", "EMP: B@1:1/2"}},
+      {"huge line cut",
+       "EMP: [Freunde]",
+       "[Freunde]\r\n" + std::string(300, 'a') + "\r\n\r\n",
        {"EMP: " + std::string(250, 'a')}},
-      {"NUL and lone CR become 0x14, 0x1A ends the file", "EMP: [Freunde]",
-       std::string("[Freunde]\nA\0B\rC\n\xFF\x01\n\x1A" "D@1:1/1\n", 28), {"EMP: A\x14" "B\x14" "C", "EMP: \xFF\x01"}},
+      {"NUL and lone CR become 0x14, 0x1A ends the file",
+       "EMP: [Freunde]",
+       std::string("[Freunde]\nA\0B\rC\n\xFF\x01\n\x1A"
+                   "D@1:1/1\n",
+                   28),
+       {"EMP: A\x14"
+        "B\x14"
+        "C",
+        "EMP: \xFF\x01"}},
       {"empty list", "EMP: [Freunde]", "[Freunde]\r\n\r\nA@1:1/1\r\n", {}},
   };
   for (const Case& c : cases) {

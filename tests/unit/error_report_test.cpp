@@ -24,8 +24,7 @@ using test::ReadWholeFile;
 using test::ReportRun;
 
 // An earlier mail that the host has not imported yet.
-const std::string kEarlierMail =
-    "EMP: Hans@2:240/7\r\nABS: QUENLIX\r\nBET: alt\r\nLEN: 5\r\n\r\nHallo";
+const std::string kEarlierMail = "EMP: Hans@2:240/7\r\nABS: QUENLIX\r\nBET: alt\r\nLEN: 5\r\n\r\nHallo";
 
 // The block the converter writes for a mail whose receiver has no zone.
 void WriteRefusedMailBlock(Run& run) {
@@ -130,8 +129,8 @@ TEST(ErrorReport, EmptyOrMissingListMakesNoReport) {
   CreateErrorList(run);
   EndRun(run);
 
-  WriteErrorReport(run, run.errors.path);                 // 0 bytes
-  WriteErrorReport(run, fixture.prog("NOTTHERE.ERR"));     // missing
+  WriteErrorReport(run, run.errors.path);               // 0 bytes
+  WriteErrorReport(run, fixture.prog("NOTTHERE.ERR"));  // missing
 
   EXPECT_EQ(ReadWholeFile(fixture.importBuffer()), kEarlierMail);
   EXPECT_FALSE(ReportRun::Exists(fixture.host("AUTOEXEC/EDATUM.CTD")));

@@ -21,18 +21,14 @@ TEST(UnixSeconds, CalendarTable) {
     std::uint16_t d, m, y, h, n, s;
     std::int32_t seconds;
   } cases[] = {
-      {1, 1, 1970, 0, 0, 0, 0},
-      {1, 1, 70, 0, 0, 0, 0},                 // two digits from 70 on: 19xx
-      {1, 1, 1970, 1, 2, 3, 3723},
-      {24, 12, 1997, 0, 0, 0, 882921600},
-      {24, 12, 97, 0, 0, 0, 882921600},
-      {29, 2, 2000, 0, 0, 0, 951782400},      // leap day
-      {1, 3, 2000, 0, 0, 0, 951868800},
-      {1, 13, 97, 0, 0, 0, 883612800},        // month 13 runs on into January 1998
-      {24, 12, 0, 0, 0, 0, 977616000},        // below 70: 20xx
-      {1, 1, 69, 0, 0, 0, -1170743296},       // 2069 is past the signed 32 bits
-      {1, 1, 65535, 0, 0, 0, 209178112},      // garbage year: wraps, no fault
-      {0, 5, 1234, 9, 9, 9, 882988200},       // day 0: now, all six parts
+      {1, 1, 1970, 0, 0, 0, 0},          {1, 1, 70, 0, 0, 0, 0},  // two digits from 70 on: 19xx
+      {1, 1, 1970, 1, 2, 3, 3723},       {24, 12, 1997, 0, 0, 0, 882921600},
+      {24, 12, 97, 0, 0, 0, 882921600},  {29, 2, 2000, 0, 0, 0, 951782400},  // leap day
+      {1, 3, 2000, 0, 0, 0, 951868800},  {1, 13, 97, 0, 0, 0, 883612800},    // month 13 runs on into January 1998
+      {24, 12, 0, 0, 0, 0, 977616000},                                       // below 70: 20xx
+      {1, 1, 69, 0, 0, 0, -1170743296},                                      // 2069 is past the signed 32 bits
+      {1, 1, 65535, 0, 0, 0, 209178112},                                     // garbage year: wraps, no fault
+      {0, 5, 1234, 9, 9, 9, 882988200},                                      // day 0: now, all six parts
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UnixSeconds(c.d, c.m, c.y, c.h, c.n, c.s, kStart), c.seconds)
@@ -47,7 +43,7 @@ TEST(FileRequest, RequestLines) {
     bool syntaxOk;
   } cases[] = {
       {"NODELIST/+24.12.97", "NODELIST +34a05080", true},
-      {"NODELIST/24.12.1997", "NODELIST +34a05080", true},  // "+" inserted
+      {"NODELIST/24.12.1997", "NODELIST +34a05080", true},    // "+" inserted
       {"NODELIST/+$18.$C.$7CD", "NODELIST +34a05080", true},  // the system's number rule
       {"NODELIST/geheim", "NODELIST !geheim", true},
       {"NODELIST/geheim/+24.12.97", "NODELIST !geheim +34a05080", true},

@@ -38,12 +38,12 @@ TEST(Charset, TableChoiceByName) {
   };
   const Case cases[] = {
       {"LATIN-1 2", TranslationPass::First, 2},
-      {"latin-1 2", TranslationPass::First, 0},   // exact case
+      {"latin-1 2", TranslationPass::First, 0},           // exact case
       {"ISO-8859-1 LATIN-1", TranslationPass::First, 1},  // file order wins
       {"IBMPC 2", TranslationPass::First, 0},
       {"", TranslationPass::First, 0},
       {"CP850", TranslationPass::First, 0},
-      {"IBMPC 2", TranslationPass::Gateway, 1},   // gateway: PC-like means table 1
+      {"IBMPC 2", TranslationPass::Gateway, 1},  // gateway: PC-like means table 1
       {"LATIN-1 2", TranslationPass::Gateway, 2},
       {"", TranslationPass::Gateway, 0},
   };
@@ -83,7 +83,10 @@ Translated Translate(const char* charset, TranslationPass pass, const XlatTables
   f.subjectText = "K\xE4se";
   f.toName = "M\xE4x";
   f.mailer = "M\xE4iler";
-  test::StagedText text({"\x01" "CHRS: x", "\xE4\xA7\x7F"});
+  test::StagedText text(
+      {"\x01"
+       "CHRS: x",
+       "\xE4\xA7\x7F"});
   TranslateMessageCharset(tables, f, *text.lines, text.lines->count, pass);
   return {f, text.line(1), text.line(2)};
 }
@@ -94,7 +97,9 @@ TEST(Charset, FirstPassTranslatesLinesAndHeaderTexts) {
   EXPECT_EQ(t.fields.charset.view(), "IBMPC 2");
   EXPECT_EQ(t.fields.orgCharset.view(), "LATIN-1 2");
   EXPECT_EQ(t.line2, "\x8E\x15\x7F");
-  EXPECT_EQ(t.line1, "\x01" "CHRS: x");
+  EXPECT_EQ(t.line1,
+            "\x01"
+            "CHRS: x");
   EXPECT_EQ(t.fields.senderText.view(), "J\x8Eger@2:240/5");
   EXPECT_EQ(t.fields.receiverText.view(), "M\x8Ex@2:241/6");
   EXPECT_EQ(t.fields.subjectText.view(), "K\x8Ese");

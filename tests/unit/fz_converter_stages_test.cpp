@@ -57,15 +57,13 @@ TEST(ConverterStages, Echomail) {
   Packed m;
   m.origNet = 2476, m.origNode = 7, m.destNet = 240, m.destNode = 5;
   m.toUserName = "All", m.fromUserName = "Hans Muster", m.subject = "Test";
-  m.text = Cr({"AREA:GERMAN.TALK", "\x01MSGID: 2:2476/7 1234abcd", "\x01PID: FooMail 1.0", "Hallo Welt",
-               "--- FooMail", " * Origin: Irgendwo (2:2476/7)", "SEEN-BY: 240/5 2476/7",
-               "\x01PATH: 2476/7"});
+  m.text = Cr({"AREA:GERMAN.TALK", "\x01MSGID: 2:2476/7 1234abcd", "\x01PID: FooMail 1.0", "Hallo Welt", "--- FooMail",
+               " * Origin: Irgendwo (2:2476/7)", "SEEN-BY: 240/5 2476/7", "\x01PATH: 2476/7"});
   EXPECT_EQ(c.convert(m), Crlf({"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Muster@2:2476/7", "BET: Test",
-                                "EDA: 19970415110500W+1", "MID: 2:2476/7 1234abcd",
-                                "ROT: 2:240/5!2476/7", "MAILER: FooMail 1.0", "X_C:", "X-XP-NTP: 30",
-                                "X-XP-FTO: All", "LEN: 136", "", "AREA:GERMAN.TALK",
-                                "\x01MSGID: 2:2476/7 1234abcd", "\x01PID: FooMail 1.0", "Hallo Welt",
-                                "--- FooMail", " * Origin: Irgendwo (2:2476/7)", "\x01PATH: 2476/7"}));
+                                "EDA: 19970415110500W+1", "MID: 2:2476/7 1234abcd", "ROT: 2:240/5!2476/7",
+                                "MAILER: FooMail 1.0", "X_C:", "X-XP-NTP: 30", "X-XP-FTO: All", "LEN: 136", "",
+                                "AREA:GERMAN.TALK", "\x01MSGID: 2:2476/7 1234abcd", "\x01PID: FooMail 1.0",
+                                "Hallo Welt", "--- FooMail", " * Origin: Irgendwo (2:2476/7)", "\x01PATH: 2476/7"}));
 }
 
 // A netmail from a point in zone 1 to a point of the packet's receiver, with
@@ -74,8 +72,10 @@ Packed PointNetmail() {
   Packed m;
   m.origNet = 105, m.origNode = 42, m.destNet = 240, m.destNode = 5, m.attribute = 0x0001;
   m.toUserName = "Eva", m.fromUserName = "Hans Muster", m.subject = "Gruss";
-  m.text = Cr({"\x01INTL 2:240/5 1:105/42", "\x01" "FMPT 3", "\x01TOPT 1",
-               "\x01MSGID: 1:105/42.3 0badcafe", "\x01REPLY: 2:240/5.1 12345678", "Hallo Eva",
+  m.text = Cr({"\x01INTL 2:240/5 1:105/42",
+               "\x01"
+               "FMPT 3",
+               "\x01TOPT 1", "\x01MSGID: 1:105/42.3 0badcafe", "\x01REPLY: 2:240/5.1 12345678", "Hallo Eva",
                "\x01Via 1:105/42 @19970415.100000 FooMail", "\x01Via 2:240/5 @19970415.110000 FooMail"});
   return m;
 }
@@ -83,15 +83,14 @@ Packed PointNetmail() {
 TEST(ConverterStages, NetmailWithPointsIntlAndVia) {
   Converter c;
   const std::string head = Crlf({"EMP: Eva@2:240/5.1", "ABS: Hans Muster@1:105/42.3", "BET: Gruss",
-                                 "EDA: 19970415110500W+1", "MID: 1:105/42.3 0badcafe",
-                                 "ROT: 2:240/5!105/42 240/5", "BEZ: 2:240/5.1 12345678", "X_C:",
-                                 "X-XP-NTP: 30", "X-XP_F: 8", "X-Fido-Flags: PVT"});
+                                 "EDA: 19970415110500W+1", "MID: 1:105/42.3 0badcafe", "ROT: 2:240/5!105/42 240/5",
+                                 "BEZ: 2:240/5.1 12345678", "X_C:", "X-XP-NTP: 30", "X-XP_F: 8", "X-Fido-Flags: PVT"});
   EXPECT_EQ(c.convert(PointNetmail()),
             head + Crlf({"Stichwort: *Crashmail*", "LEN: 189", "", "\x01INTL 2:240/5 1:105/42",
-                         "\x01" "FMPT 3", "\x01TOPT 1", "\x01MSGID: 1:105/42.3 0badcafe",
-                         "\x01REPLY: 2:240/5.1 12345678", "Hallo Eva",
-                         "\x01Via 1:105/42 @19970415.100000 FooMail",
-                         "\x01Via 2:240/5 @19970415.110000 FooMail"}));
+                         "\x01"
+                         "FMPT 3",
+                         "\x01TOPT 1", "\x01MSGID: 1:105/42.3 0badcafe", "\x01REPLY: 2:240/5.1 12345678", "Hallo Eva",
+                         "\x01Via 1:105/42 @19970415.100000 FooMail", "\x01Via 2:240/5 @19970415.110000 FooMail"}));
 
   // The same with kludges and Via lines as header lines: the header block
   // and the Via lines leave the body.
@@ -101,9 +100,8 @@ TEST(ConverterStages, NetmailWithPointsIntlAndVia) {
   EXPECT_EQ(h.convert(PointNetmail()),
             head + Crlf({"F-Kludge: INTL 2:240/5 1:105/42", "F-Kludge: FMPT 3", "F-Kludge: TOPT 1",
                          "F-Kludge: MSGID: 1:105/42.3 0badcafe", "F-Kludge: REPLY: 2:240/5.1 12345678",
-                         "F-Via: 1:105/42 @19970415.100000 FooMail",
-                         "F-Via: 2:240/5 @19970415.110000 FooMail", "Stichwort: *Crashmail*",
-                         "LEN: 11", "", "Hallo Eva"}));
+                         "F-Via: 1:105/42 @19970415.100000 FooMail", "F-Via: 2:240/5 @19970415.110000 FooMail",
+                         "Stichwort: *Crashmail*", "LEN: 11", "", "Hallo Eva"}));
 }
 
 TEST(ConverterStages, GatewayMail) {
@@ -113,11 +111,10 @@ TEST(ConverterStages, GatewayMail) {
   m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5;
   m.toUserName = "Eva", m.fromUserName = "Gate", m.subject = "Re: Frage";
   m.text = Cr({"\x01MSGID: 2:240/1 11112222", "FROM: John Doe <jd@example.com>", "Hallo"});
-  EXPECT_EQ(c.convert(m), Crlf({"EMP: Eva@2:240/5", "ABS: jd # example.com@2:240/1 (John Doe)",
-                                "BET: Re: Frage", "EDA: 19970415110500W+1", "MID: 2:240/1 11112222",
-                                "ROT: 2:240/5!240/1", "X_C:", "X-XP-NTP: 30", "LEN: 66", "",
-                                "\x01MSGID: 2:240/1 11112222", "FROM: John Doe <jd@example.com>",
-                                "Hallo"}));
+  EXPECT_EQ(c.convert(m),
+            Crlf({"EMP: Eva@2:240/5", "ABS: jd # example.com@2:240/1 (John Doe)", "BET: Re: Frage",
+                  "EDA: 19970415110500W+1", "MID: 2:240/1 11112222", "ROT: 2:240/5!240/1", "X_C:", "X-XP-NTP: 30",
+                  "LEN: 66", "", "\x01MSGID: 2:240/1 11112222", "FROM: John Doe <jd@example.com>", "Hallo"}));
 }
 
 TEST(ConverterStages, TranslatedMail) {
@@ -132,13 +129,23 @@ TEST(ConverterStages, TranslatedMail) {
   x.tables[0].map[0xDF - 0x80] = 0xE1;  // sharp s
   Packed m;
   m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5;
-  m.toUserName = "Eva", m.fromUserName = "J\xFCrgen", m.subject = "Gr\xFC\xDF" "e";
-  m.text = Cr({"\x01MSGID: 2:240/1 abcdef01", "\x01" "CHRS: LATIN-1 2", "Sch\xF6n"});
-  EXPECT_EQ(c.convert(m), Crlf({"EMP: Eva@2:240/5", "ABS: J\x81rgen@2:240/1", "BET: Gr\x81\xE1" "e",
-                                "EDA: 19970415110500W+1", "MID: 2:240/1 abcdef01", "ROT: 2:240/5!240/1",
-                                "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2", "X-OrgCharSet: LATIN-1 2",
-                                "LEN: 51", "", "\x01MSGID: 2:240/1 abcdef01", "\x01" "CHRS: LATIN-1 2",
-                                "Sch\x94n"}));
+  m.toUserName = "Eva", m.fromUserName = "J\xFCrgen",
+  m.subject =
+      "Gr\xFC\xDF"
+      "e";
+  m.text = Cr({"\x01MSGID: 2:240/1 abcdef01",
+               "\x01"
+               "CHRS: LATIN-1 2",
+               "Sch\xF6n"});
+  EXPECT_EQ(c.convert(m),
+            Crlf({"EMP: Eva@2:240/5", "ABS: J\x81rgen@2:240/1",
+                  "BET: Gr\x81\xE1"
+                  "e",
+                  "EDA: 19970415110500W+1", "MID: 2:240/1 abcdef01", "ROT: 2:240/5!240/1", "X_C:", "X-XP-NTP: 30",
+                  "X-Charset: IBMPC 2", "X-OrgCharSet: LATIN-1 2", "LEN: 51", "", "\x01MSGID: 2:240/1 abcdef01",
+                  "\x01"
+                  "CHRS: LATIN-1 2",
+                  "Sch\x94n"}));
 }
 
 // A gateway mail after the first pass: it declares IBMPC 2 by then, so the
@@ -156,46 +163,54 @@ TEST(ConverterStages, GatewayPassAfterFirstPass) {
   Packed m;
   m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5;
   m.toUserName = "Eva", m.fromUserName = "Gate", m.subject = "\xE4";
-  m.text = Cr({"\x01MSGID: 2:240/1 abcdef02", "\x01" "CHRS: LATIN-1 2", "FROM: jd@example.com", "\xE4"});
-  EXPECT_EQ(c.convert(m), Crlf({"EMP: Eva@2:240/5", "ABS: Gate@2:240/1", "BET: \x8E",
-                                "EDA: 19970415110500W+1", "MID: 2:240/1 abcdef02", "ROT: 2:240/5!240/1",
-                                "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2", "X-OrgCharSet: IBMPC 2",
-                                "LEN: 69", "", "\x01MSGID: 2:240/1 abcdef02", "\x01" "CHRS: LATIN-1 2",
-                                "FROM: jd@example.com", "\x8E"}));
+  m.text = Cr({"\x01MSGID: 2:240/1 abcdef02",
+               "\x01"
+               "CHRS: LATIN-1 2",
+               "FROM: jd@example.com", "\xE4"});
+  EXPECT_EQ(c.convert(m),
+            Crlf({"EMP: Eva@2:240/5", "ABS: Gate@2:240/1", "BET: \x8E", "EDA: 19970415110500W+1",
+                  "MID: 2:240/1 abcdef02", "ROT: 2:240/5!240/1", "X_C:", "X-XP-NTP: 30", "X-Charset: IBMPC 2",
+                  "X-OrgCharSet: IBMPC 2", "LEN: 69", "", "\x01MSGID: 2:240/1 abcdef02",
+                  "\x01"
+                  "CHRS: LATIN-1 2",
+                  "FROM: jd@example.com", "\x8E"}));
 }
 
 TEST(ConverterStages, NetmailWithoutMsgIdUnderTwoPatterns) {
   Packed m;
   m.origNet = 240, m.origNode = 1, m.destNet = 240, m.destNode = 5;
   m.toUserName = "Eva", m.fromUserName = "Hans Muster", m.subject = "Test";
-  m.text = Cr({"\x01PID: FooMail 1.0", "\x01" "FLAGS DIR", "Hallo"});
+  m.text = Cr({"\x01PID: FooMail 1.0",
+               "\x01"
+               "FLAGS DIR",
+               "Hallo"});
   const std::string head =
       Crlf({"EMP: Eva@2:240/5", "ABS: Hans Muster@2:240/1", "BET: Test", "EDA: 19970415110500W+1",
-            "MID: ", "ROT: 2:240/5!240/1", "MAILER: FooMail 1.0", "X_C:", "X-XP-NTP: 30",
-            "X-Fido-Flags: DIR"});
+            "MID: ", "ROT: 2:240/5!240/1", "MAILER: FooMail 1.0", "X_C:", "X-XP-NTP: 30", "X-Fido-Flags: DIR"});
   // MARKERROR "........": recorded, not faulty; the kludges become header lines.
   Converter plain;
   plain.settings().kludge = {true, true};
-  EXPECT_EQ(plain.convert(m), head + Crlf({"F-Kludge: PID: FooMail 1.0", "F-Kludge: FLAGS DIR",
-                                           "ERR: MsgId fehlt", "LEN: 7", "", "Hallo"}));
+  EXPECT_EQ(plain.convert(m), head + Crlf({"F-Kludge: PID: FooMail 1.0", "F-Kludge: FLAGS DIR", "ERR: MsgId fehlt",
+                                           "LEN: 7", "", "Hallo"}));
   // MARKERROR "...X....": faulty, every line in the body, no F-Kludge lines.
   Converter marked;
   marked.settings().kludge = {true, true};
   marked.settings().markError = 0x08;
   EXPECT_EQ(marked.convert(m), head + Crlf({"ERR: MsgId fehlt", "LEN: 38", "", "\x01PID: FooMail 1.0",
-                                            "\x01" "FLAGS DIR", "Hallo"}));
+                                            "\x01"
+                                            "FLAGS DIR",
+                                            "Hallo"}));
 }
 
 TEST(ConverterStages, EchomailWithUnusableOriginUnderTwoPatterns) {
   Packed m;
   m.origNet = 2476, m.origNode = 7, m.destNet = 240, m.destNode = 5;
   m.toUserName = "All", m.fromUserName = "Hans Muster", m.subject = "Test";
-  m.text = Cr({"AREA:GERMAN.TALK", "\x01PID: FooMail 1.0", "Text ohne Adresse",
-               " * Origin: Irgendwo (keine Adresse)", "SEEN-BY: 240/5", "\x01PATH: 2476/7"});
+  m.text = Cr({"AREA:GERMAN.TALK", "\x01PID: FooMail 1.0", "Text ohne Adresse", " * Origin: Irgendwo (keine Adresse)",
+               "SEEN-BY: 240/5", "\x01PATH: 2476/7"});
   const std::string head =
-      Crlf({"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Muster@unpublished", "BET: Test",
-            "EDA: 19970415110500W+1", "MID: ", "ROT: 2:240/5!2476/7", "MAILER: FooMail 1.0", "X_C:",
-            "X-XP-NTP: 30", "X-XP-FTO: All"});
+      Crlf({"EMP: /FIDO/GERMAN.TALK", "ABS: Hans Muster@unpublished", "BET: Test", "EDA: 19970415110500W+1",
+            "MID: ", "ROT: 2:240/5!2476/7", "MAILER: FooMail 1.0", "X_C:", "X-XP-NTP: 30", "X-XP-FTO: All"});
   // The missing origin always marks: with MARKERROR "........" the whole
   // text stays and no F- lines are written.
   Converter plain;
@@ -210,10 +225,9 @@ TEST(ConverterStages, EchomailWithUnusableOriginUnderTwoPatterns) {
   unmarked.settings().kludge = {true, true};
   unmarked.settings().seenBy = {true, true};
   unmarked.settings().markError = 0x80;
-  EXPECT_EQ(unmarked.convert(m),
-            head + Crlf({"F-Kludge: PID: FooMail 1.0", "F-SeenBy: 240/5", "Stichwort: Origin fehlt",
-                         "ERR: Adresse unklar, MsgId fehlt", "LEN: 56", "", "Text ohne Adresse",
-                         " * Origin: Irgendwo (keine Adresse)"}));
+  EXPECT_EQ(unmarked.convert(m), head + Crlf({"F-Kludge: PID: FooMail 1.0", "F-SeenBy: 240/5",
+                                              "Stichwort: Origin fehlt", "ERR: Adresse unklar, MsgId fehlt", "LEN: 56",
+                                              "", "Text ohne Adresse", " * Origin: Irgendwo (keine Adresse)"}));
 }
 
 TEST(ConverterStages, EmptyFileAttachIsDroppedWithDeleteEmpty) {
@@ -227,11 +241,10 @@ TEST(ConverterStages, EmptyFileAttachIsDroppedWithDeleteEmpty) {
 
   // One text line behind the first line: converted, with its file name.
   m.text = Cr({"\x01MSGID: 2:240/1 00000001", "Anbei"});
-  EXPECT_EQ(drop.convert(m), Crlf({"EMP: Eva@2:240/5", "ABS: Hans@2:240/1", "BET: C:\\FILES\\FOO.ZIP",
-                                   "EDA: 19970415110500W+1", "MID: 2:240/1 00000001",
-                                   "ROT: 2:240/5!240/1", "FILE: FOO.ZIP", "X_C:", "X-XP-NTP: 30",
-                                   "X-XP-ATT: 10", "X-Fido-Flags: FIL", "LEN: 33", "",
-                                   "\x01MSGID: 2:240/1 00000001", "Anbei"}));
+  EXPECT_EQ(drop.convert(m),
+            Crlf({"EMP: Eva@2:240/5", "ABS: Hans@2:240/1", "BET: C:\\FILES\\FOO.ZIP", "EDA: 19970415110500W+1",
+                  "MID: 2:240/1 00000001", "ROT: 2:240/5!240/1", "FILE: FOO.ZIP", "X_C:", "X-XP-NTP: 30",
+                  "X-XP-ATT: 10", "X-Fido-Flags: FIL", "LEN: 33", "", "\x01MSGID: 2:240/1 00000001", "Anbei"}));
 }
 
 // LEN of a converted message and the bytes of its body.
@@ -267,8 +280,13 @@ TEST(ConverterStages, OverlongAndMalformedTextsStayInBounds) {
       std::string area = echomail ? "AREA:" + std::string(300, 'A') : "Hallo";
       m.text = Cr({area, "FROM: " + std::string(300, '<') + std::string(5, '"') + "(",
                    "\x01MSGID: " + std::string(300, '1'), "\x01INTL " + std::string(300, '2'),
-                   "\x01" "FMPT " + std::string(300, '3'), "\x01TOPT " + std::string(300, '4'),
-                   "\x01REPLYADDR " + std::string(300, '@'), "\x01" "CHRS: X " + std::string(300, '\xE4'),
+                   "\x01"
+                   "FMPT " +
+                       std::string(300, '3'),
+                   "\x01TOPT " + std::string(300, '4'), "\x01REPLYADDR " + std::string(300, '@'),
+                   "\x01"
+                   "CHRS: X " +
+                       std::string(300, '\xE4'),
                    "\x01Via " + std::string(300, ':'), "\x01Via 2:" + std::string(300, '/'),
                    "\x01Via 2:240/" + std::string(300, '5'), "\x01PATH: " + std::string(300, '7'),
                    " * Origin: " + std::string(300, '(') + std::string(300, ')'),

@@ -38,11 +38,13 @@ TEST(FzLineScan, AreaAndKind) {
     const char* area;
   } cases[] = {
       {"AREA:german.talk\rHallo\r", "GERMAN.TALK"},
-      {"\x01" "AREA:foo\r", "FOO"},
+      {"\x01"
+       "AREA:foo\r",
+       "FOO"},
       {"AREA: GERMAN.TALK \r", "GERMAN.TALK"},
       {"area:x\r", "X"},
-      {"\rAREA:X\rtext\r", "X"},       // the line behind an empty first line
-      {"Hello\rAREA:X\r", ""},         // only firstLine counts
+      {"\rAREA:X\rtext\r", "X"},  // the line behind an empty first line
+      {"Hello\rAREA:X\r", ""},    // only firstLine counts
       {"AREA:\r", ""},
       {"AREA X\r", ""},
       {"", ""},
@@ -58,19 +60,32 @@ TEST(FzLineScan, AreaAndKind) {
 TEST(FzLineScan, CapturesKludgeValues) {
   ConverterBench bench;
   MessageFields f = Scan(bench,
-                         "\x01" "INTL 2:241/6 2:240/5\r"
-                         "\x01" "FMPT 3\r"
-                         "\x01" "TOPT 7\r"
-                         "\x01" "msgid: 2:240/5 0001\r"   // any case, colon dropped
-                         "\x01" "MSGID: 2:240/5.3 12345678\r"  // a later line overwrites
-                         "\x01" "REPLY: 2:241/6 abcd\r"
-                         "\x01" "PID: FooMail 1.0\r"
-                         "\x01" "FLAGS DIR\r"
-                         "\x01" "CHRS: LATIN-1 2\r"
-                         "\x01" "ORIGID: <a@b>\r"
-                         "\x01" "ORIGREF: <c@d>\r"
-                         "\x01" "REPLYADDR jd@example.com\r"
-                         "\x01" "TZUTC: 0100\r"
+                         "\x01"
+                         "INTL 2:241/6 2:240/5\r"
+                         "\x01"
+                         "FMPT 3\r"
+                         "\x01"
+                         "TOPT 7\r"
+                         "\x01"
+                         "msgid: 2:240/5 0001\r"  // any case, colon dropped
+                         "\x01"
+                         "MSGID: 2:240/5.3 12345678\r"  // a later line overwrites
+                         "\x01"
+                         "REPLY: 2:241/6 abcd\r"
+                         "\x01"
+                         "PID: FooMail 1.0\r"
+                         "\x01"
+                         "FLAGS DIR\r"
+                         "\x01"
+                         "CHRS: LATIN-1 2\r"
+                         "\x01"
+                         "ORIGID: <a@b>\r"
+                         "\x01"
+                         "ORIGREF: <c@d>\r"
+                         "\x01"
+                         "REPLYADDR jd@example.com\r"
+                         "\x01"
+                         "TZUTC: 0100\r"
                          "Text\r");
   EXPECT_EQ(f.intl.str(), "2:241/6 2:240/5");
   EXPECT_EQ(f.fromPoint.str(), ".3");
@@ -92,12 +107,20 @@ TEST(FzLineScan, KludgeSplittingEdges) {
   ConverterBench bench;
   const std::string longValue(100, 'v');
   MessageFields f = Scan(bench,
-                         "\x01" "MSGID:2:240/5 abc\r"            // no blank behind the colon
-                         "\x01" "CHARSET IBM\nPC\r"              // LF removed from the value
-                         "\x01" "ORIGID " + longValue + "\r"     // cut to 80 bytes
-                         "\x01" "PATH: 2476/7 240/5\r"
-                         "\x01" "REPLY x\x01y\r"                 // a kludge inside a kludge
-                         "\x01" "PATH: 240/1\r");
+                         "\x01"
+                         "MSGID:2:240/5 abc\r"  // no blank behind the colon
+                         "\x01"
+                         "CHARSET IBM\nPC\r"  // LF removed from the value
+                         "\x01"
+                         "ORIGID " +
+                             longValue +
+                             "\r"  // cut to 80 bytes
+                             "\x01"
+                             "PATH: 2476/7 240/5\r"
+                             "\x01"
+                             "REPLY x\x01y\r"  // a kludge inside a kludge
+                             "\x01"
+                             "PATH: 240/1\r");
   EXPECT_EQ(f.msgId.str(), "");
   EXPECT_EQ(f.charset.str(), "IBMPC");
   EXPECT_EQ(f.orgId.str(), std::string(80, 'v'));
@@ -109,32 +132,38 @@ TEST(FzLineScan, KludgeSplittingEdges) {
 
   ConverterBench marked;
   marked.run->settings.markError = 0x08;
-  EXPECT_TRUE(Scan(marked, "\x01" "PID a\x01\r").faulty);
+  EXPECT_TRUE(Scan(marked,
+                   "\x01"
+                   "PID a\x01\r")
+                  .faulty);
 }
 
 TEST(FzLineScan, KeepDecisionsOfAnEchomail) {
   const std::string echomail =
-      "AREA:X\r"                   // 1
-      "\x01" "MSGID: 2:240/5 1\r"  // 2
-      "\x01" "PID: P\r"            // 3
-      "\x01" "TZUTC: 0100\r"       // 4
-      "SEEN-BY: 1/1\r"             // 5 before the origin: text
-      "Text\r"                     // 6
-      "\x01" "NOTE x\r"            // 7 a kludge inside the text
-      "--- T\r"                    // 8
-      " * Origin: O (2:240/5)\r"   // 9
-      "SEEN-BY: 240/5 6\r"         // 10
-      "SEEN-BY: 241/1\r"           // 11
-      "\x01" "PATH: 240/5\r";      // 12
+      "AREA:X\r"  // 1
+      "\x01"
+      "MSGID: 2:240/5 1\r"  // 2
+      "\x01"
+      "PID: P\r"  // 3
+      "\x01"
+      "TZUTC: 0100\r"   // 4
+      "SEEN-BY: 1/1\r"  // 5 before the origin: text
+      "Text\r"          // 6
+      "\x01"
+      "NOTE x\r"                  // 7 a kludge inside the text
+      "--- T\r"                   // 8
+      " * Origin: O (2:240/5)\r"  // 9
+      "SEEN-BY: 240/5 6\r"        // 10
+      "SEEN-BY: 241/1\r"          // 11
+      "\x01"
+      "PATH: 240/5\r";  // 12
   struct Case {
     ThreeState kludge;
     ThreeState seenBy;
     std::vector<bool> kept;
   } cases[] = {
-      {kOn, kOff, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1}},
-      {kOn, kOn, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-      {kOn, kHeader, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1}},
-      {kOff, kOff, {0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0}},
+      {kOn, kOff, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1}},    {kOn, kOn, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {kOn, kHeader, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1}}, {kOff, kOff, {0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0}},
       {kHeader, kOn, {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0}},
   };
   for (const Case& c : cases) {
@@ -164,21 +193,22 @@ void RecordVia(MessageFields&, std::string_view line) { viaLinesRead.emplace_bac
 
 TEST(FzLineScan, NetmailViaLines) {
   const std::string netmail =
-      "\x01" "MSGID: 2:240/5 1\r"    // 1
-      "\x01" "Via 2:240/5 @x\r"      // 2 in the header block
-      "Text\r"                       // 3
-      "\x01" "VIA 2:241/6 @y\r"      // 4 written in upper case
-      "\x01" "PATH: 240/5\r";        // 5 (PATH in a netmail)
+      "\x01"
+      "MSGID: 2:240/5 1\r"  // 1
+      "\x01"
+      "Via 2:240/5 @x\r"  // 2 in the header block
+      "Text\r"            // 3
+      "\x01"
+      "VIA 2:241/6 @y\r"  // 4 written in upper case
+      "\x01"
+      "PATH: 240/5\r";  // 5 (PATH in a netmail)
   struct Case {
     ThreeState kludge;
     ThreeState via;
     std::vector<bool> kept;
   } cases[] = {
-      {kOn, kOn, {1, 1, 1, 1, 1}},
-      {kOff, kOn, {0, 1, 1, 1, 0}},   // VIA on keeps them even in a removed header block
-      {kOn, kOff, {1, 0, 1, 0, 1}},
-      {kOn, kHeader, {1, 0, 1, 0, 1}},
-      {kHeader, kHeader, {0, 0, 1, 0, 0}},
+      {kOn, kOn, {1, 1, 1, 1, 1}},  {kOff, kOn, {0, 1, 1, 1, 0}},  // VIA on keeps them even in a removed header block
+      {kOn, kOff, {1, 0, 1, 0, 1}}, {kOn, kHeader, {1, 0, 1, 0, 1}}, {kHeader, kHeader, {0, 0, 1, 0, 0}},
   };
   for (const Case& c : cases) {
     ConverterBench bench;
@@ -188,7 +218,10 @@ TEST(FzLineScan, NetmailViaLines) {
     MessageFields f = Scan(bench, netmail, RecordVia);
     EXPECT_EQ(Kept(bench), c.kept) << c.kludge.on << c.kludge.header << c.via.on << c.via.header;
     EXPECT_EQ(f.firstVia, 2u);
-    EXPECT_EQ(viaLinesRead, (std::vector<std::string>{"\x01" "Via 2:240/5 @x", "\x01" "VIA 2:241/6 @y"}));
+    EXPECT_EQ(viaLinesRead, (std::vector<std::string>{"\x01"
+                                                      "Via 2:240/5 @x",
+                                                      "\x01"
+                                                      "VIA 2:241/6 @y"}));
     EXPECT_EQ(f.route.str(), "240/5");  // the reader was a stub; PATH still adds
   }
 
@@ -197,7 +230,11 @@ TEST(FzLineScan, NetmailViaLines) {
   ConverterBench echo;
   echo.run->settings.kludge = kOff;
   viaLinesRead.clear();
-  MessageFields f = Scan(echo, "AREA:X\rText\r" "\x01" "Via 2:240/5\r", RecordVia);
+  MessageFields f = Scan(echo,
+                         "AREA:X\rText\r"
+                         "\x01"
+                         "Via 2:240/5\r",
+                         RecordVia);
   EXPECT_EQ(Kept(echo), (std::vector<bool>{0, 1, 1}));
   EXPECT_EQ(f.firstVia, 0u);
   EXPECT_TRUE(viaLinesRead.empty());
@@ -208,13 +245,18 @@ TEST(FzLineScan, GatewayFromLine) {
     const char* text;
     const char* fromText;
   } cases[] = {
-      {"\x01" "MSGID: a\rFROM: John Doe <jd@example.com>\rText\r", "John Doe <jd@example.com>"},
-      {"from:abc\r", "bc"},                 // the byte behind the colon is skipped unseen
+      {"\x01"
+       "MSGID: a\rFROM: John Doe <jd@example.com>\rText\r",
+       "John Doe <jd@example.com>"},
+      {"from:abc\r", "bc"},  // the byte behind the colon is skipped unseen
       {"From: \r", ""},
-      {"Text\rFROM: x@y\r", "x@y"},         // line 1 is part of the header block
-      {"Text\rMore\rFROM: x@y\r", ""},      // further down it is ordinary text
-      {"AREA:X\r" "\x01" "PID: P\rFrOm: a@b\r", "a@b"},
-      {"\rFROM: a@b\r", "a@b"},             // line 2 is firstLine here
+      {"Text\rFROM: x@y\r", "x@y"},     // line 1 is part of the header block
+      {"Text\rMore\rFROM: x@y\r", ""},  // further down it is ordinary text
+      {"AREA:X\r"
+       "\x01"
+       "PID: P\rFrOm: a@b\r",
+       "a@b"},
+      {"\rFROM: a@b\r", "a@b"},  // line 2 is firstLine here
   };
   for (const Case& c : cases) {
     ConverterBench bench;
@@ -226,7 +268,9 @@ TEST(FzLineScan, GatewayFromLine) {
   // header block.
   ConverterBench bench;
   bench.run->settings.kludge = kOff;
-  MessageFields f = Scan(bench, "\x01" "MSGID: a\rFROM: a@b\rText\r");
+  MessageFields f = Scan(bench,
+                         "\x01"
+                         "MSGID: a\rFROM: a@b\rText\r");
   EXPECT_TRUE(f.fromLineFound);
   EXPECT_EQ(Kept(bench), (std::vector<bool>{0, 1, 1}));
 }
@@ -236,11 +280,15 @@ TEST(FzLineScan, NoTextLines) {
     const char* text;
     bool noTextLines;
   } cases[] = {
-      {"\x01" "FLAGS x\r" "\x01" "MSGID: y\r", true},
-      {"First\r", true},         // the first line does not count
-      {"First\r\r", true},       // nor does an empty one
+      {"\x01"
+       "FLAGS x\r"
+       "\x01"
+       "MSGID: y\r",
+       true},
+      {"First\r", true},    // the first line does not count
+      {"First\r\r", true},  // nor does an empty one
       {"First\rSecond\r", false},
-      {"AREA:X\r", false},       // echomail never
+      {"AREA:X\r", false},  // echomail never
   };
   for (const Case& c : cases) {
     ConverterBench bench;
@@ -254,9 +302,14 @@ TEST(FzLineScan, TearlineMailerAndOrigin) {
     const char* mailer;
   } cases[] = {
       {"--- FooMail 1.0\r", "FooMail 1.0"},
-      {"\x01" "PID: Bar\r--- Foo\r", "Bar"},
-      {"--- Foo\r" "\x01" "PID: Bar\r", "Bar"},  // a PID anywhere wins
-      {"--- A\r--- B\r", "A"},                   // the first tearline counts
+      {"\x01"
+       "PID: Bar\r--- Foo\r",
+       "Bar"},
+      {"--- Foo\r"
+       "\x01"
+       "PID: Bar\r",
+       "Bar"},                  // a PID anywhere wins
+      {"--- A\r--- B\r", "A"},  // the first tearline counts
       {"---\r----\r---\r", ""},
       {"--- \r", ""},
   };
@@ -315,16 +368,27 @@ TEST(FzLineScan, FidoFlags) {
     bool crash;
   } cases[] = {
       {0x0003, "", "PVT CRA", true},
-      {0x0001, "\x01" "FLAGS DIR\r", "DIR PVT", false},
+      {0x0001,
+       "\x01"
+       "FLAGS DIR\r",
+       "DIR PVT", false},
       {0x0400, "", "", false},
       {0xFFFF, "", "PVT CRA RCV SNT FIL TRS ORP K/S LOC HLD FRQ RRQ RRC ARQ URQ", true},
-      {0x0001, "\x01" "FLAGS PVT\r", "PVT PVT", false},  // names are not tested for presence
-      {0x0000, "\x01" "FLAGS   IMM  \r", " IMM ", false},  // one blank off each end
-      {0x0000, "-----BEGIN PGP MESSAGE-----\rx\r-----end pgp message-----\r", "PGPC", false},
-      {0x0000, "\x01" "FLAGS PGPC\r-----Begin PGP MESSAGE-----\r-----End PGP MESSAGE-----\r", "PGPC", false},
-      {0x0000, "-----Begin PGP MESSAGE-----\r", "", false},
       {0x0001,
-       "-----Begin PGP SIGNED MESSAGE-----\rx\r-----Begin PGP SIGNATURE-----\ry\r-----End PGP SIGNATURE-----\r",
+       "\x01"
+       "FLAGS PVT\r",
+       "PVT PVT", false},  // names are not tested for presence
+      {0x0000,
+       "\x01"
+       "FLAGS   IMM  \r",
+       " IMM ", false},  // one blank off each end
+      {0x0000, "-----BEGIN PGP MESSAGE-----\rx\r-----end pgp message-----\r", "PGPC", false},
+      {0x0000,
+       "\x01"
+       "FLAGS PGPC\r-----Begin PGP MESSAGE-----\r-----End PGP MESSAGE-----\r",
+       "PGPC", false},
+      {0x0000, "-----Begin PGP MESSAGE-----\r", "", false},
+      {0x0001, "-----Begin PGP SIGNED MESSAGE-----\rx\r-----Begin PGP SIGNATURE-----\ry\r-----End PGP SIGNATURE-----\r",
        "PVT PGPS", false},
       {0x0000, "-----Begin PGP SIGNED MESSAGE-----\r-----End PGP SIGNATURE-----\r", "", false},
   };

@@ -105,13 +105,12 @@ struct CheckResult {
   std::string keywords;
 };
 
-CheckResult Check(MessageFields fields, std::uint8_t mask = 0,
-                  const std::vector<std::string>& text = kEchoText) {
+CheckResult Check(MessageFields fields, std::uint8_t mask = 0, const std::vector<std::string>& text = kEchoText) {
   quenlix::Run run;
   run.settings.markError = mask;
   test::StagedText staged(text);
-  if (!fields.netmail && fields.originLine == 0 && fields.originParenthesis == kNoPosition &&
-      text.size() > 1 && text[1].starts_with(" * Origin: ")) {
+  if (!fields.netmail && fields.originLine == 0 && fields.originParenthesis == kNoPosition && text.size() > 1 &&
+      text[1].starts_with(" * Origin: ")) {
     staged.markOrigin(fields, 2);
   }
   CheckMessage(run.settings, run.log, fields, *staged.lines);
@@ -175,8 +174,8 @@ TEST(MessageChecks, EachCheckRecordsItsText) {
          f.senderAddress = "0:240/5";
          f.msgIdAddress = "0:240/5";
        },
-       "Empf\x84nger zu lang, Falsche Adresse ,Datum fehlt, Betreff fehlt",
-       "\r*Crashmail*\rZuviele Kludge-Lines", true},
+       "Empf\x84nger zu lang, Falsche Adresse ,Datum fehlt, Betreff fehlt", "\r*Crashmail*\rZuviele Kludge-Lines",
+       true},
   };
   for (const Case& c : cases) {
     MessageFields f = CleanNetmail();
@@ -266,8 +265,7 @@ TEST(MessageChecks, FaultyMessageGetsAllLinesBackUnlessPosition8) {
     bool faulty;
   };
   // A netmail without MSGID: a kludge fault (position 4).
-  for (const Case& c : {Case{0x00, false}, Case{0x08, true}, Case{0xF7, false}, Case{0x88, false},
-                        Case{0xFF, false}}) {
+  for (const Case& c : {Case{0x00, false}, Case{0x08, true}, Case{0xF7, false}, Case{0x88, false}, Case{0xFF, false}}) {
     MessageFields f = CleanNetmail();
     f.msgId.clear();
     f.msgIdAddress.clear();
@@ -343,17 +341,16 @@ TEST(MessageChecks, RunLogBlockAtLogAll) {
     MessageFields clean = CleanNetmail();
     CheckMessage(run.settings, run.log, clean, *staged.lines);
     run.log.file->close();
-    const std::string expected = level == kLogAll
-                                     ? "\r\n"
-                                       "Absender  : Hans@2:240/5\r\n"
-                                       "Empf\x84nger : Eva\r\n"
-                                       "Echo      : Eva@2:241/6\r\n"
-                                       "Betreff   : Hi\r\n"
-                                       "MsgID     : \r\n"
-                                       "Mailer    : FooMail\r\n"
-                                       "Stichwort : *Crashmail*\r\n"
-                                       "Fehler    : MsgId fehlt\r\n"
-                                     : "";
+    const std::string expected = level == kLogAll ? "\r\n"
+                                                    "Absender  : Hans@2:240/5\r\n"
+                                                    "Empf\x84nger : Eva\r\n"
+                                                    "Echo      : Eva@2:241/6\r\n"
+                                                    "Betreff   : Hi\r\n"
+                                                    "MsgID     : \r\n"
+                                                    "Mailer    : FooMail\r\n"
+                                                    "Stichwort : *Crashmail*\r\n"
+                                                    "Fehler    : MsgId fehlt\r\n"
+                                                  : "";
     EXPECT_EQ(ReadFile(path), expected) << level;
   }
   // Without errors the Fehler line is left out, the Stichwort line is not.

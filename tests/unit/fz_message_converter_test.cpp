@@ -13,8 +13,8 @@ namespace quenlix {
 namespace {
 
 using test::ConverterBench;
-using test::TestFidoMessage;
 using test::OutputCapture;
+using test::TestFidoMessage;
 
 constexpr ThreeState kHeader{true, true};
 
@@ -36,11 +36,15 @@ std::string HeaderWithoutMsgId(const std::string& len) {
          "X_C:\r\n"
          "X-XP-NTP: 30\r\n"
          "ERR: MsgId fehlt\r\n"
-         "LEN: " + len + "\r\n"
+         "LEN: " +
+         len +
+         "\r\n"
          "\r\n";
 }
 
-const char* const kNetmailText = "\x01" "MSGID: 2:240/5 12345678\rHallo Eva!\r";
+const char* const kNetmailText =
+    "\x01"
+    "MSGID: 2:240/5 12345678\rHallo Eva!\r";
 const char* const kNetmail =
     "EMP: Eva Muster@2:241/6\r\n"
     "ABS: Hans Muster@2:240/5\r\n"
@@ -52,23 +56,31 @@ const char* const kNetmail =
     "X-XP-NTP: 30\r\n"
     "LEN: 38\r\n"
     "\r\n"
-    "\x01" "MSGID: 2:240/5 12345678\r\n"
+    "\x01"
+    "MSGID: 2:240/5 12345678\r\n"
     "Hallo Eva!\r\n";
 
 const char* const kEchomailText =
     "AREA:GERMAN.TALK\r"
-    "\x01" "MSGID: 2:240/5 1\r"
-    "\x01" "PID: P\r"
-    "\x01" "TZUTC: 0100\r"
-    "\x01" "CHRS: IBMPC 2\r"
-    "\x01" "REPLY: 2:240/6 2\r"
+    "\x01"
+    "MSGID: 2:240/5 1\r"
+    "\x01"
+    "PID: P\r"
+    "\x01"
+    "TZUTC: 0100\r"
+    "\x01"
+    "CHRS: IBMPC 2\r"
+    "\x01"
+    "REPLY: 2:240/6 2\r"
     "Hallo\r"
-    "\x01" "NOTE x\r"
+    "\x01"
+    "NOTE x\r"
     "--- T\r"
     " * Origin: O (2:240/5)\r"
     "SEEN-BY: 240/5 6\r"
     "SEEN-BY: \r"
-    "\x01" "PATH: 240/5\r";
+    "\x01"
+    "PATH: 240/5\r";
 // With KLUDGE and SEEN-BY HEADER and TRANSFORMKLUDGE on.
 const char* const kEchomail =
     "EMP: /FIDO/GERMAN.TALK\r\n"
@@ -152,9 +164,7 @@ TEST(FzMessageConverter, NoTextIsLost) {
     TestFidoMessage m;
     m.text = c.text;
     EXPECT_TRUE(Convert(bench, capture.out, m));
-    EXPECT_EQ(capture.bytes(),
-              HeaderWithoutMsgId(c.len) + c.body)
-        << c.text.size();
+    EXPECT_EQ(capture.bytes(), HeaderWithoutMsgId(c.len) + c.body) << c.text.size();
   }
 }
 
@@ -234,10 +244,12 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
   // of the second and third block.
   for (std::uint32_t length : {70000u, 128958u, 128960u, 128961u}) {
     SCOPED_TRACE(length);
-    std::string text = "\x01" "MSGID: 2:240/5 abc\r";
+    std::string text =
+        "\x01"
+        "MSGID: 2:240/5 abc\r";
     while (text.size() < length) text += "Line of text 0123456789\r";
     text.resize(length);
-    text[66000] = '\0';  // a zero byte behind the part the buffer holds
+    text[66000] = '\0';    // a zero byte behind the part the buffer holds
     text[67000] = '\x8D';  // a soft return, left as it is in the packet
 
     TestFidoMessage m;

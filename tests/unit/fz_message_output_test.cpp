@@ -11,8 +11,8 @@ namespace quenlix {
 namespace {
 
 using test::ConverterBench;
-using test::TestFidoMessage;
 using test::OutputCapture;
+using test::TestFidoMessage;
 
 constexpr ThreeState kHeader{true, true};
 
@@ -111,12 +111,17 @@ TEST(FzMessageOutput, LinesThatDependOnTheKind) {
 
 TEST(FzMessageOutput, ViaHeaderLinesAndTheFaultyMessage) {
   const std::string netmail =
-      "\x01" "MSGID: 2:240/5 1\r"
-      "\x01" "Via 2:240/5 @19970415.120000 Mail\r"
+      "\x01"
+      "MSGID: 2:240/5 1\r"
+      "\x01"
+      "Via 2:240/5 @19970415.120000 Mail\r"
       "Text\r"
-      "\x01" "VIA 2:241/6\r"     // not the exact case: out of the body, no header line
-      "\x01" "Via 2:241/7 @y\r";
-  const std::string head = "EMP: Eva Muster@2:241/6\r\nABS: Hans Muster@2:240/5\r\nBET: Hallo\r\nEDA: \r\nMID: 2:240/5 1\r\nROT: \r\nX_C:\r\nX-XP-NTP: 30\r\n";
+      "\x01"
+      "VIA 2:241/6\r"  // not the exact case: out of the body, no header line
+      "\x01"
+      "Via 2:241/7 @y\r";
+  const std::string head =
+      "EMP: Eva Muster@2:241/6\r\nABS: Hans Muster@2:240/5\r\nBET: Hallo\r\nEDA: \r\nMID: 2:240/5 1\r\nROT: \r\nX_C:\r\nX-XP-NTP: 30\r\n";
   {
     ConverterBench bench;
     bench.run->settings.via = kHeader;
@@ -125,7 +130,8 @@ TEST(FzMessageOutput, ViaHeaderLinesAndTheFaultyMessage) {
                                    "F-Via: 2:240/5 @19970415.120000 Mail\r\n"
                                    "F-Via: 2:241/7 @y\r\n"
                                    "LEN: 25\r\n\r\n"
-                                   "\x01" "MSGID: 2:240/5 1\r\nText\r\n");
+                                   "\x01"
+                                   "MSGID: 2:240/5 1\r\nText\r\n");
   }
   {
     // A faulty message carries no F- lines; its lines are not the
@@ -134,13 +140,21 @@ TEST(FzMessageOutput, ViaHeaderLinesAndTheFaultyMessage) {
     bench.run->settings.via = kHeader;
     MessageFields f = Scan(bench, netmail);
     f.faulty = true;
-    EXPECT_EQ(Write(bench, f), head + "LEN: 25\r\n\r\n" "\x01" "MSGID: 2:240/5 1\r\nText\r\n");
+    EXPECT_EQ(Write(bench, f), head +
+                                   "LEN: 25\r\n\r\n"
+                                   "\x01"
+                                   "MSGID: 2:240/5 1\r\nText\r\n");
   }
   {
     ConverterBench bench;
     bench.run->settings.via = kHeader;
-    MessageFields f = Scan(bench, "\x01" "MSGID: 2:240/5 1\rText\r");
-    EXPECT_EQ(Write(bench, f), head + "LEN: 25\r\n\r\n" "\x01" "MSGID: 2:240/5 1\r\nText\r\n");
+    MessageFields f = Scan(bench,
+                           "\x01"
+                           "MSGID: 2:240/5 1\rText\r");
+    EXPECT_EQ(Write(bench, f), head +
+                                   "LEN: 25\r\n\r\n"
+                                   "\x01"
+                                   "MSGID: 2:240/5 1\r\nText\r\n");
   }
 }
 
@@ -148,7 +162,13 @@ TEST(FzMessageOutput, KludgeHeaderLinesFromTheTopOfTheText) {
   // Line 1 is a kludge and is written; the run ends at the first text line.
   ConverterBench bench;
   bench.run->settings.kludge = kHeader;
-  MessageFields f = Scan(bench, "\x01" "MSGID: a\r" "\x01" "PID: b\rText\r" "\x01" "NOTE c\r");
+  MessageFields f = Scan(bench,
+                         "\x01"
+                         "MSGID: a\r"
+                         "\x01"
+                         "PID: b\rText\r"
+                         "\x01"
+                         "NOTE c\r");
   OutputCapture capture;
   WriteKludgeHeaderLines(capture.out, f, *bench.lines);
   EXPECT_EQ(capture.bytes(), "F-Kludge: MSGID: a\r\nF-Kludge: PID: b\r\n");

@@ -10,8 +10,8 @@ namespace quenlix {
 namespace {
 
 using test::ConverterBench;
-using test::TestFidoMessage;
 using test::Line;
+using test::TestFidoMessage;
 
 std::string S(std::string_view bytes) { return std::string(bytes); }
 
@@ -33,17 +33,34 @@ TEST(FzMessageSplit, LinesFirstLineAndRecordedFaults) {
       // Only a text that begins with CR starts at a line start: leading LFs
       // belong to line 1.
       {"\n\nabc\r", {"\n\nabc"}, 1, "", ""},
-      {S(std::string_view("a\0b\r", 4)), {"a\xA7" "b"}, 1, "Null-Bytes, ", ""},
+      {S(std::string_view("a\0b\r", 4)),
+       {"a\xA7"
+        "b"},
+       1,
+       "Null-Bytes, ",
+       ""},
       // Zero bytes followed only by zero bytes are padding, not a fault.
       {S(std::string_view("ab\r\0\0", 5)), {"ab"}, 1, "", ""},
       {S(std::string_view("\0\0abc\r", 6)), {"abc"}, 1, "Null-Bytes, ", ""},
       {"a\tb\r", {"a\tb"}, 1, "", ""},
-      {"a\x07" "b\r\x1F\r", {"a\x07" "b", "\x1F"}, 1, "", "\rAscii-Codes unter 32"},
+      {"a\x07"
+       "b\r\x1F\r",
+       {"a\x07"
+        "b",
+        "\x1F"},
+       1,
+       "",
+       "\rAscii-Codes unter 32"},
       // A line without its CR is a line of its own and loses nothing.
       {"Hello\rWorld", {"Hello", "World"}, 1, "", ""},
       {"No CR at all", {"No CR at all"}, 1, "", ""},
       {S(std::string_view("Last\0\0", 6)), {"Last"}, 1, "", ""},
-      {S(std::string_view("a\0b", 3)), {"a\xA7" "b"}, 1, "Null-Bytes, ", ""},
+      {S(std::string_view("a\0b", 3)),
+       {"a\xA7"
+        "b"},
+       1,
+       "Null-Bytes, ",
+       ""},
       {"\rAREA:X", {"", "AREA:X"}, 2, "1. Zeile ist leer!, ", ""},
       {"", {}, 1, "", ""},
   };
@@ -71,7 +88,9 @@ TEST(FzMessageSplit, LinesReferToTheBufferWhichIsChangedInPlace) {
   const std::uint8_t* text = bench.areas->message.bytes.data() + 14 + 19 + 1 + 10 + 1 + 11 + 1 + 5 + 1;
   EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(bench.lines->line(1).data()), text);
   EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(bench.lines->line(2).data()), text + 5);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), 8), std::string("ab\xA7" "c\0de\0", 8));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), 8), std::string("ab\xA7"
+                                                                             "c\0de\0",
+                                                                             8));
 }
 
 TEST(FzMessageSplit, MarkingByTheMask) {
@@ -80,9 +99,9 @@ TEST(FzMessageSplit, MarkingByTheMask) {
     std::uint8_t mask;
     bool faulty;
   } cases[] = {
-      {"\rx\r", 0, true},                       // empty first line: always
+      {"\rx\r", 0, true},                           // empty first line: always
       {S(std::string_view("a\0b\r", 4)), 0, true},  // zero inside: always
-      {"a\x02\r", 0, false},                    // control byte: position 3 only
+      {"a\x02\r", 0, false},                        // control byte: position 3 only
       {"a\x02\r", 0x04, true},
       {"a\x02\r", 0x0B, false},
   };
@@ -99,7 +118,10 @@ TEST(FzMessageSplit, MarkingByTheMask) {
 // bytes that matter: a CR, a zero byte or a control byte at every place in
 // a line, near its start, in its middle and at its end, is still seen.
 TEST(FzMessageSplit, SpecialBytesAtEveryPlaceInALongLine) {
-  const std::string plain = "Gr\x94\xE1" "e aus M\x81nchen, \x8E" "rger";  // 24 bytes
+  const std::string plain =
+      "Gr\x94\xE1"
+      "e aus M\x81nchen, \x8E"
+      "rger";  // 24 bytes
   for (std::size_t at = 0; at <= plain.size(); ++at) {
     const std::string head = plain.substr(0, at);
     const std::string tail = plain.substr(at);

@@ -148,21 +148,17 @@ TEST(SenderRoute, GatewayAddressAndSenderText) {
   }
 
   Text<80> name("John Doe");
-  EXPECT_EQ(GatewaySenderText("jd # example.com", "2:240/5", name).view(),
-            "jd # example.com@2:240/5 (John Doe)");
+  EXPECT_EQ(GatewaySenderText("jd # example.com", "2:240/5", name).view(), "jd # example.com@2:240/5 (John Doe)");
   name = "John%Doe";
-  EXPECT_EQ(GatewaySenderText("jd # example.com", "2:240/5", name).view(),
-            "jd # example.com@2:240/5 (John)");
+  EXPECT_EQ(GatewaySenderText("jd # example.com", "2:240/5", name).view(), "jd # example.com@2:240/5 (John)");
   // Without a name the user part in front of " # " stands in.
   name.clear();
-  EXPECT_EQ(GatewaySenderText("jd%gate # example.com", "2:240/5", name).view(),
-            "jd%gate # example.com@2:240/5 (jd)");
+  EXPECT_EQ(GatewaySenderText("jd%gate # example.com", "2:240/5", name).view(), "jd%gate # example.com@2:240/5 (jd)");
   EXPECT_EQ(name.view(), "jd");
   name.clear();
   EXPECT_EQ(GatewaySenderText("local", "2:240/5", name).view(), "local@2:240/5 ()");
   name.clear();
-  EXPECT_EQ(GatewaySenderText(" # example.com", "2:240/5", name).view(),
-            " # example.com@2:240/5 ()");
+  EXPECT_EQ(GatewaySenderText(" # example.com", "2:240/5", name).view(), " # example.com@2:240/5 ()");
   // An empty address gives nothing: the caller keeps its sender.
   name = "John";
   EXPECT_EQ(GatewaySenderText("", "2:240/5", name).view(), "");
@@ -183,8 +179,7 @@ TEST(SenderRoute, InternetUserName) {
 // ---- the two stages on a message as the scan leaves it ----
 
 // Fields as SetFirstValues sets them: "name@zone:net/node" for both sides.
-MessageFields FirstValues(const char* from, const char* fromAddress, const char* to,
-                          const char* toAddress) {
+MessageFields FirstValues(const char* from, const char* fromAddress, const char* to, const char* toAddress) {
   MessageFields f;
   f.netmail = true;
   f.toName = to;
@@ -222,7 +217,9 @@ struct Stages {
 TEST(SenderRouteStages, NetmailWithPointAndRouteBase) {
   MessageFields f = FirstValues("Hans Muster", "2:240/5", "Eva", "2:241/6");
   f.fromPoint = ".1";
-  Stages s(f, {"\x01" "FMPT 1", "Text"});
+  Stages s(f, {"\x01"
+               "FMPT 1",
+               "Text"});
   s.both();
   EXPECT_EQ(s.f.receiverText.view(), "Eva@2:241/6");
   EXPECT_EQ(s.f.senderText.view(), "Hans Muster@2:240/5.1");
@@ -330,10 +327,8 @@ TEST(SenderRouteStages, FileAttachAndEmptyAttachDropped) {
     bool discard;
   };
   const Case cases[] = {
-      {0x0010, "", true, true, true, true},
-      {0x0010, "", false, true, true, false},
-      {0x0010, "", true, false, true, false},
-      {0x0000, "DIR FIL", true, true, true, true},
+      {0x0010, "", true, true, true, true},      {0x0010, "", false, true, true, false},
+      {0x0010, "", true, false, true, false},    {0x0000, "DIR FIL", true, true, true, true},
       {0x0000, "DIR", true, true, false, false},
   };
   for (const Case& c : cases) {
@@ -361,16 +356,21 @@ TEST(SenderRouteStages, ViaRouteAndCrashByVia) {
     bool crash;
   };
   const Case cases[] = {
-      {{"\x01Via 2:241/6 @19970415.120000", "\x01Via 2:240/5 @19970415.121000"}, "2:241/6", false,
-       "2:240/5!241/6 240/5", true},
-      {{"\x01Via 2:241/6 @1", "\x01Via 2:240/5 @2", "\x01Via 2:240/1 @3"}, "2:241/6", false,
-       "2:240/5!241/6 240/5 1", false},
+      {{"\x01Via 2:241/6 @19970415.120000", "\x01Via 2:240/5 @19970415.121000"},
+       "2:241/6",
+       false,
+       "2:240/5!241/6 240/5",
+       true},
+      {{"\x01Via 2:241/6 @1", "\x01Via 2:240/5 @2", "\x01Via 2:240/1 @3"},
+       "2:241/6",
+       false,
+       "2:240/5!241/6 240/5 1",
+       false},
       // The second system is the sender itself.
       {{"\x01Via 2:241/6 @1", "\x01Via 2:240/5 @2"}, "2:240/5", false, "2:240/5!241/6 240/5", false},
       // The same system twice.
       {{"\x01Via 2:240/5 @1", "\x01Via 2:240/5 @2"}, "2:241/6", false, "2:240/5!240/5", false},
-      {{"\x01Via 2:240/5 @1", "\x01Via 2:240/7 @2", "\x01Via 2:240/7 @3"}, "2:241/6", false,
-       "2:240/5!240/5 7", false},
+      {{"\x01Via 2:240/5 @1", "\x01Via 2:240/7 @2", "\x01Via 2:240/7 @3"}, "2:241/6", false, "2:240/5!240/5 7", false},
       {{"\x01Via 2:241/6 @1", "\x01Via 2:240/5 @2"}, "2:241/6", true, "2:240/5!241/6 240/5", true},
       // Via lines without an address leave the sender's net/node as route.
       {{"\x01Via somewhere", "\x01Via"}, "2:241/6", false, "2:240/5!241/6", false},
@@ -409,8 +409,7 @@ TEST(SenderRouteStages, GatewaySender) {
       {"Gate", "John Doe <jd@example.com>", "", false, "Gate@2:240/5", "John Doe"},
       {"Gate", "John Doe <jd@example.com>", "", true, "jd # example.com@2:240/5 (John Doe)", "John Doe"},
       {"Gate", "jd@example.com (John Doe)", "", true, "jd # example.com@2:240/5 (John Doe)", "John Doe"},
-      {"Gate", "\"John Doe\" <jd@example.com>", "", true, "jd # example.com@2:240/5 (John Doe)",
-       "John Doe"},
+      {"Gate", "\"John Doe\" <jd@example.com>", "", true, "jd # example.com@2:240/5 (John Doe)", "John Doe"},
       {"Gate", "jd@example.com", "", true, "jd # example.com@2:240/5 (Gate)", "Gate"},
       // REPLYADDR with an "@" replaces the FROM: line, only with TRANSFORMGATE.
       {"Gate", "old@example.org", "jd@example.com", true, "jd # example.com@2:240/5 (Gate)", "Gate"},
@@ -447,8 +446,7 @@ TEST(SenderRouteStages, GatewaySender) {
 TEST(SenderRouteStages, LongTextsAreCutNotOverrun) {
   // A user name that fills senderText leaves no "@": SetRouteAndAddresses
   // and FinishSenderAndReceiver keep to the capacities.
-  MessageFields f = FirstValues(std::string(170, 'n').c_str(), "2:240/5", std::string(170, 'e').c_str(),
-                                "2:241/6");
+  MessageFields f = FirstValues(std::string(170, 'n').c_str(), "2:240/5", std::string(170, 'e').c_str(), "2:241/6");
   f.netmail = false;
   f.area = std::string(160, 'A');
   f.fromPoint = ".12345";

@@ -92,8 +92,6 @@ struct ConverterBench {
   }
 };
 
-inline std::string Line(const MessageLines& lines, std::uint32_t k) {
-  return std::string(lines.line(k));
-}
+inline std::string Line(const MessageLines& lines, std::uint32_t k) { return std::string(lines.line(k)); }
 
 }  // namespace quenlix::test

@@ -15,8 +15,7 @@ TEST(ViaLine, RouteListsSystemsInShortForm) {
     std::uint32_t count;
   };
   const Case cases[] = {
-      {{"\x01Via 2:241/6 @19970415.120000 Mail", "\x01Via 2:240/5 @19970415.121000 Mail"},
-       "241/6 240/5 ", 2},
+      {{"\x01Via 2:241/6 @19970415.120000 Mail", "\x01Via 2:240/5 @19970415.121000 Mail"}, "241/6 240/5 ", 2},
       // Same net: only the node; the same system twice: nothing.
       {{"\x01Via 2:240/5 @1", "\x01Via 2:240/7 @2", "\x01Via 2:240/7 @3"}, "240/5 7 ", 3},
       // A point part and the zone stay out; blanks around the line do not matter.
@@ -26,9 +25,7 @@ TEST(ViaLine, RouteListsSystemsInShortForm) {
       {{":240/5x"}, "240/5 ", 1},
       // No colon, no slash, no node digits, a net that is no number (the
       // first colon is not the address's), or nothing at all: ignored.
-      {{"\x01Via 240/5 @1", "\x01Via 2:2405", "\x01Via 2:240/ x", "\x01Via Mail: 2:240/5",
-        ":", "/", ""},
-       "", 0},
+      {{"\x01Via 240/5 @1", "\x01Via 2:2405", "\x01Via 2:240/ x", "\x01Via Mail: 2:240/5", ":", "/", ""}, "", 0},
   };
   for (const Case& c : cases) {
     MessageFields fields;
@@ -41,8 +38,7 @@ TEST(ViaLine, RouteListsSystemsInShortForm) {
 TEST(ViaLine, AddsToPathRouteAndKeepsFirstFourAddresses) {
   MessageFields fields;
   fields.route = "240/1 ";
-  for (const char* line : {"\x01Via 1:1/1", "\x01Via 1:2/2", "\x01Via 1:3/3", "\x01Via 1:4/4",
-                           "\x01Via 1:5/5"}) {
+  for (const char* line : {"\x01Via 1:1/1", "\x01Via 1:2/2", "\x01Via 1:3/3", "\x01Via 1:4/4", "\x01Via 1:5/5"}) {
     ParseViaLine(fields, line);
   }
   EXPECT_EQ(fields.viaCount, 5u);

@@ -23,36 +23,35 @@ platform::DateTime March1st1997() {
 TEST(NewPacketHeader, AllFiftyEightBytesFromAKnownClock) {
   PacketHeader header;
   header.bytes.fill(0xAA);  // every byte must be set, none left over
-  FillNewPacketHeader(header, FidoAddress{2, 2480, 5, 1}, FidoAddress{2, 2480, 0, 0}, March1st1997(), "",
-                      "SECRET");
+  FillNewPacketHeader(header, FidoAddress{2, 2480, 5, 1}, FidoAddress{2, 2480, 0, 0}, March1st1997(), "", "SECRET");
   const std::array<std::uint8_t, 58> expected = {
-      0x05, 0x00,              // origNode 5
-      0x00, 0x00,              // destNode 0
-      0xCD, 0x07,              // year 1997
-      0x02, 0x00,              // month 2 (March, counted from 0)
-      0x01, 0x00,              // day 1
-      0x0D, 0x00,              // hour 13
-      0x05, 0x00,              // minute 5
-      0x09, 0x00,              // second 9
-      0x00, 0x00,              // baud
-      0x02, 0x00,              // packet version 2
-      0xB0, 0x09,              // origNet 2480
-      0xB0, 0x09,              // destNet 2480
-      0xE9,                    // product code low
-      0x04,                    // revision major
-      'S', 'E', 'C', 'R', 'E', 'T', 0, 0,  // password
-      0x02, 0x00,              // origZone
-      0x02, 0x00,              // destZone
-      0x00, 0x00,              // auxNet
-      0x00, 0x01,              // capability copy 0x0100
-      0x00,                    // product code high
-      0x00,                    // revision minor
-      0x01, 0x00,              // capability word 1
-      0x02, 0x00,              // origZone copy
-      0x02, 0x00,              // destZone copy
-      0x01, 0x00,              // origPoint 1
-      0x00, 0x00,              // destPoint 0
-      'Q', 'L', 'N', 'X',      // product data
+      0x05, 0x00,                            // origNode 5
+      0x00, 0x00,                            // destNode 0
+      0xCD, 0x07,                            // year 1997
+      0x02, 0x00,                            // month 2 (March, counted from 0)
+      0x01, 0x00,                            // day 1
+      0x0D, 0x00,                            // hour 13
+      0x05, 0x00,                            // minute 5
+      0x09, 0x00,                            // second 9
+      0x00, 0x00,                            // baud
+      0x02, 0x00,                            // packet version 2
+      0xB0, 0x09,                            // origNet 2480
+      0xB0, 0x09,                            // destNet 2480
+      0xE9,                                  // product code low
+      0x04,                                  // revision major
+      'S',  'E',  'C', 'R', 'E', 'T', 0, 0,  // password
+      0x02, 0x00,                            // origZone
+      0x02, 0x00,                            // destZone
+      0x00, 0x00,                            // auxNet
+      0x00, 0x01,                            // capability copy 0x0100
+      0x00,                                  // product code high
+      0x00,                                  // revision minor
+      0x01, 0x00,                            // capability word 1
+      0x02, 0x00,                            // origZone copy
+      0x02, 0x00,                            // destZone copy
+      0x01, 0x00,                            // origPoint 1
+      0x00, 0x00,                            // destPoint 0
+      'Q',  'L',  'N', 'X',                  // product data
   };
   EXPECT_EQ(header.bytes, expected);
 }
@@ -66,8 +65,7 @@ TEST(NewPacketHeader, ProductCodeAndPasswordOptions) {
   const Case cases[] = {{"", 0xE9}, {"1F", 0x1F}, {"1234", 0x34}, {"ff", 0xFF}, {"XYZ", 0x00}, {"1G", 0x00}};
   for (const Case& c : cases) {
     PacketHeader header;
-    FillNewPacketHeader(header, FidoAddress{2, 1, 1, 0}, FidoAddress{2, 1, 2, 0}, March1st1997(), c.productText,
-                        "");
+    FillNewPacketHeader(header, FidoAddress{2, 1, 1, 0}, FidoAddress{2, 1, 2, 0}, March1st1997(), c.productText, "");
     EXPECT_EQ(header.bytes[packet_offset::productCodeLow], c.productCode) << c.productText;
     EXPECT_EQ(header.bytes[packet_offset::productCodeHigh], 0);
   }

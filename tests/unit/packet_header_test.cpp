@@ -28,9 +28,8 @@ PacketHeader HeaderOf(const std::string& bytes) {
   return header;
 }
 
-std::array<std::string, 4> Lines(const std::string& bytes, std::string_view name,
-                                 std::string_view boardPath, const ProductNames& names,
-                                 std::size_t& count) {
+std::array<std::string, 4> Lines(const std::string& bytes, std::string_view name, std::string_view boardPath,
+                                 const ProductNames& names, std::size_t& count) {
   std::array<std::string, 4> lines;
   count = PacketHeaderLogLines(HeaderOf(bytes), name, boardPath, names, lines);
   return lines;
@@ -131,7 +130,7 @@ TEST(PacketHeader, LogLinesOfAStoneAgeHeader) {
   v.kind = HeaderKind::TwoPlus;
   v.capabilityCopy = 0x0001;  // bit 0 set, but the copy is not swapped
   v.orig.point = 0;
-  v.productCode = 0x0200;     // 512 and more never have a name
+  v.productCode = 0x0200;  // 512 and more never have a name
   std::size_t count = 0;
   auto lines = Lines(BuildPacketHeader(v), "VERYLONGNAME.PKT", "/A/", *names, count);
   ASSERT_EQ(count, 4u);

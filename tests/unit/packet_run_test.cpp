@@ -18,9 +18,9 @@
 namespace quenlix {
 namespace {
 
+using test::BuildPackedMessage;
 using test::BuildPacket;
 using test::BuildPacketHeader;
-using test::BuildPackedMessage;
 using test::HeaderKind;
 using test::PackedMessageValues;
 using test::PacketHeaderValues;
@@ -29,7 +29,7 @@ struct Handed {
   std::uint32_t bufferBytes = 0;
   std::int32_t textLength = 0;
   bool overflowed = false;
-  std::string stored;              // the message buffer up to its write index
+  std::string stored;                // the message buffer up to its write index
   std::uint64_t textFileOffset = 0;  // where the text begins in the packet
   bool runLineTable = false;         // the run's own work area, not one per packet
   bool cut = false;                  // the packet breaks in this message
@@ -60,8 +60,7 @@ std::string Stored(const PackedMessageValues& m, bool last = false) {
 }
 
 std::string TextOf(const Handed& h, const PackedMessageValues& m) {
-  std::size_t offset = 14 + m.dateTime.size() + m.toUserName.size() + m.fromUserName.size() +
-                       m.subject.size() + 4;
+  std::size_t offset = 14 + m.dateTime.size() + m.toUserName.size() + m.fromUserName.size() + m.subject.size() + 4;
   return h.stored.substr(offset, static_cast<std::size_t>(h.textLength));
 }
 
@@ -118,13 +117,15 @@ TEST_F(PacketRun, HandsOverEachMessageWholeWithItsTextPlace) {
 }
 
 TEST_F(PacketRun, SoftReturnsAndControlCharacters) {
-  PackedMessageValues m = Mail("\x01X\x1F", "a\x8D" "b\r\x01PID: x\r\x8D");
+  PackedMessageValues m = Mail("\x01X\x1F",
+                               "a\x8D"
+                               "b\r\x01PID: x\r\x8D");
   m.subject = std::string("S\x7F\xE1", 3);
   Convert(BuildPacket({}, {m}));
   ASSERT_EQ(handed.size(), 1u);
   PackedMessageValues expected = m;
-  expected.toUserName = "_X_";               // 1 to 31 in a header text become "_"
-  expected.text = "a\rb\r\x01PID: x\r\r";    // 0x8D is a CR; the text keeps 0x01
+  expected.toUserName = "_X_";             // 1 to 31 in a header text become "_"
+  expected.text = "a\rb\r\x01PID: x\r\r";  // 0x8D is a CR; the text keeps 0x01
   EXPECT_EQ(handed[0].stored, Stored(expected, true));
 }
 
@@ -325,11 +326,9 @@ TEST_F(PacketRun, PacketThatCannotBeReadConvertsNothing) {
   EXPECT_EQ(ConvertPacketWith(*run, *areas, out, missing, &Record), 0u);
   ASSERT_EQ(run->log.file->close(), 0);
   EXPECT_TRUE(handed.empty());
-  EXPECT_EQ(env.readFile("work/LOG"),
-            test::Crlf({"Fehler beim Lesen von " + env.path("work/DIR.PKT"), "Fehlercode: 5",
-                        "0 Nachricht(en) konvertiert", "",
-                        "Fehler beim Lesen von " + missing, "Fehlercode: 2",
-                        "0 Nachricht(en) konvertiert", ""}));
+  EXPECT_EQ(env.readFile("work/LOG"), test::Crlf({"Fehler beim Lesen von " + env.path("work/DIR.PKT"), "Fehlercode: 5",
+                                                  "0 Nachricht(en) konvertiert", "", "Fehler beim Lesen von " + missing,
+                                                  "Fehlercode: 2", "0 Nachricht(en) konvertiert", ""}));
   EXPECT_TRUE(env.exists("work/DIR.PKT"));
   // The first of the two codes is the one the program ends with.
   EXPECT_EQ(run->survivedErrorCode, 5);
@@ -404,8 +403,7 @@ TEST_F(PacketRun, ArbitraryBytesBehindAHeaderKeepTheBufferWhole) {
     const std::uint32_t converted = ConvertPacket(*run, *areas, zconnect, env.path("work/TEST.PKT"));
     ASSERT_EQ(zconnect.close(), 0);
     EXPECT_EQ(converted, count) << "round " << round;
-    EXPECT_EQ(CountZConnectMessages(env.readFile("work/REAL.ZER")), static_cast<int>(count))
-        << "round " << round;
+    EXPECT_EQ(CountZConnectMessages(env.readFile("work/REAL.ZER")), static_cast<int>(count)) << "round " << round;
   }
   // The rounds did reach the long-text and the cut paths.
   EXPECT_GT(overflowedSeen, 0);
@@ -420,8 +418,8 @@ TEST_F(PacketRun, PacketGridHoldsThreeColumnsOfTwelveRows) {
     int packets;  // converted so far
     int row, column;
   };
-  const Step steps[] = {{1, 12, 16}, {11, 22, 16}, {12, 11, 38}, {24, 11, 60}, {35, 22, 60},
-                        {36, 11, 16}, {37, 12, 16}};
+  const Step steps[] = {{1, 12, 16},  {11, 22, 16}, {12, 11, 38}, {24, 11, 60},
+                        {35, 22, 60}, {36, 11, 16}, {37, 12, 16}};
   int done = 0;
   for (const Step& step : steps) {
     for (; done < step.packets; ++done) Convert(packet);
@@ -542,8 +540,8 @@ TEST_F(PacketRun, TwoTwoHeaderTakesItsOwnPoints) {
 
 TEST_F(PacketRun, BoardPathFromTheFirstMatchingDefinition) {
   Settings& s = run->settings;
-  for (auto [pattern, board] : {std::pair{"", "/LEER/"}, std::pair{"2:2481", "/NEIN/"},
-                                 std::pair{"2:24", "/ERST/"}, std::pair{"2:2480/", "/FIDO/"}}) {
+  for (auto [pattern, board] : {std::pair{"", "/LEER/"}, std::pair{"2:2481", "/NEIN/"}, std::pair{"2:24", "/ERST/"},
+                                std::pair{"2:2480/", "/FIDO/"}}) {
     PathDefinition definition;
     definition.pattern = pattern;
     definition.boardPath = board;

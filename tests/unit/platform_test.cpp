@@ -24,7 +24,7 @@ TEST(Wildcards, DosMeaningIgnoringCase) {
     bool match;
   } cases[] = {
       {"*.PKT", "0000abcd.pkt", true},
-      {"*.PKT", "A.PKT.BAK", false},   // the extension is what follows the last dot
+      {"*.PKT", "A.PKT.BAK", false},  // the extension is what follows the last dot
       {"*.PKT", "PKT", false},
       {"*.*", "NODOT", true},
       {"*.*", "a.b", true},
@@ -32,7 +32,7 @@ TEST(Wildcards, DosMeaningIgnoringCase) {
       {"*", "a.b", false},
       {"?.PKT", "A.PKT", true},
       {"?.PKT", "AB.PKT", false},
-      {"AB?.PKT", "AB.PKT", true},     // "?" also matches the padding of a short name
+      {"AB?.PKT", "AB.PKT", true},  // "?" also matches the padding of a short name
       {"A?C", "AC", false},
       {"A*Z.ZER", "abcz.zer", true},
       {"IN.ZER", "in.zer", true},
@@ -49,11 +49,10 @@ TEST(DosErrors, NumbersTheHostExpects) {
     bool writing;
     int dos;
   } cases[] = {
-      {ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4}, {ENFILE, true, 4},
-      {EACCES, false, 5}, {EPERM, true, 5},    {EROFS, true, 5},   {EISDIR, false, 5},
-      {ETXTBSY, true, 5}, {EBUSY, true, 5},    {EBADF, false, 6},  {ENOMEM, false, 8},
-      {EIO, false, 100},  {EIO, true, 101},    {ENOSPC, true, 101}, {EDQUOT, true, 101},
-      {EFBIG, true, 101}, {EINVAL, false, 5},  {ELOOP, true, 5},
+      {ENOENT, false, 2},  {ENOTDIR, false, 3}, {EMFILE, false, 4}, {ENFILE, true, 4},  {EACCES, false, 5},
+      {EPERM, true, 5},    {EROFS, true, 5},    {EISDIR, false, 5}, {ETXTBSY, true, 5}, {EBUSY, true, 5},
+      {EBADF, false, 6},   {ENOMEM, false, 8},  {EIO, false, 100},  {EIO, true, 101},   {ENOSPC, true, 101},
+      {EDQUOT, true, 101}, {EFBIG, true, 101},  {EINVAL, false, 5}, {ELOOP, true, 5},
   };
   for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err, c.writing), c.dos) << c.err;
   // A missing file is 2, a missing directory on the way 3.
@@ -213,7 +212,7 @@ TEST(Files, SizeAndTruncateByPath) {
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(FileSize(dir.path() + "nodir/x", size), kErrPathNotFound);
   EXPECT_EQ(TruncateFile(dir.path() + "missing", 0), kErrFileNotFound);
-  EXPECT_FALSE(FileExists(dir.path() + "missing"));  // truncating never creates
+  EXPECT_FALSE(FileExists(dir.path() + "missing"));          // truncating never creates
   EXPECT_EQ(TruncateFile(dir.path(), 0), kErrAccessDenied);  // a directory
 }
 
@@ -221,9 +220,9 @@ TEST(Files, FailedWritesAreStickyAndReportedAtClose) {
   // /dev/full takes the open and refuses every byte, like a full disk.
   OutputFile out(16);
   ASSERT_EQ(out.create("/dev/full"), 0);
-  out.write("0123456789");   // still in the buffer
+  out.write("0123456789");  // still in the buffer
   EXPECT_EQ(out.error(), 0);
-  out.write("0123456789");   // the buffer goes out and fails
+  out.write("0123456789");  // the buffer goes out and fails
   EXPECT_EQ(out.error(), kErrWrite);
   out.put('x');
   EXPECT_EQ(out.close(), kErrWrite);
@@ -387,7 +386,10 @@ TEST(Files, TextLinesAsDosReadsThem) {
       {"empty lines count", "\r\n\n", {"", ""}},
       {"a CR inside a line stays", "a\rb\r\n", {"a\rb"}},
       {"CR at the very end", "a\r", {"a"}},
-      {"0x1A ends the file", "a\r\nb\x1A" "c\r\n", {"a", "b"}},
+      {"0x1A ends the file",
+       "a\r\nb\x1A"
+       "c\r\n",
+       {"a", "b"}},
       {"0x1A right after a line end", "a\r\n\x1A", {"a"}},
       {"zero bytes are text", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
       {"long line cut, its rest skipped", std::string(300, 'x') + "\r\nnext\r\n", {std::string(255, 'x'), "next"}},
@@ -439,10 +441,10 @@ TEST(Console, CodePage437InUtf8) {
     unsigned char byte;
     const char* utf8;
   } cases[] = {
-      {0x41, "A"},          {0x84, "\xC3\xA4"},     {0x8E, "\xC3\x84"},     {0x94, "\xC3\xB6"},
-      {0x99, "\xC3\x96"},   {0x81, "\xC3\xBC"},     {0x9A, "\xC3\x9C"},     {0xE1, "\xC3\x9F"},
-      {0xAF, "\xC2\xBB"},   {0xB0, "\xE2\x96\x91"}, {0xC4, "\xE2\x94\x80"}, {0xFF, "\xC2\xA0"},
-      {0x80, "\xC3\x87"},   {0x9E, "\xE2\x82\xA7"},
+      {0x41, "A"},        {0x84, "\xC3\xA4"},     {0x8E, "\xC3\x84"},     {0x94, "\xC3\xB6"},
+      {0x99, "\xC3\x96"}, {0x81, "\xC3\xBC"},     {0x9A, "\xC3\x9C"},     {0xE1, "\xC3\x9F"},
+      {0xAF, "\xC2\xBB"}, {0xB0, "\xE2\x96\x91"}, {0xC4, "\xE2\x94\x80"}, {0xFF, "\xC2\xA0"},
+      {0x80, "\xC3\x87"}, {0x9E, "\xE2\x82\xA7"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cp437InCharset(std::string(1, static_cast<char>(c.byte)), "UTF-8"), c.utf8) << int(c.byte);

@@ -67,9 +67,9 @@ TEST_F(RunLogFile, AllLevelListsThePathDefinitions) {
   Open(kLogAll);
   LogLine(run.log, LogClass::All, "all");
   CloseRunLog(run);
-  EXPECT_EQ(ReadWholeFile(logs.path() + "QUENLIX.LOG"),
-            std::string(kHeader) +
-                "\r\nPfaddefinitionen:\r\n2:2426/ -> /FIDO/\r\n2:2426/1000 -> \r\n -> /X/\r\n\r\nall\r\n");
+  EXPECT_EQ(
+      ReadWholeFile(logs.path() + "QUENLIX.LOG"),
+      std::string(kHeader) + "\r\nPfaddefinitionen:\r\n2:2426/ -> /FIDO/\r\n2:2426/1000 -> \r\n -> /X/\r\n\r\nall\r\n");
 }
 
 TEST_F(RunLogFile, EmptyListStillHasTitleAndEmptyLines) {
@@ -193,7 +193,10 @@ TEST_F(RunLogFile, OpenTextOrStopReportsAndStopsWithTheErrorCode) {
   const std::string console =
       test::ConsoleOutputOf([&] { status = test::FatalStatusOf([&] { OpenTextOrStop(run.log, reader, missing); }); });
   EXPECT_EQ(status, 3);
-  const std::string lines = "Fehler beim \x99" "ffnen von " + missing + "\r\nFehlercode: 3\r\n";
+  const std::string lines =
+      "Fehler beim \x99"
+      "ffnen von " +
+      missing + "\r\nFehlercode: 3\r\n";
   EXPECT_EQ(console, test::InCLocale(lines));
   // The driver closes the log on the way out; the lines are in it.
   CloseRunLog(run);

@@ -21,11 +21,22 @@ TEST(UpperCase, CodePage437TableForTheUpperHalf) {
     unsigned char in, out;
   };
   const Case cases[] = {
-      {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F}, {0x87, 0x80},
-      {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},
+      {0x81, 0x9A},
+      {0x82, 0x90},
+      {0x84, 0x8E},
+      {0x86, 0x8F},
+      {0x87, 0x80},
+      {0x91, 0x92},
+      {0x94, 0x99},
+      {0xA4, 0xA5},
       // no upper-case form in the code page, or already upper case: unchanged
-      {0x80, 0x80}, {0x83, 0x83}, {0x8E, 0x8E}, {0x99, 0x99}, {0xA0, 0xA0},
-      {0xE1, 0xE1}, {0xFF, 0xFF},
+      {0x80, 0x80},
+      {0x83, 0x83},
+      {0x8E, 0x8E},
+      {0x99, 0x99},
+      {0xA0, 0xA0},
+      {0xE1, 0xE1},
+      {0xFF, 0xFF},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(static_cast<unsigned char>(UpperCaseChar(static_cast<char>(c.in))), c.out)
@@ -37,7 +48,11 @@ TEST(UpperCase, CodePage437TableForTheUpperHalf) {
     char expected = (b >= 'a' && b <= 'z') ? static_cast<char>(b - 32) : c;
     EXPECT_EQ(UpperCaseChar(c), expected) << b;
   }
-  EXPECT_EQ(UpperCase(std::string_view("Stra\x81" "e \x84\x94")).view(), "STRA\x9A" "E \x8E\x99");
+  EXPECT_EQ(UpperCase(std::string_view("Stra\x81"
+                                       "e \x84\x94"))
+                .view(),
+            "STRA\x9A"
+            "E \x8E\x99");
 }
 
 TEST(UpperCase, TemplateKeepsCapacityAndLength) {
@@ -52,8 +67,7 @@ TEST(TrimBlanks, RemovesOnlyBlanksAtBothEnds) {
     const char* out;
   };
   const Case cases[] = {
-      {"  a b  ", "a b"}, {"\ta ", "\ta"}, {"a\t", "a\t"}, {"    ", ""},
-      {"", ""},           {"x", "x"},      {" x", "x"},    {"x ", "x"},
+      {"  a b  ", "a b"}, {"\ta ", "\ta"}, {"a\t", "a\t"}, {"    ", ""}, {"", ""}, {"x", "x"}, {" x", "x"}, {"x ", "x"},
   };
   for (const Case& c : cases) {
     LineText t(c.in);
@@ -69,9 +83,8 @@ TEST(DeleteChars, RulesOfIndexAndCount) {
     const char* out;
   };
   const Case cases[] = {
-      {2, 2, "ADE"}, {4, 9, "ABC"}, {0, 1, "ABCDE"}, {6, 1, "ABCDE"}, {7, 1, "ABCDE"},
-      {1, 5, ""},    {1, 4, "E"},   {5, 1, "ABCD"},  {3, 0, "ABCDE"}, {5, 0, "ABCDE"},
-      {4, 2, "ABC"}, {255, 255, "ABCDE"},
+      {2, 2, "ADE"}, {4, 9, "ABC"},  {0, 1, "ABCDE"}, {6, 1, "ABCDE"}, {7, 1, "ABCDE"}, {1, 5, ""},
+      {1, 4, "E"},   {5, 1, "ABCD"}, {3, 0, "ABCDE"}, {5, 0, "ABCDE"}, {4, 2, "ABC"},   {255, 255, "ABCDE"},
   };
   for (const Case& c : cases) {
     LineText t("ABCDE");
@@ -117,9 +130,15 @@ TEST(NumberTexts, ReadHexLongTakesOneToEightDigitsAndNothingElse) {
     std::uint32_t value;
   };
   const Case cases[] = {
-      {"0001abcd", true, 0x1ABCDu}, {"DEAD0001", true, 0xDEAD0001u}, {"ffffffff", true, 0xFFFFFFFFu},
-      {"7", true, 7u},              {"", false, 0},                  {"123456789", false, 0},
-      {" 12", false, 0},            {"12g4", false, 0},              {"$12", false, 0},
+      {"0001abcd", true, 0x1ABCDu},
+      {"DEAD0001", true, 0xDEAD0001u},
+      {"ffffffff", true, 0xFFFFFFFFu},
+      {"7", true, 7u},
+      {"", false, 0},
+      {"123456789", false, 0},
+      {" 12", false, 0},
+      {"12g4", false, 0},
+      {"$12", false, 0},
   };
   for (const Case& c : cases) {
     std::uint32_t value = 0x55u;
@@ -136,8 +155,13 @@ TEST(NumberTexts, DecimalAndZeroPadded) {
     const char* text;
   };
   const IntCase ints[] = {
-      {0, "0"}, {7, "7"}, {-1, "-1"}, {1997, "1997"}, {-305, "-305"},
-      {2147483647, "2147483647"}, {INT32_MIN, "-2147483648"},
+      {0, "0"},
+      {7, "7"},
+      {-1, "-1"},
+      {1997, "1997"},
+      {-305, "-305"},
+      {2147483647, "2147483647"},
+      {INT32_MIN, "-2147483648"},
   };
   for (const IntCase& c : ints) EXPECT_EQ(IntToText(c.value).view(), c.text) << c.value;
 
@@ -147,8 +171,15 @@ TEST(NumberTexts, DecimalAndZeroPadded) {
     const char* text;
   };
   const PadCase pads[] = {
-      {7, 2, "07"}, {123, 2, "123"}, {5, 4, "0005"}, {0, 2, "00"}, {1997, 4, "1997"},
-      {59, 2, "59"}, {0, 0, "0"}, {4294967295u, 2, "4294967295"}, {42, 11, "00000000042"},
+      {7, 2, "07"},
+      {123, 2, "123"},
+      {5, 4, "0005"},
+      {0, 2, "00"},
+      {1997, 4, "1997"},
+      {59, 2, "59"},
+      {0, 0, "0"},
+      {4294967295u, 2, "4294967295"},
+      {42, 11, "00000000042"},
   };
   for (const PadCase& c : pads) {
     EXPECT_EQ(ZeroPadded(c.value, c.width).view(), c.text) << c.value << " width " << c.width;

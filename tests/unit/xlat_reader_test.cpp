@@ -62,16 +62,17 @@ class XlatFile : public ::testing::Test {
 };
 
 TEST_F(XlatFile, TablesStartAsIdentityAndTakeTheirEntries) {
-  Read("; Latin-1 to PC\r\n"
-       "E4 11\r\n"          // before the first header: no effect
-       "[ISO-8859-1]\r\n"
-       "E4 84\r\n"
-       "F6 94\r\n"
-       "41 61\r\n"          // below 0x80: no effect
-       "FC 81\r\n"
-       "FC 9A\r\n"          // a later entry replaces the earlier one
-       "[cp850]\n"
-       "80 C7\n");
+  Read(
+      "; Latin-1 to PC\r\n"
+      "E4 11\r\n"  // before the first header: no effect
+      "[ISO-8859-1]\r\n"
+      "E4 84\r\n"
+      "F6 94\r\n"
+      "41 61\r\n"  // below 0x80: no effect
+      "FC 81\r\n"
+      "FC 9A\r\n"  // a later entry replaces the earlier one
+      "[cp850]\n"
+      "80 C7\n");
   const XlatTables& t = run.xlat;
   ASSERT_EQ(t.count, 2);
   EXPECT_EQ(t.tables[0].name.view(), "ISO-8859-1");

@@ -14,8 +14,7 @@
 namespace quenlix {
 namespace {
 
-PathDefinition Def(std::string_view pattern, std::string_view boardPath, bool forcePath,
-                   bool forceSeenBy) {
+PathDefinition Def(std::string_view pattern, std::string_view boardPath, bool forcePath, bool forceSeenBy) {
   PathDefinition definition;
   definition.pattern = pattern;
   definition.boardPath = boardPath;
@@ -37,8 +36,8 @@ struct Fixture {
     out.bytes = bytes.data();
     out.capacity = bytes.size();
   }
-  std::string Lines(ZConnectFields& fields, std::string_view messageId = "2:240/5.3 12345678",
-                    bool seenBefore = false, std::uint32_t counter = 1) {
+  std::string Lines(ZConnectFields& fields, std::string_view messageId = "2:240/5.3 12345678", bool seenBefore = false,
+                    std::uint32_t counter = 1) {
     out.length = 0;
     ControlLineContext context{settings, addresses, table, seenBefore, messageId, counter, wholeSubject};
     WriteControlLines(context, fields, out);
@@ -61,12 +60,15 @@ ZConnectFields PointToPoint() {
 TEST(ControlLines, PersonalMailBetweenPointsOfOneZone) {
   Fixture fx;
   ZConnectFields f = PointToPoint();
-  EXPECT_EQ(fx.Lines(f), "\x01TOPT 1\r\x01" "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r");
+  EXPECT_EQ(fx.Lines(f),
+            "\x01TOPT 1\r\x01"
+            "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r");
 
   fx.addresses.zoneCrossing = true;  // FORCEINTL
   ZConnectFields g = PointToPoint();
   EXPECT_EQ(fx.Lines(g),
-            "\x01INTL 2:240/5 2:240/5\r\x01TOPT 1\r\x01" "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r");
+            "\x01INTL 2:240/5 2:240/5\r\x01TOPT 1\r\x01"
+            "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r");
 }
 
 TEST(ControlLines, IntlByTheZonesOfTheMailOrOfThePacket) {
@@ -127,9 +129,12 @@ TEST(ControlLines, AllLinesInTheirOrder) {
   f.gateway = true;
   f.gatewayAddress = "box@domain.de";
   EXPECT_EQ(fx.Lines(f),
-            "\x01TOPT 1\r\x01" "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r"
-            "\x01REPLY: 2:240/6 00000010\r\x01PID: XP+3.11\r\x01" "FLAGS  DIR KFS PGPS\r"
-            "\x01" "CHRS: IBMPC 2\r\x01ORIGID: <a@b>\r\x01ORIREF: <c@d>\r"
+            "\x01TOPT 1\r\x01"
+            "FMPT 3\r\x01MSGID: 2:240/5.3 12345678\r"
+            "\x01REPLY: 2:240/6 00000010\r\x01PID: XP+3.11\r\x01"
+            "FLAGS  DIR KFS PGPS\r"
+            "\x01"
+            "CHRS: IBMPC 2\r\x01ORIGID: <a@b>\r\x01ORIREF: <c@d>\r"
             "To: box@domain.de\rX-Gate: 1\rX-Gate: 2\r\r"
             "cc: Otto\r");
 }
@@ -204,9 +209,15 @@ TEST(ControlLines, FlagsLineForms) {
     std::string line;  // empty: no FLAGS line
   };
   const Case cases[] = {
-      {" ", true, false, false, true, "\x01" "FLAGS KFS\r"},
-      {"  DIR", false, false, false, true, "\x01" "FLAGS  DIR\r"},
-      {" ", false, true, true, true, "\x01" "FLAGS PGPC PGPS\r"},
+      {" ", true, false, false, true,
+       "\x01"
+       "FLAGS KFS\r"},
+      {"  DIR", false, false, false, true,
+       "\x01"
+       "FLAGS  DIR\r"},
+      {" ", false, true, true, true,
+       "\x01"
+       "FLAGS PGPC PGPS\r"},
       {" ", false, true, true, false, ""},
       {" ", false, false, false, true, ""},
   };
@@ -246,9 +257,9 @@ TEST(FindAreaForBoard, BoardPathsAndPatterns) {
   const Case cases[] = {
       {false, "/FIDO/GERMAN.PROG", "GERMAN.PROG", 1},
       {false, "/fido/German.Prog", "/fido/German.Prog", -1},  // board paths are compared as written
-      {false, "/NET/X", "/NET/X", -1},    // its pattern does not begin the packet's receiver
-      {false, "/EMPTY/X", "/EMPTY/X", -1},  // an empty pattern never fits
-      {true, "/BOX/AREA", "AREA", -1},    // -h: only its path goes, and no definition
+      {false, "/NET/X", "/NET/X", -1},                        // its pattern does not begin the packet's receiver
+      {false, "/EMPTY/X", "/EMPTY/X", -1},                    // an empty pattern never fits
+      {true, "/BOX/AREA", "AREA", -1},                        // -h: only its path goes, and no definition
       {true, "/FIDO/AREA", "/FIDO/AREA", -1},
   };
   for (const Case& c : cases) {
@@ -261,8 +272,7 @@ TEST(FindAreaForBoard, BoardPathsAndPatterns) {
     FieldText name(c.name);
     const PathDefinition* found = FindAreaForBoard(settings, "2:240/5", name);
     EXPECT_EQ(name.str(), c.area) << c.name;
-    EXPECT_EQ(found, c.definition < 0 ? nullptr : &settings.paths[static_cast<std::size_t>(c.definition)])
-        << c.name;
+    EXPECT_EQ(found, c.definition < 0 ? nullptr : &settings.paths[static_cast<std::size_t>(c.definition)]) << c.name;
   }
 }
 
@@ -284,8 +294,7 @@ TEST(OutgoingMessageId, LaterCopiesGetNewSerials) {
       {"2:240/5 0000000g", true, true, false, 3, "2:240/5 0000000g"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OutgoingMessageId(c.id, c.seenBefore, c.personal, c.newMsgId, c.counter).str(),
-              c.expected)
+    EXPECT_EQ(OutgoingMessageId(c.id, c.seenBefore, c.personal, c.newMsgId, c.counter).str(), c.expected)
         << c.id << " " << c.counter;
   }
 }
@@ -300,21 +309,16 @@ TEST(OutgoingMessageId, SerialForLargeCountersIsTheSteppedOne) {
     std::string expected;
   };
   const Case cases[] = {
-      {"00000001", 1, "80000001"},
-      {"00000001", 31, "ffffffff"},
-      {"00000001", 32, "00000000"},         // the increment wraps
-      {"00000001", 33, "00000001"},
-      {"00000001", 35, "c0000001"},
-      {"00000001", 1000000, "80000001"},    // 1000000 = 33 * 30303 + 1
+      {"00000001", 1, "80000001"},           {"00000001", 31, "ffffffff"},
+      {"00000001", 32, "00000000"},  // the increment wraps
+      {"00000001", 33, "00000001"},          {"00000001", 35, "c0000001"},
+      {"00000001", 1000000, "80000001"},      // 1000000 = 33 * 30303 + 1
       {"00000001", 4294967295u, "e0000001"},  // 2^32 - 1 = 3 modulo 33
-      {"00000002", 4294967295u, "00000002"},
-      {"ffffffff", 1, "00000000"},
-      {"ffffffff", 2, "00000001"},
-      {"ffffffff", 66, "ffffffff"},
+      {"00000002", 4294967295u, "00000002"}, {"ffffffff", 1, "00000000"},
+      {"ffffffff", 2, "00000001"},           {"ffffffff", 66, "ffffffff"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OutgoingMessageId("2:240/5 " + c.serial, true, true, false, c.counter).str(),
-              "2:240/5 " + c.expected)
+    EXPECT_EQ(OutgoingMessageId("2:240/5 " + c.serial, true, true, false, c.counter).str(), "2:240/5 " + c.expected)
         << c.serial << " " << c.counter;
   }
 
@@ -377,7 +381,7 @@ TEST(CarbonCopyLines, LongListsWrapAtSeventyCharacters) {
   // Twenty characters each.
   fx.table.add("EMP: Name01-aaaaaaaaaaaaa@2:1/1");
   fx.table.add("EMP: Name02-bbbbbbbbbbbbb@2:1/2");
-  fx.table.add("EMP: /FIDO/ME.ME.ME.MEXXXXXX");   // this call's board
+  fx.table.add("EMP: /FIDO/ME.ME.ME.MEXXXXXX");  // this call's board
   fx.table.add("EMP: Name04-ddddddddddddd@2:1/4");
   fx.table.add("EMP: Name05-eeeeeeeeeeeee@2:1/5");
   // 66 collected + 20 > 70: the line is written before Name05 joins.
@@ -451,8 +455,8 @@ TEST(MessageWriter, SpillsWhenTheBufferIsFullAndNeverWritesBeyondIt) {
   out.spill = [](void* context, const std::uint8_t* b, std::size_t n) {
     static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(b), n);
   };
-  EXPECT_TRUE(AppendTextLine(out, "abcdefgh"));   // 9 bytes
-  EXPECT_TRUE(AppendTextLine(out, "ijklmnop"));   // would need 18 with the zero: spills first
+  EXPECT_TRUE(AppendTextLine(out, "abcdefgh"));  // 9 bytes
+  EXPECT_TRUE(AppendTextLine(out, "ijklmnop"));  // would need 18 with the zero: spills first
   EXPECT_EQ(spilled, "abcdefgh\r");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), out.length), "ijklmnop\r");
   auto spill = out.spill;

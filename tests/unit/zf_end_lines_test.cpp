@@ -40,16 +40,15 @@ struct Fixture {
     OriginDetector detector;
     ResetOriginDetector(detector);
     bool originFound = false;
-    std::size_t last = FeedOriginSpan(detector, reinterpret_cast<const std::uint8_t*>(text.data()),
-                                      text.size(), originFound);
+    std::size_t last =
+        FeedOriginSpan(detector, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), originFound);
     std::size_t length = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
       // The origin line begins ten bytes before the stored byte that completed it.
       if (i == last) detector.originStart = length >= 10 ? length - 10 : 0;
       if (text[i] != '\n') bytes[length++] = static_cast<std::uint8_t>(text[i]);
     }
-    EndLineContext context{settings, addresses, personal, definition,
-                           originFound, detector.originStart, 0};
+    EndLineContext context{settings, addresses, personal, definition, originFound, detector.originStart, 0};
     LineText trailer = FinishMessage(context, bytes.data(), length, bytes.size());
     EXPECT_EQ(bytes[length], 0) << "zero byte lost behind the text";
     return {std::string(reinterpret_cast<const char*>(bytes.data()), length), trailer.str()};
@@ -61,8 +60,7 @@ TEST(OriginDetector, FindsTheLastOriginLine) {
   OriginDetector detector;
   ResetOriginDetector(detector);
   bool found = false;
-  std::size_t last =
-      FeedOriginSpan(detector, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), found);
+  std::size_t last = FeedOriginSpan(detector, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), found);
   EXPECT_TRUE(found);
   // The second origin line begins ten bytes before the byte that completed it.
   EXPECT_EQ(last - 10, 17u);
@@ -85,18 +83,18 @@ TEST(OriginDetector, SpansFindWhatTheDetectorFindsWhereverTheyAreCut) {
     std::size_t lastEnd;
   } cases[] = {
       {"a\r * Origin: one\r * Origin: two\r", 27},
-      {"x  * Origin: y\r", kNone},            // the second blank breaks the match
-      {"x   * Origin: y\r", 13},              // the third blank begins it anew
+      {"x  * Origin: y\r", kNone},              // the second blank breaks the match
+      {"x   * Origin: y\r", 13},                // the third blank begins it anew
       {std::string("\0*\0Origin:\0", 11), 10},  // NUL bytes count as blanks
-      {" * * Origin: x", kNone},              // the second "*" breaks it
-      {" * Origin:  * Origin: x", 21},        // one right behind the other
-      {" * Origin:\n * Origin: x", 21},       // LF breaks the first
+      {" * * Origin: x", kNone},                // the second "*" breaks it
+      {" * Origin:  * Origin: x", 21},          // one right behind the other
+      {" * Origin:\n * Origin: x", 21},         // LF breaks the first
       {"* Origin: x", kNone},
       {" \n* Origin: x", kNone},
       {" * Origin", kNone},
-      {"     * Origin: x", 14},              // an odd run of blanks in front
-      {"    * Origin: x", kNone},             // an even one
-      {" *  * Origin: x", kNone},             // " * " matched, then broken by a blank
+      {"     * Origin: x", 14},    // an odd run of blanks in front
+      {"    * Origin: x", kNone},  // an even one
+      {" *  * Origin: x", kNone},  // " * " matched, then broken by a blank
   };
   for (const auto& c : cases) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.text.data());

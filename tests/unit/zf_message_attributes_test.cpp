@@ -18,17 +18,29 @@ TEST(SubjectMarkers, TakenFromTheFrontInTheirOrder) {
     int serialTurns;
   };
   const Case cases[] = {
-      {"\xAD\x9B\xF8" "CRA\xF8\xF8hld\xF8Hallo", "Hallo", " CRA HLD ", true, 0},
+      {"\xAD\x9B\xF8"
+       "CRA\xF8\xF8hld\xF8Hallo",
+       "Hallo", " CRA HLD ", true, 0},
       {"\xF8\xE6\xF8Re: Test", "Re: Test", " ", false, 1},
       {"\xF8\xE6\xF8\xF8\xE6\xF8x", "x", " ", false, 2},
       // 0x9B in front of 0xAD is no sent marker: only the crash marker goes.
-      {"\x9B\xAD" "a", "\xAD" "a", " ", true, 0},
+      {"\x9B\xAD"
+       "a",
+       "\xAD"
+       "a",
+       " ", true, 0},
       // An opening 0xF8 without a closing one goes alone.
-      {"\xF8" "abc", "abc", " ", false, 0},
+      {"\xF8"
+       "abc",
+       "abc", " ", false, 0},
       // Closed at once: the first pass takes one 0xF8, the next the other.
       {"\xF8\xF8X", "X", " ", false, 0},
       // Markers count only at the front.
-      {"Hallo \xF8" "CRA\xF8", "Hallo \xF8" "CRA\xF8", " ", false, 0},
+      {"Hallo \xF8"
+       "CRA\xF8",
+       "Hallo \xF8"
+       "CRA\xF8",
+       " ", false, 0},
       {"", "", " ", false, 0},
   };
   // Names from an X-FIDO-FLAGS value end without a blank; a marker name

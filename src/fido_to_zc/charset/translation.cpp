@@ -8,8 +8,7 @@
 namespace quenlix {
 
 bool IsIbmLikeCharset(std::string_view charset) {
-  return charset.find("IBMPC") != std::string_view::npos ||
-         charset.find("ASCII") != std::string_view::npos ||
+  return charset.find("IBMPC") != std::string_view::npos || charset.find("ASCII") != std::string_view::npos ||
          charset.find("PC-8") != std::string_view::npos;
 }
 
@@ -23,8 +22,7 @@ const XlatTable* FindXlatTable(const XlatTables& tables, std::string_view charse
   return nullptr;
 }
 
-const XlatTable* ChooseXlatTable(const XlatTables& tables, std::string_view charset,
-                                 TranslationPass pass) {
+const XlatTable* ChooseXlatTable(const XlatTables& tables, std::string_view charset, TranslationPass pass) {
   bool ibmLike = IsIbmLikeCharset(charset);
   if (pass == TranslationPass::First && (charset.empty() || ibmLike)) return nullptr;
   if (pass == TranslationPass::Gateway && ibmLike) {

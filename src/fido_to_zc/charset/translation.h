@@ -41,8 +41,7 @@ const XlatTable* FindXlatTable(const XlatTables& tables, std::string_view charse
 // The table a pass translates with, or null when it does not translate:
 // the first pass skips an empty or PC-like set; the gateway pass takes
 // table 1 for a PC-like set (gateways declare the PC set for Latin-1 text).
-const XlatTable* ChooseXlatTable(const XlatTables& tables, std::string_view charset,
-                                 TranslationPass pass);
+const XlatTable* ChooseXlatTable(const XlatTables& tables, std::string_view charset, TranslationPass pass);
 
 // Replaces every byte 0x80-0xFF of the n bytes by the table's byte for it;
 // bytes below 0x80 stay. Never changes a length.
