@@ -220,9 +220,13 @@ void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLi
 }
 
 void FindMsgIdAddress(MessageFields& fields) {
-  std::string_view id = fields.msgId.view();
-  std::string_view address = id.substr(0, id.find_first_of(" @"));
-  if (!Contains(address, ":") || !Contains(address, "/")) {
+  // The address ends at the first blank or "@"; a loop, as find_first_of
+  // asks memchr once for every byte.
+  const std::string_view id = fields.msgId.view();
+  std::size_t end = 0;
+  while (end < id.size() && id[end] != ' ' && id[end] != '@') ++end;
+  std::string_view address = id.substr(0, end);
+  if (address.find(':') == std::string_view::npos || address.find('/') == std::string_view::npos) {
     fields.msgIdAddress.clear();
     return;
   }

@@ -3,7 +3,8 @@
 // One packed message is converted in steps (ConvertFidoMessage); every step
 // reads what the earlier ones left in MessageFields and writes its own
 // fields. The record
-// lives on the stack of ConvertFidoMessage and is reset for every message.
+// lives on the stack of ConvertFidoMessage and is made anew for every
+// message (its texts keep no bytes: only their lengths are set).
 // MessageLines refers into MessageBuffer: lines are never copied, the
 // splitting step changes the buffer in place (CR to zero byte, zero byte to
 // 0xA7), and later steps may change bytes of a line in place.

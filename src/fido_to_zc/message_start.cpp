@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/little_endian.h"
-#include "base/text_utils.h"
 #include "formats/packed_message.h"
 
 namespace quenlix {
@@ -29,13 +28,24 @@ void RemoveLeadingBlanks(Text<N>& text) {
   if (i > 0) text = text.view().substr(i);
 }
 
+// "zone:net/node", written from its end into one small buffer: every
+// message makes two of them.
 Text<32> AddressText(std::uint16_t zone, std::uint16_t net, std::uint16_t node) {
-  Text<32> text = IntToText(zone);
-  text += ':';
-  text += IntToText(net);
-  text += '/';
-  text += IntToText(node);
-  return text;
+  char buffer[17];  // three words of at most five digits, and the two marks
+  char* const end = buffer + sizeof buffer;
+  char* start = end;
+  const auto digits = [&start](std::uint32_t value) {
+    do {
+      *--start = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+  };
+  digits(node);
+  *--start = '/';
+  digits(net);
+  *--start = ':';
+  digits(zone);
+  return Text<32>(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
 }  // namespace
@@ -81,7 +91,6 @@ void SetNameTexts(MessageFields& fields, std::string_view toUserName, std::strin
 
 void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer, const PackedMessageTexts& texts,
                     std::uint16_t origZone, std::uint16_t destZone) {
-  fields = MessageFields{};
   const std::uint8_t* b = buffer.bytes.data();
   fields.attribute = GetWord(b + message_offset::attribute);
   fields.dateTimeLength = static_cast<std::uint32_t>(texts.dateTime.size());

@@ -33,8 +33,11 @@ PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer, std::ui
 void SetNameTexts(MessageFields& fields, std::string_view toUserName, std::string_view fromUserName,
                   std::string_view subject);
 
-// Resets fields and sets the receiver, sender, names, subject and
-// date from the buffer; origZone and destZone come from the packet header.
+// Sets the receiver, sender, names, subject and date of a freshly made
+// fields from the buffer; origZone and destZone come from the packet
+// header. fields is not reset here: a new MessageFields sets only the
+// lengths and flags, where assigning one anew would copy some 45 texts for
+// every message.
 void SetFirstValues(MessageFields& fields, const MessageBuffer& buffer, const PackedMessageTexts& texts,
                     std::uint16_t origZone, std::uint16_t destZone);
 

@@ -17,8 +17,9 @@ void ReplaceSoftReturns(const Settings& settings, std::uint8_t* text, std::uint3
 }
 
 void ReplaceStoredSoftReturns(const Settings& settings, MessageBuffer& message, const PackedMessageRead& read) {
+  // The read noted whether a 0x8D was stored: most texts need no search.
   const std::uint32_t stored = StoredTextBytes(message, read);
-  if (stored > 0) ReplaceSoftReturns(settings, message.bytes.data() + read.textOffset, stored);
+  if (stored > 0 && read.softReturnStored) ReplaceSoftReturns(settings, message.bytes.data() + read.textOffset, stored);
 }
 
 }  // namespace quenlix

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_scan.h"
 #include "config/settings.h"
 #include "formats/packed_message.h"
 
@@ -17,55 +18,69 @@ constexpr std::string_view kLineEnd = "\r\n";
 // header line, or a whole message, of the sender's making. An LF is dropped
 // (a value wrapped over LF stays in one piece, as the kludge values are
 // read); every other byte below 0x20 but TAB becomes "_", as in the
-// packet's header texts. The body keeps its bytes.
-void WriteHeaderValue(platform::OutputFile& out, std::string_view value) {
+// packet's header texts. The body keeps its bytes. The values are nearly
+// always clean: the scan passes over the bytes from 0x20 up, and TAB, the
+// one byte below that stays, is written with the run it stands in.
+// Writes value by that rule up to its last piece without such a byte, which
+// it returns for the caller to write with the line end behind it.
+std::string_view WriteHeaderValueHead(platform::OutputFile& out, std::string_view value) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(value.data());
   std::size_t start = 0;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(value[i]);
-    if (byte >= 0x20 || byte == '\t') continue;
-    out.write(value.substr(start, i - start));
-    if (byte != '\n') out.put('_');
-    start = i + 1;
+  std::size_t i = 0;
+  while ((i += FindByteBelow(bytes + i, value.size() - i, 0x20)) < value.size()) {
+    const std::uint8_t byte = bytes[i];
+    if (byte != '\t') {
+      out.write(value.substr(start, i - start));
+      if (byte != '\n') out.put('_');
+      start = i + 1;
+    }
+    ++i;
   }
-  out.write(value.substr(start));
+  return value.substr(start);
 }
 
 void HeaderLine(platform::OutputFile& out, std::string_view nameAndBlank, std::string_view value) {
   out.write(nameAndBlank);
-  WriteHeaderValue(out, value);
-  out.write(kLineEnd);
+  out.writeLine(WriteHeaderValueHead(out, value));
 }
 
-void FixedLine(platform::OutputFile& out, std::string_view line) {
-  out.write(line);
-  out.write(kLineEnd);
-}
+void FixedLine(platform::OutputFile& out, std::string_view line) { out.writeLine(line); }
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 bool IsKludgeLine(std::string_view line) { return !line.empty() && line[0] == kKludgeMark; }
+
+// One kept line of the body with its CR LF; hosts that hide 0x01 lines
+// show kludges written as "@" lines. withLineEnd is false only for the last
+// line of a long text's head that its middle goes on.
+void WriteBodyLine(platform::OutputFile& out, std::string_view line, bool transformKludge, bool withLineEnd) {
+  if (transformKludge && IsKludgeLine(line)) {
+    out.put('@');
+    line.remove_prefix(1);
+  }
+  if (withLineEnd) {
+    out.writeLine(line);
+  } else {
+    out.write(line);
+  }
+}
 
 // The lines kept in the body; a long text's middle goes in behind its
 // head's last line (which it ends, when the head holds only the start of
 // line 1). firstLineKept: line 1 is in the body.
 void WriteBody(const Settings& settings, InputBlock& input, platform::OutputFile& out, const MessageFields& fields,
                const MessageLines& lines, const LongText* longText, bool firstLineKept) {
-  if (longText != nullptr && longText->headLines == 0) {
-    WriteLongTextMiddle(input, out, *longText, settings, fields.lineTables, firstLineKept);
-  }
+  // The line the middle goes in behind (0: before line 1), or none.
+  constexpr std::uint32_t kNoMiddle = 0xFFFFFFFF;
+  const std::uint32_t middleBehind = longText != nullptr ? longText->headLines : kNoMiddle;
+  if (middleBehind == 0) WriteLongTextMiddle(input, out, *longText, settings, fields.lineTables, firstLineKept);
   for (std::uint32_t k = 1; k <= lines.count; ++k) {
-    const bool middleBehind = longText != nullptr && k == longText->headLines;
-    if (lines.keepInBody[k]) {
-      std::string_view line = lines.line(k);
-      if (settings.transformKludge && IsKludgeLine(line)) {
-        // Hosts that hide 0x01 lines show kludges written as "@" lines.
-        out.put('@');
-        line.remove_prefix(1);
-      }
-      out.write(line);
-      if (!(middleBehind && longText->headEndsInLine)) out.write(kLineEnd);
+    if (k != middleBehind) {
+      if (lines.keepInBody[k]) WriteBodyLine(out, lines.line(k), settings.transformKludge, true);
+      continue;
     }
-    if (middleBehind) WriteLongTextMiddle(input, out, *longText, settings, fields.lineTables, firstLineKept);
+    if (lines.keepInBody[k]) WriteBodyLine(out, lines.line(k), settings.transformKludge, !longText->headEndsInLine);
+    WriteLongTextMiddle(input, out, *longText, settings, fields.lineTables, firstLineKept);
   }
 }
 
@@ -79,8 +94,7 @@ void WriteListHeaderLines(platform::OutputFile& zconnect, std::string_view name,
     if (!item.empty()) {
       zconnect.write(name);
       zconnect.write(": ");
-      WriteHeaderValue(zconnect, item);
-      zconnect.write(kLineEnd);
+      zconnect.writeLine(WriteHeaderValueHead(zconnect, item));
     }
     if (next == std::string_view::npos) break;
     list.remove_prefix(next);

@@ -1,5 +1,9 @@
 #include "formats/input_reader.h"
 
+#include <cstring>
+
+#include "base/byte_scan.h"
+
 namespace quenlix {
 
 void StartInput(InputBlock& input, platform::File& file) {
@@ -24,29 +28,38 @@ void ReadNextBlock(InputBlock& input, std::uint32_t& position) {
   input.refilled = true;
 }
 
+namespace {
+
+// Bytes 1 to 31 of a stored header text become "_"; the zero byte that ends
+// it stays. The scan stops only at bytes below 0x20.
+void MarkControlBytes(std::uint8_t* bytes, std::uint32_t n) {
+  std::uint32_t i = 0;
+  while ((i += static_cast<std::uint32_t>(FindByteBelow(bytes + i, n - i, 0x20))) < n) {
+    if (bytes[i] != 0) bytes[i] = '_';
+    ++i;
+  }
+}
+
+}  // namespace
+
 bool CopyInputCString(InputBlock& input, MessageBuffer& message) {
-  // Block by block, with the indexes in locals: AdvanceInput does nothing
-  // before the end of a block.
+  // A block at a time: the zero byte is found with memchr, what fits is
+  // copied in one piece and its control bytes marked in the copy.
   while (input.position < input.count) {
-    const std::uint8_t* block = input.buffer.data();
-    const std::uint32_t count = input.count;
-    std::uint32_t position = input.position;
-    std::uint32_t write = message.writeIndex;
-    bool ended = false;
-    while (position < count) {
-      const std::uint8_t byte = block[position++];
-      if (write < kInputBlockSize) {
-        message.bytes[write++] = (byte >= 1 && byte <= 31) ? std::uint8_t{'_'} : byte;
-      }
-      if (byte == 0) {
-        ended = true;
-        break;
-      }
-    }
-    input.position = position;
-    message.writeIndex = write;
+    const std::uint8_t* from = input.buffer.data() + input.position;
+    const std::uint32_t available = input.count - input.position;
+    const void* zero = std::memchr(from, 0, available);
+    const std::uint32_t n =
+        zero != nullptr ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(zero) - from) + 1 : available;
+    const std::uint32_t write = message.writeIndex;
+    const std::uint32_t room = write < kInputBlockSize ? kInputBlockSize - write : 0;
+    const std::uint32_t take = n < room ? n : room;
+    std::memcpy(message.bytes.data() + write, from, take);
+    MarkControlBytes(message.bytes.data() + write, take);
+    message.writeIndex = write + take;
+    input.position += n;
     AdvanceInput(input, input.position);
-    if (ended) return true;
+    if (zero != nullptr) return true;
   }
   return false;
 }

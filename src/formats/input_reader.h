@@ -27,9 +27,9 @@ inline void AdvanceInput(InputBlock& input, std::uint32_t& position) {
 }
 
 // Copies one zero-terminated text from input (at position) to message (at
-// its write index): bytes 1 to 31 become "_", every other byte stays; both
-// indexes step once per byte, AdvanceInput after each. Ends after the zero
-// byte or when position reaches count. A header text that would run the
+// its write index): bytes 1 to 31 become "_", every other byte stays; the
+// next block is read when the text runs on past this one. Ends after the
+// zero byte or when position reaches count. A header text that would run the
 // write index past kInputBlockSize is read on but no longer stored, so no
 // packet, however broken, writes beyond the buffer. Returns true when the
 // zero byte was reached.

@@ -7,11 +7,48 @@ namespace quenlix {
 
 namespace {
 
-// The index of the first byte below 32 at or after i, or n. Every byte the
-// split looks at (CR, LF, zero, the control bytes) is below 32; the plain
-// text between them is passed over by the shared scan.
-std::uint32_t SkipPlainBytes(const std::uint8_t* p, std::uint32_t i, std::uint32_t n) {
-  return i + static_cast<std::uint32_t>(FindByteBelow(p + i, n - i, 0x20));
+// What the walk knows of the zero bytes: whether one was seen, whether a
+// text byte followed one, and where the run of zero bytes that the walk
+// stands in began (for the padding behind the last line).
+struct ZeroBytes {
+  bool seen = false;
+  bool inside = false;
+  bool inRun = false;
+  std::uint32_t runStart = 0;
+
+  void zero(std::uint32_t i) {
+    seen = true;
+    if (!inRun) {
+      inRun = true;
+      runStart = i;
+    }
+  }
+  void textByte() {
+    if (seen) inside = true;
+    inRun = false;
+  }
+};
+
+// The rest of a line from p[i]: every byte below 32 but the CR that ends it
+// stays in the line (a zero byte as 0xA7). Plain text between them is
+// passed over by the shared scan. Returns the index of the CR, or n when
+// the text ends inside the line.
+std::uint32_t WalkLine(std::uint8_t* p, std::uint32_t i, std::uint32_t n, ZeroBytes& zeros, bool& controlSeen) {
+  for (;;) {
+    const std::uint32_t below = i + static_cast<std::uint32_t>(FindByteBelow(p + i, n - i, 0x20));
+    if (below != i) zeros.textByte();
+    if (below == n) return n;
+    const std::uint8_t b = p[below];
+    if (b == kCr) return below;
+    if (b == 0) {
+      p[below] = kZeroStandIn;
+      zeros.zero(below);
+    } else {
+      zeros.textByte();
+      if (IsControlByte(b)) controlSeen = true;
+    }
+    i = below + 1;
+  }
 }
 
 }  // namespace
@@ -28,63 +65,56 @@ TextSplit SplitTextLines(MessageLines& lines, std::uint32_t textOffset, std::uin
   const bool firstIsCR = p[0] == kCr;
 
   std::uint32_t k = 1;
-  // A text that begins with zero bytes skips them like zero bytes at any
-  // other line start, so line 1 begins at the first real byte.
-  bool atLineStart = firstIsCR || p[0] == 0;
-  if (!atLineStart) lines.start[1] = base;
-  bool zeroSeen = false;
-  bool zeroInside = false;
+  ZeroBytes zeros;
   bool controlSeen = false;
-  bool inZeroRun = false;
-  std::uint32_t zeroRunStart = 0;
-
-  for (std::uint32_t i = 0; i < textBytes; ++i) {
-    if (!atLineStart) {
-      // Inside a line, plain bytes only end a zero run: none of them
-      // touches the line table.
-      const std::uint32_t plainEnd = SkipPlainBytes(p, i, textBytes);
-      if (plainEnd != i) {
-        if (zeroSeen) zeroInside = true;
-        inZeroRun = false;
-        i = plainEnd;
-        if (i == textBytes) break;
+  std::uint32_t i = 0;
+  // Line 1 begins at the first byte, LF or not, unless that is a CR or a
+  // zero byte: a text that begins with zero bytes skips them like zero
+  // bytes at any other line start, so line 1 begins at the first real byte.
+  bool atLineStart = firstIsCR || p[0] == 0;
+  while (i < textBytes) {
+    if (atLineStart) {
+      const std::uint8_t b = p[i];
+      if (b == 0) {
+        // Zero bytes and LF at a line start are passed over.
+        p[i] = kZeroStandIn;
+        zeros.zero(i++);
+        continue;
       }
-    }
-    const std::uint8_t b = p[i];
-    if (b == 0) {
-      p[i] = kZeroStandIn;
-      zeroSeen = true;
-      if (!inZeroRun) {
-        inZeroRun = true;
-        zeroRunStart = i;
+      zeros.textByte();
+      if (b == kLf) {
+        ++i;
+        continue;
+      }
+      lines.start[k] = base + i;
+      if (b == kCr) {
+        // An empty line.
+        p[i++] = 0;
+        lines.length[k++] = 0;
+        continue;
       }
     } else {
-      if (zeroSeen) zeroInside = true;
-      inZeroRun = false;
-      if (IsControlByte(b)) controlSeen = true;
-    }
-    if (b == kCr && !atLineStart) {
-      p[i] = 0;
-      lines.length[k] = base + i - lines.start[k];
-      atLineStart = true;
-      ++k;
-    } else if (atLineStart && b != 0 && b != kLf) {
       lines.start[k] = base + i;
-      atLineStart = false;
-      if (b == kCr) {
-        p[i] = 0;
-        lines.length[k] = 0;
-        ++k;
-        atLineStart = true;
-      }
     }
+    const std::uint32_t end = WalkLine(p, i, textBytes, zeros, controlSeen);
+    if (end == textBytes) {
+      atLineStart = false;
+      break;
+    }
+    // The CR that ends the line becomes its zero byte.
+    p[end] = 0;
+    lines.length[k] = base + end - lines.start[k];
+    ++k;
+    atLineStart = true;
+    zeros.textByte();
+    i = end + 1;
   }
   // A last line without its CR still counts: tossers that forget the final
   // CR are common, and its text must reach the body. The zero bytes that pad
   // the end of a text are not part of it.
   if (!atLineStart) {
     std::uint32_t end = textBytes;
-    if (inZeroRun && base + zeroRunStart >= lines.start[k]) end = zeroRunStart;
+    if (zeros.inRun && base + zeros.runStart >= lines.start[k]) end = zeros.runStart;
     lines.length[k] = base + end - lines.start[k];
     p[end] = 0;
     ++k;
@@ -92,7 +122,7 @@ TextSplit SplitTextLines(MessageLines& lines, std::uint32_t textOffset, std::uin
   lines.start[k] = 0;  // end marker
   lines.length[k] = 0;
   lines.count = k - 1;
-  return TextSplit{firstIsCR ? 2u : 1u, zeroInside, controlSeen};
+  return TextSplit{firstIsCR ? 2u : 1u, zeros.inside, controlSeen};
 }
 
 }  // namespace quenlix

@@ -1,7 +1,10 @@
 #include "formats/packed_message_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "base/byte_constants.h"
+#include "base/byte_scan.h"
 #include "base/little_endian.h"
 #include "formats/input_reader.h"
 #include "formats/packed_message.h"
@@ -19,25 +22,58 @@ std::uint32_t TwoBytesBefore(const std::uint8_t* block, std::uint32_t from, std:
   return recent & 0xFFFF;
 }
 
+// What the scan of one text found.
+struct TextScan {
+  std::int64_t scanned = 0;       // bytes read, the zero byte and type word included
+  std::uint32_t recent = 0;       // the last three bytes read, the most recent in the low byte
+  bool endedByTypeWord = false;   // false: the packet ended first
+  bool overflowed = false;        // the text did not fit into the message buffer
+  bool softReturnStored = false;  // a byte 0x8D is among the bytes stored
+
+  // The type word of the next message, the last two bytes read.
+  std::uint16_t nextType() const { return static_cast<std::uint16_t>(((recent >> 8) & 0xFF) | ((recent & 0xFF) << 8)); }
+};
+
+// The index of the next zero byte in block[at, count), or count when there
+// is none. While the text fits into the message buffer, the bytes up to it
+// (the zero byte with them) are stored behind its write index on the way,
+// and a 0x8D among them noted; the rest is only looked through.
+std::uint32_t NextZeroByte(const std::uint8_t* block, std::uint32_t at, std::uint32_t count, MessageBuffer& message,
+                           TextScan& scan) {
+  if (!scan.overflowed) {
+    const std::uint32_t write = message.writeIndex;
+    const std::uint32_t room = kInputBlockSize - write;
+    const std::uint32_t limit = count - at < room ? count - at : room;
+    const ZeroByteCopy copy = CopyToZeroByte(message.bytes.data() + write, block + at, limit, kSoftReturn);
+    message.writeIndex = write + static_cast<std::uint32_t>(copy.copied);
+    if (copy.markSeen) scan.softReturnStored = true;
+    if (message.writeIndex >= kInputBlockSize) scan.overflowed = true;
+    if (copy.zeroFound) return at + static_cast<std::uint32_t>(copy.copied) - 1;
+    at += static_cast<std::uint32_t>(copy.copied);
+  }
+  const void* found = std::memchr(block + at, 0, count - at);
+  return found != nullptr ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(found) - block) : count;
+}
+
 // The end of a text in block[from, count): the index behind the first zero
 // byte that is the last byte of the text's zero byte and the next message's
 // type word 2, 0, or 0 when the block holds no such end. The two bytes
 // before from are the low bytes of recent (the last three bytes of the text
 // read so far); scanned counts the text's bytes before from.
+// The bytes looked through are stored as NextZeroByte stores them.
 //
 // The zero byte of the text must be seen too: the bytes 2, 0 alone also
 // stand at the end of a text whose last byte is 2, and taking them for the
 // type word would cut that text and read the next message two bytes off.
 // As the bytes 0, 2, 0 end in a zero byte, only zero bytes are candidates.
-std::uint32_t FindTextEnd(const std::uint8_t* block, std::uint32_t from, std::uint32_t count, std::uint32_t recent,
-                          std::int64_t scanned) {
+std::uint32_t FindTextEnd(const std::uint8_t* block, std::uint32_t from, std::uint32_t count, MessageBuffer& message,
+                          TextScan& scan) {
   std::uint32_t search = from;
   while (search < count) {
-    const void* found = std::memchr(block + search, 0, count - search);
-    if (found == nullptr) return 0;
-    const auto at = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(found) - block);
-    const bool threeBytesSeen = scanned + (at + 1 - from) >= 3;
-    if (threeBytesSeen && TwoBytesBefore(block, from, at, recent) == 0x0002) return at + 1;
+    const std::uint32_t at = NextZeroByte(block, search, count, message, scan);
+    if (at == count) return 0;
+    const bool threeBytesSeen = scan.scanned + (at + 1 - from) >= 3;
+    if (threeBytesSeen && TwoBytesBefore(block, from, at, scan.recent) == 0x0002) return at + 1;
     search = at + 1;
   }
   return 0;
@@ -76,45 +112,20 @@ void NoteTextStart(InputBlock& input, std::uint64_t& blockOffset) {
   input.textStart = input.position;
 }
 
-// What the scan of one text found.
-struct TextScan {
-  std::int64_t scanned = 0;      // bytes read, the zero byte and type word included
-  std::uint32_t recent = 0;      // the last three bytes read, the most recent in the low byte
-  bool endedByTypeWord = false;  // false: the packet ended first
-  bool overflowed = false;       // the text did not fit into the message buffer
-
-  // The type word of the next message, the last two bytes read.
-  std::uint16_t nextType() const { return static_cast<std::uint16_t>(((recent >> 8) & 0xFF) | ((recent & 0xFF) << 8)); }
-};
-
-// Stores what fits of the n bytes behind the message's write index; the
-// rest is only counted by the scan.
-void StoreTextPart(MessageBuffer& message, const std::uint8_t* bytes, std::uint32_t n, bool& overflowed) {
-  std::uint32_t write = message.writeIndex;
-  const std::uint32_t room = kInputBlockSize - write;
-  const std::uint32_t take = n < room ? n : room;
-  std::uint8_t* target = message.bytes.data() + write;
-  std::memcpy(target, bytes, take);
-  write += take;
-  if (write >= kInputBlockSize) overflowed = true;
-  message.writeIndex = write;
-}
-
 // Reads the text up to and with the next type word, or to the end of the
 // packet. Block by block: AdvanceInput is only due when a block is used up;
 // within a block the end is looked for at the zero bytes only, and the
-// bytes before it are copied in one piece.
+// bytes before each are copied as they are looked through.
 TextScan ScanText(InputBlock& input, MessageBuffer& message) {
   TextScan scan;
   scan.overflowed = message.writeIndex >= kInputBlockSize;
   while (input.position < input.count && !scan.endedByTypeWord) {
     const std::uint8_t* block = input.buffer.data();
     const std::uint32_t from = input.position;
-    const std::uint32_t end = FindTextEnd(block, from, input.count, scan.recent, scan.scanned);
+    const std::uint32_t end = FindTextEnd(block, from, input.count, message, scan);
     scan.endedByTypeWord = end != 0;
     const std::uint32_t stop = scan.endedByTypeWord ? end : input.count;
     const std::uint32_t n = stop - from;
-    if (!scan.overflowed) StoreTextPart(message, block + from, n, scan.overflowed);
     for (std::uint32_t i = n > 3 ? stop - 3 : from; i < stop; ++i) {
       scan.recent = ((scan.recent << 8) | block[i]) & 0xFFFFFF;
     }
@@ -188,10 +199,15 @@ void EndStoredText(MessageBuffer& message, std::uint32_t textOffset, std::int32_
 
 void StartPackedMessages(PackedMessageWalk& walk, InputBlock& input, MessageBuffer& message) {
   walk = PackedMessageWalk{};
-  input.buffer.fill(0);
   message.writeIndex = 0;
   input.position = kInputBlockSize;
   AdvanceInput(input, input.position);  // the first block, from offset 58
+  // A fixed part is taken without looking at count (ReadFixedPart): behind
+  // the end of a packet it reads zeros, not bytes of the packet before.
+  // Only the bytes it can reach behind count are cleared, not the block:
+  // a run over many small packets would clear 64 KB for each of them.
+  const std::size_t cleared = std::min<std::size_t>(kPackedMessageFixedSize, input.buffer.size() - input.count);
+  std::memset(input.buffer.data() + input.count, 0, cleared);
 }
 
 bool ReadPackedMessage(PackedMessageWalk& walk, InputBlock& input, MessageBuffer& message, PackedMessageRead& read) {
@@ -233,6 +249,7 @@ bool ReadPackedMessage(PackedMessageWalk& walk, InputBlock& input, MessageBuffer
   read.textOffset = textOffset;
   read.textLength = textLength;
   read.overflowed = scan.overflowed;
+  read.softReturnStored = scan.softReturnStored;
   read.headerComplete = headerComplete;
   read.endedByTypeWord = scan.endedByTypeWord;
   read.trailingZeros = scan.endedByTypeWord || !headerComplete ? 0 : static_cast<std::uint8_t>(terminator);

@@ -39,9 +39,10 @@ struct PackedMessageRead {
   // what the buffer holds; negative when the file ended inside the header
   // texts.
   std::int32_t textLength = 0;
-  bool overflowed = false;       // the text did not fit into the buffer
-  bool headerComplete = false;   // all four header texts ended in their zero byte
-  bool endedByTypeWord = false;  // the next message's type word 2 follows the text
+  bool overflowed = false;        // the text did not fit into the buffer
+  bool softReturnStored = false;  // a byte 0x8D is among the text bytes stored
+  bool headerComplete = false;    // all four header texts ended in their zero byte
+  bool endedByTypeWord = false;   // the next message's type word 2 follows the text
   // When the text ran to the end of the file: how many zero bytes stand
   // behind its last byte, at most 3 (its zero byte and the end marker);
   // 3 is a packet that ends as it should.
@@ -56,7 +57,8 @@ struct PackedMessageRead {
 inline constexpr std::int64_t kLongestText = std::numeric_limits<std::int32_t>::max();
 
 // Starts the walk over the file of input, whose position stands just behind
-// the packet header: the block is filled with zeros and the first block read.
+// the packet header: the first block is read, and the bytes a fixed part
+// may take behind its end are zeros.
 void StartPackedMessages(PackedMessageWalk& walk, InputBlock& input, MessageBuffer& message);
 
 // Reads the next message into message (layout of MessageBuffer) and

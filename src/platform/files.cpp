@@ -269,6 +269,37 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return MatchPart(pattern.substr(0, patternDot), nameBase) && MatchPart(pattern.substr(patternDot + 1), nameExt);
 }
 
+namespace {
+
+// Whether the entry is a plain file, once a link is followed: the stat of
+// a found name, which fails for a dangling link (no file) and otherwise
+// says nothing of what the entry is.
+void StatEntry(const std::string& path, DirEntry& listed) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    listed.isRegularFile = S_ISREG(st.st_mode);
+  } else if (errno != ENOENT && errno != ELOOP) {
+    listed.statusError = DosErrorFromErrno(errno, false);
+  }
+}
+
+// What kind of entry was found. The directory itself tells it on most file
+// systems: only a link, or an entry of a kind it does not tell, is looked
+// at with a stat. A run over many packets then asks for each of them only
+// once, when it opens it (File::openRead).
+void DescribeEntry(const std::string& prefix, const dirent& entry, DirEntry& listed) {
+#if defined(_DIRENT_HAVE_D_TYPE)
+  if (entry.d_type == DT_REG) {
+    listed.isRegularFile = true;
+    return;
+  }
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return;
+#endif
+  StatEntry(prefix + entry.d_name, listed);
+}
+
+}  // namespace
+
 int FindMatchingFiles(std::string_view directory, std::string_view pattern, std::vector<DirEntry>& found) {
   found.clear();
   std::string prefix = NormalizeSeparators(directory);
@@ -291,18 +322,11 @@ int FindMatchingFiles(std::string_view directory, std::string_view pattern, std:
     std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
     if (!WildcardMatch(pattern, name)) continue;
-    std::string full = prefix + std::string(name);
-    struct stat st {};
     // Directories, devices, sockets and dangling links are found like a
     // DOS search with all attributes finds them; they are no packets, and
-    // the caller skips them. A stat that fails otherwise says nothing of
-    // what the entry is.
+    // the caller skips them.
     DirEntry listed{std::string(name), false, 0};
-    if (stat(full.c_str(), &st) == 0) {
-      listed.isRegularFile = S_ISREG(st.st_mode);
-    } else if (errno != ENOENT && errno != ELOOP) {
-      listed.statusError = DosErrorFromErrno(errno, false);
-    }
+    DescribeEntry(prefix, *entry, listed);
     found.push_back(std::move(listed));
   }
   closedir(dir);

@@ -237,6 +237,21 @@ class OutputFile {
     }
     writeThrough(bytes, size);
   }
+  // bytes and a CR LF behind them, for the line of a text: one check of
+  // the room for both.
+  void writeLine(std::string_view bytes) {
+    const std::size_t size = bytes.size();
+    if (error_ == 0 && size + 2 <= buffer_.size() - used_ && file_.isOpen()) {
+      char* to = buffer_.data() + used_;
+      if (size != 0) std::memcpy(to, bytes.data(), size);
+      to[size] = '\r';
+      to[size + 1] = '\n';
+      used_ += size + 2;
+      return;
+    }
+    write(bytes);
+    write("\r\n", 2);
+  }
   void put(char c) {
     if (error_ == 0 && used_ < buffer_.size() && file_.isOpen()) {
       buffer_[used_++] = c;

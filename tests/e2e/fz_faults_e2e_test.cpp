@@ -96,8 +96,12 @@ class FzSearchFaults : public ::testing::Test {
 
 // An entry whose stat fails may be a packet: it is named with its error,
 // which ends the run, and the others are converted. A link that points
-// nowhere is no packet and is still passed over.
+// nowhere is no packet and is still passed over. The search looks at a
+// link with a stat (a plain file the directory names as one), so B.PKT is
+// made a link to its packet.
 TEST_F(FzSearchFaults, EntryThatCannotBeLookedAtIsAnError) {
+  std::filesystem::rename(env.path("work/in/B.PKT"), env.path("work/B.SRC"));
+  std::filesystem::create_symlink(env.path("work/B.SRC"), env.path("work/in/B.PKT"));
   std::filesystem::create_symlink(env.path("work/missing"), env.path("work/in/D.PKT"));
   RunResult result = Fz({{"QUENLIX_FAULT_STAT", "B.PKT"}});
   EXPECT_EQ(result.status, 100);

@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -150,6 +151,44 @@ TEST(ByteScan, ByteBelowTheLimitAtEveryPlaceOfEveryLengthUpTo64) {
   }
 }
 
+// The copy up to the zero byte: what it copies and notes is worked out from
+// where the zero byte and the mark stand; the bytes of the target behind
+// the copy stay as they were.
+TEST(ByteScan, CopyToZeroByteWithTheZeroAndTheMarkAtEveryPlace) {
+  EdgeBuffer edge;
+  constexpr std::size_t kNone = 1000;
+  constexpr std::uint8_t kMark = 0x8D;
+  constexpr std::uint8_t kUntouched = 0x55;
+  std::vector<std::uint8_t> target(80);
+  for (std::uint8_t filler : {std::uint8_t{'a'}, std::uint8_t{0x8C}, std::uint8_t{0x8E}, std::uint8_t{0xFF}}) {
+    for (std::size_t length = 0; length <= 64; ++length) {
+      std::vector<std::size_t> places{kNone};
+      for (std::size_t at = 0; at < length; ++at) places.push_back(at);
+      for (std::size_t zeroAt : places) {
+        for (std::size_t markAt : places) {
+          SCOPED_TRACE(testing::Message() << "filler " << int(filler) << ", length " << length << ", zero at " << zeroAt
+                                          << ", mark at " << markAt);
+          std::uint8_t* bytes = edge.fill(length, filler);
+          if (markAt != kNone) bytes[markAt] = kMark;
+          if (zeroAt != kNone) bytes[zeroAt] = 0;
+          const std::size_t copied = zeroAt == kNone ? length : zeroAt + 1;
+          const bool markSeen = markAt != kNone && markAt != zeroAt && markAt < copied;
+          for (bool plain : {false, true}) {
+            std::fill(target.begin(), target.end(), kUntouched);
+            const ZeroByteCopy copy = plain ? CopyToZeroBytePlain(target.data(), bytes, length, kMark)
+                                            : CopyToZeroByte(target.data(), bytes, length, kMark);
+            ASSERT_EQ(copy.copied, copied) << "plain " << plain;
+            ASSERT_EQ(copy.zeroFound, zeroAt != kNone) << "plain " << plain;
+            ASSERT_EQ(copy.markSeen, markSeen) << "plain " << plain;
+            ASSERT_EQ(std::memcmp(target.data(), bytes, copied), 0) << "plain " << plain;
+            for (std::size_t i = copied; i < target.size(); ++i) ASSERT_EQ(target[i], kUntouched) << i;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Random buffers of mostly plain text with the values that matter mixed in,
 // at random alignments and lengths that cross several vector blocks.
 TEST(ByteScan, RandomBuffersGiveWhatThePlainFormGives) {
@@ -177,6 +216,16 @@ TEST(ByteScan, RandomBuffersGiveWhatThePlainFormGives) {
     for (std::uint8_t limit : {std::uint8_t{0x20}, std::uint8_t{0x80}, std::uint8_t{0xFD}}) {
       ASSERT_EQ(FindByteBelow(bytes, length, limit), FindByteBelowPlain(bytes, length, limit))
           << "limit " << int(limit) << ", round " << round;
+    }
+    for (std::uint8_t mark : {std::uint8_t{13}, std::uint8_t{0xFC}}) {
+      std::vector<std::uint8_t> fast(512, 0x55);
+      std::vector<std::uint8_t> plain(512, 0x55);
+      const ZeroByteCopy a = CopyToZeroByte(fast.data(), bytes, length, mark);
+      const ZeroByteCopy b = CopyToZeroBytePlain(plain.data(), bytes, length, mark);
+      ASSERT_EQ(a.copied, b.copied) << "mark " << int(mark) << ", round " << round;
+      ASSERT_EQ(a.zeroFound, b.zeroFound) << "round " << round;
+      ASSERT_EQ(a.markSeen, b.markSeen) << "round " << round;
+      ASSERT_EQ(fast, plain) << "round " << round;
     }
   }
 }

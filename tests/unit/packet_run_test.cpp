@@ -300,6 +300,24 @@ TEST_F(PacketRun, EmptyPacketsAndOtherMessageTypes) {
   EXPECT_TRUE(handed.empty());
 }
 
+// Behind the end of a packet a fixed part reads zeros, whatever the packet
+// before left in the block: a packet of one byte behind its header is a
+// message of type 2 cut in its fixed part, not a break by the type word
+// 0x0302 that stood there before.
+TEST_F(PacketRun, FixedPartCutAtTheEndReadsZerosNotThePacketBefore) {
+  PackedMessageValues other = Mail("Sysop", "Typ 0x0302\r");
+  other.messageType = 0x0302;
+  EXPECT_EQ(Convert(BuildPacket({}, {other})), 0u);
+  EXPECT_TRUE(handed.empty());
+
+  EXPECT_EQ(Convert(BuildPacketHeader({}) + "\x02"), 0u);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].textLength, -3);
+  EXPECT_TRUE(handed[0].cut);
+  ASSERT_GE(handed[0].stored.size(), 14u);
+  EXPECT_EQ(handed[0].stored.substr(0, 14), std::string("\x02") + std::string(13, '\0'));
+}
+
 TEST_F(PacketRun, PacketThatCannotBeReadConvertsNothing) {
   run->log.file = std::make_unique<platform::OutputFile>();
   ASSERT_EQ(run->log.file->create(env.path("work/LOG")), 0);

@@ -157,9 +157,12 @@ TEST(Search, EveryMatchInByteOrderWithItsKind) {
   dir.write("c.zer", "");
   ASSERT_EQ(mkdir((dir.path() + "D.PKT").c_str(), 0755), 0);
   ASSERT_EQ(symlink("/nowhere", (dir.path() + "e.pkt").c_str()), 0);
+  // Links are followed: to a file, to a directory.
+  ASSERT_EQ(symlink((dir.path() + "c.zer").c_str(), (dir.path() + "f.pkt").c_str()), 0);
+  ASSERT_EQ(symlink((dir.path() + "D.PKT").c_str(), (dir.path() + "g.pkt").c_str()), 0);
   std::vector<DirEntry> found;
   ASSERT_EQ(FindMatchingFiles(dir.path(), "*.PKT", found), 0);
-  ASSERT_EQ(found.size(), 4u);
+  ASSERT_EQ(found.size(), 6u);
   EXPECT_EQ(found[0].name, "A.PKT");
   EXPECT_TRUE(found[0].isRegularFile);
   EXPECT_EQ(found[1].name, "D.PKT");
@@ -168,6 +171,11 @@ TEST(Search, EveryMatchInByteOrderWithItsKind) {
   EXPECT_TRUE(found[2].isRegularFile);
   EXPECT_EQ(found[3].name, "e.pkt");  // a dangling link
   EXPECT_FALSE(found[3].isRegularFile);
+  EXPECT_EQ(found[4].name, "f.pkt");
+  EXPECT_TRUE(found[4].isRegularFile);
+  EXPECT_EQ(found[5].name, "g.pkt");
+  EXPECT_FALSE(found[5].isRegularFile);
+  for (const DirEntry& entry : found) EXPECT_EQ(entry.statusError, 0) << entry.name;
 
   EXPECT_EQ(FindMatchingFiles(dir.path(), "*.REQ", found), kErrNoMoreFiles);
   EXPECT_TRUE(found.empty());
