@@ -71,6 +71,24 @@ PackedMessageValues NetmailToSysop() {
   return p;
 }
 
+// The two packed messages of a netmail from the point to Sysop@2:2480/5 and
+// Otto@2:2480/7 with MID 2:2480/5.1 00000001: the second copy's MSGID
+// serial is the first one's stepped once.
+std::string SysopAndOtto(const std::string& text) {
+  PackedMessageValues first = NetmailToSysop();
+  first.text =
+      "\x01"
+      "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" +
+      kTzutc + text + kVia;
+  PackedMessageValues second = NetmailToSysop();
+  second.destNode = 7, second.toUserName = "Otto";
+  second.text =
+      "\x01"
+      "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" +
+      kTzutc + text + kVia;
+  return BuildPackedMessage(first) + BuildPackedMessage(second);
+}
+
 TEST_F(MessageConversion, NetmailFromAPoint) {
   Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo", "EDA: 19971224173000W+1",
             "MID: 2:2480/5.1 0000abcd", "MAILER: CrossPoint v3.11 R", "LEN: 21", ""}) +
@@ -285,19 +303,8 @@ TEST_F(MessageConversion, ALongTextIsCopiedWholeForEveryReceiver) {
                     "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001"},
                    body) +
       Crlf({"EMP: /FIDO/NEXT", "LEN: 0", ""}));
-  PackedMessageValues first = NetmailToSysop();
-  first.text =
-      "\x01"
-      "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" +
-      kTzutc + text + kVia;
-  PackedMessageValues second = NetmailToSysop();
-  second.destNode = 7, second.toUserName = "Otto";
-  second.text =
-      "\x01"
-      "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" +
-      kTzutc + text + kVia;
   std::string messages = Messages();
-  std::string expected = BuildPackedMessage(first) + BuildPackedMessage(second);
+  std::string expected = SysopAndOtto(text);
   ASSERT_GE(messages.size(), expected.size());
   EXPECT_TRUE(messages.compare(0, expected.size(), expected) == 0);
   EXPECT_NE(messages.find("AREA:/FIDO/NEXT\r", expected.size()), std::string::npos);
@@ -378,18 +385,7 @@ TEST_F(MessageConversion, OldKludgesOfALongTextAreTextWhereverChunksAndBlocksFal
   Run(ZConnectMail({"EMP: Sysop@2:2480/5", "EMP: Otto@2:2480/7", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo",
                     "EDA: 19971224173000W+1", "MID: 2:2480/5.1 00000001"},
                    body));
-  PackedMessageValues first = NetmailToSysop();
-  first.text =
-      "\x01"
-      "FMPT 1\r\x01MSGID: 2:2480/5.1 00000001\r" +
-      kTzutc + text + kVia;
-  PackedMessageValues second = NetmailToSysop();
-  second.destNode = 7, second.toUserName = "Otto";
-  second.text =
-      "\x01"
-      "FMPT 1\r\x01MSGID: 2:2480/5.1 c0000001\r" +
-      kTzutc + text + kVia;
-  EXPECT_TRUE(Messages() == BuildPackedMessage(first) + BuildPackedMessage(second) + kEndMarker);
+  EXPECT_TRUE(Messages() == SysopAndOtto(text) + kEndMarker);
 }
 
 TEST_F(MessageConversion, OriginLineOfNetmailGoesAndHeadersWithoutLenHaveNoText) {
