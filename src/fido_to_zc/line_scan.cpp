@@ -203,15 +203,18 @@ void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLi
       fields.fromText = GatewaySender(line);
     }
 
-    if (IsKludgeLine(line)) {
+    // Each kind of line is told by its first byte before its text is
+    // compared: most lines are plain text and need no comparison at all.
+    const char first = line.empty() ? '\0' : line[0];
+    if (first == kKludgeMark) {
       ScanKludgeLine(rules, fields, line, k, readVia, decision);
     } else {
       NoteTextLine(fields, line, k, inHeaderBlock);
     }
-    NoteOriginLine(fields, lines, line, k);
-    NoteDashLine(fields, line);
+    if (first == ' ') NoteOriginLine(fields, lines, line, k);
+    if (first == '-') NoteDashLine(fields, line);
     if (inHeaderBlock && rules.kludgesOut) decision.keep = false;
-    NoteSeenByLine(rules, fields, line, k, decision);
+    if (first == 'S') NoteSeenByLine(rules, fields, line, k, decision);
 
     const bool inBody = decision.keep || decision.force;
     lines.keepInBody[k] = inBody;

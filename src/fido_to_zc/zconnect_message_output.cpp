@@ -1,5 +1,6 @@
 #include "fido_to_zc/zconnect_message_output.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,33 @@ void WriteBodyLine(platform::OutputFile& out, std::string_view line, bool transf
   }
 }
 
+// The kept lines from line 1 on, each with its CR LF, straight into the
+// output buffer while they fit into the room taken there for the body's
+// bytes (the body's length, as summed for LEN): the bytes of
+// WriteBodyLine without a check of the file for every line. Returns the
+// first line not written.
+std::uint32_t FillBodyLines(platform::OutputFile& out, std::size_t bodyBytes, const MessageLines& lines,
+                            bool transformKludge) {
+  char* const room = out.room(bodyBytes);
+  if (room == nullptr) return 1;
+  char* to = room;
+  std::size_t left = bodyBytes;
+  std::uint32_t k = 1;
+  for (; k <= lines.count; ++k) {
+    if (!lines.keepInBody[k]) continue;
+    const std::string_view line = lines.line(k);
+    if (line.size() + 2 > left) break;  // a length summed otherwise: the rest goes line by line
+    if (!line.empty()) std::memcpy(to, line.data(), line.size());
+    if (transformKludge && IsKludgeLine(line)) to[0] = '@';
+    to[line.size()] = '\r';
+    to[line.size() + 1] = '\n';
+    to += line.size() + 2;
+    left -= line.size() + 2;
+  }
+  out.commit(static_cast<std::size_t>(to - room));
+  return k;
+}
+
 // The lines kept in the body; a long text's middle goes in behind its
 // head's last line (which it ends, when the head holds only the start of
 // line 1). firstLineKept: line 1 is in the body.
@@ -74,7 +102,9 @@ void WriteBody(const Settings& settings, InputBlock& input, platform::OutputFile
   constexpr std::uint32_t kNoMiddle = 0xFFFFFFFF;
   const std::uint32_t middleBehind = longText != nullptr ? longText->headLines : kNoMiddle;
   if (middleBehind == 0) WriteLongTextMiddle(input, out, *longText, settings, fields.lineTables, firstLineKept);
-  for (std::uint32_t k = 1; k <= lines.count; ++k) {
+  std::uint32_t k = 1;
+  if (longText == nullptr) k = FillBodyLines(out, fields.bodyLength, lines, settings.transformKludge);
+  for (; k <= lines.count; ++k) {
     if (k != middleBehind) {
       if (lines.keepInBody[k]) WriteBodyLine(out, lines.line(k), settings.transformKludge, true);
       continue;

@@ -259,6 +259,14 @@ class OutputFile {
     }
     writeThrough(&c, 1);
   }
+  // Where size bytes can go into the buffer as it stands, for a writer
+  // that fills many short pieces at once; nullptr when they do not fit (or
+  // the file has failed), and the caller writes them piece by piece.
+  // commit(n) takes the first n of them (n at most size) as written.
+  char* room(std::size_t size) {
+    return error_ == 0 && size <= buffer_.size() - used_ && file_.isOpen() ? buffer_.data() + used_ : nullptr;
+  }
+  void commit(std::size_t size) { used_ += size; }
   int flush();
   // Flushes and makes the bytes reach the disk; 0 or the first error.
   int sync();

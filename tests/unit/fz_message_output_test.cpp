@@ -228,5 +228,34 @@ TEST(FzMessageOutput, ControlBytesNeverReachAHeaderLine) {
   EXPECT_EQ(capture.bytes(), "F-SeenBy: 240/5EMP: z\r\n");
 }
 
+// The body goes into the output buffer in one piece when it fits there and
+// line by line when it does not, or when its summed length falls short of
+// its lines: the same bytes either way, dropped lines left out, a kludge
+// line shown as an "@" line.
+TEST(FzMessageOutput, BodyBytesWhetherOrNotTheyFitTheBuffer) {
+  const std::string expected = "@FOO bar\r\n\r\nWorld\r\n";
+  for (const std::size_t bufferSize : {std::size_t{4096}, std::size_t{64}}) {
+    for (const std::uint32_t shortBy : {0u, 5u}) {
+      ConverterBench bench;
+      bench.run->settings.transformKludge = true;
+      MessageFields f = Scan(bench,
+                             "Hello\r"
+                             "\x01"
+                             "FOO bar\r\rWorld\r");
+      bench.lines->keepInBody[1] = false;
+      f.bodyLength = 19 - shortBy;
+      test::TempDir dir;
+      platform::OutputFile out(bufferSize);
+      ASSERT_EQ(out.create(dir.path() + "OUT.ZER"), 0);
+      WriteZConnectMessage(bench.run->settings, bench.areas->input, out, f, *bench.lines);
+      ASSERT_EQ(out.close(), 0);
+      const std::string bytes = test::ReadWholeFile(dir.path() + "OUT.ZER");
+      const std::string len = "LEN: " + std::to_string(19 - shortBy) + "\r\n\r\n";
+      ASSERT_NE(bytes.find(len), std::string::npos) << bufferSize << " " << shortBy;
+      EXPECT_EQ(bytes.substr(bytes.find(len) + len.size()), expected) << bufferSize << " " << shortBy;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quenlix
