@@ -80,20 +80,34 @@ inline ZeroByteCopy CopyToZeroBytePlain(std::uint8_t* to, const std::uint8_t* fr
   return copy;
 }
 
+#if defined(QUENLIX_SSE2)
+// The stop bytes spread over sixteen lanes, for the vector forms: hits has
+// bit k set where byte k of the block is one of them.
+struct StopVectors {
+  explicit StopVectors(StopBytes stops)
+      : a(_mm_set1_epi8(static_cast<char>(stops.a))),
+        b(_mm_set1_epi8(static_cast<char>(stops.b))),
+        c(_mm_set1_epi8(static_cast<char>(stops.c))) {}
+  unsigned hits(__m128i block) const {
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, a), _mm_cmpeq_epi8(block, b)), _mm_cmpeq_epi8(block, c));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  }
+  __m128i a;
+  __m128i b;
+  __m128i c;
+};
+#endif
+
 // The index in bytes[0, size) of the first byte that is one of stops, or
 // size when there is none.
 inline std::size_t FindStopByte(const std::uint8_t* bytes, std::size_t size, StopBytes stops) {
   std::size_t i = 0;
 #if defined(QUENLIX_SSE2)
-  const __m128i a = _mm_set1_epi8(static_cast<char>(stops.a));
-  const __m128i b = _mm_set1_epi8(static_cast<char>(stops.b));
-  const __m128i c = _mm_set1_epi8(static_cast<char>(stops.c));
+  const StopVectors vectors(stops);
   for (; size - i >= 16; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)), _mm_cmpeq_epi8(v, c));
-    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit))) {
-      return i + static_cast<std::size_t>(std::countr_zero(mask));
-    }
+    if (const unsigned mask = vectors.hits(v)) return i + static_cast<std::size_t>(std::countr_zero(mask));
   }
 #endif
   return i + FindStopBytePlain(bytes + i, size - i, stops);
@@ -108,16 +122,11 @@ inline std::size_t FindStopByte(const std::uint8_t* bytes, std::size_t size, Sto
 inline std::size_t CopyToStopByte(std::uint8_t* to, const std::uint8_t* from, std::size_t size, StopBytes stops) {
   std::size_t i = 0;
 #if defined(QUENLIX_SSE2)
-  const __m128i a = _mm_set1_epi8(static_cast<char>(stops.a));
-  const __m128i b = _mm_set1_epi8(static_cast<char>(stops.b));
-  const __m128i c = _mm_set1_epi8(static_cast<char>(stops.c));
+  const StopVectors vectors(stops);
   for (; size - i >= 16; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)), _mm_cmpeq_epi8(v, c));
-    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit))) {
-      return i + static_cast<std::size_t>(std::countr_zero(mask));
-    }
+    if (const unsigned mask = vectors.hits(v)) return i + static_cast<std::size_t>(std::countr_zero(mask));
   }
 #endif
   return i + CopyToStopBytePlain(to + i, from + i, size - i, stops);

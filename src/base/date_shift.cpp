@@ -52,6 +52,18 @@ void AppendPadded(Text<N>& text, std::uint32_t value, std::size_t width) {
   text.append(std::string_view(digits, width));
 }
 
+// The fourteen digits of a ZConnect date, each field padded to its width.
+template <std::size_t N>
+void AppendDateDigits(Text<N>& text, std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
+                      std::int32_t minute, std::int32_t second) {
+  AppendPadded(text, NotNegative(year), 4);
+  AppendPadded(text, NotNegative(month), 2);
+  AppendPadded(text, NotNegative(day), 2);
+  AppendPadded(text, NotNegative(hour), 2);
+  AppendPadded(text, NotNegative(minute), 2);
+  AppendPadded(text, NotNegative(second), 2);
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -165,24 +177,14 @@ LineText ShiftedDate(std::string_view date, int direction, std::string_view time
   CarryDay(d);
 
   LineText result;
-  AppendPadded(result, NotNegative(d.year), 4);
-  AppendPadded(result, NotNegative(d.month), 2);
-  AppendPadded(result, NotNegative(d.day), 2);
-  AppendPadded(result, NotNegative(d.hour), 2);
-  AppendPadded(result, NotNegative(d.minute), 2);
-  AppendPadded(result, NotNegative(d.second), 2);
+  AppendDateDigits(result, d.year, d.month, d.day, d.hour, d.minute, d.second);
   result += timeZone;
   return result;
 }
 
 FieldText ZConnectDate(const platform::DateTime& local, std::string_view timeZone) {
   FieldText date;
-  AppendPadded(date, NotNegative(local.year), 4);
-  AppendPadded(date, NotNegative(local.month), 2);
-  AppendPadded(date, NotNegative(local.day), 2);
-  AppendPadded(date, NotNegative(local.hour), 2);
-  AppendPadded(date, NotNegative(local.minute), 2);
-  AppendPadded(date, NotNegative(local.second), 2);
+  AppendDateDigits(date, local.year, local.month, local.day, local.hour, local.minute, local.second);
   date += timeZone;
   ShiftDateByZone(date, +1, timeZone);
   return date;

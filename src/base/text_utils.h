@@ -37,6 +37,17 @@ Text<N> UpperCase(const Text<N>& text) {
 }
 LineText UpperCase(std::string_view text);
 
+// Whether text, in any case, is upper (written upper-cased): what comparing
+// UpperCase(text) would say, without making the copy. Most texts come as
+// they are written, so a byte is upper-cased only when it differs.
+inline bool IsUpperCaseOf(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != upper[i] && UpperCaseChar(text[i]) != upper[i]) return false;
+  }
+  return true;
+}
+
 // Removes leading and trailing blanks (0x20 only, not tabs).
 template <std::size_t N>
 void TrimBlanks(Text<N>& text);

@@ -28,17 +28,8 @@ inline constexpr char kConsumedReceiverMark = '\xFC';
 // The most lines one header may hold (about 2 MB of table).
 inline constexpr std::size_t kHeaderLineLimit = 8192;
 
-// Whether a header name, in any case, is upperName (written upper-cased):
-// what comparing the upper-cased name would say, without making the copy.
-// Most names come as they are written, so a byte is upper-cased only when
-// it differs.
-inline bool HeaderNameIs(std::string_view name, std::string_view upperName) {
-  if (name.size() != upperName.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] != upperName[i] && UpperCaseChar(name[i]) != upperName[i]) return false;
-  }
-  return true;
-}
+// Whether a header name, in any case, is upperName (written upper-cased).
+inline bool HeaderNameIs(std::string_view name, std::string_view upperName) { return IsUpperCaseOf(name, upperName); }
 
 // A LEN line gives the body length: its value from the second character
 // behind the colon on, when that is a number; any other line, and a LEN

@@ -106,7 +106,7 @@ std::string_view ChrsValue(const ZConnectFields& fields) {
 bool IsUtf8Chrs(std::string_view chrs) {
   // The name is the first word; its level follows behind a blank.
   std::string_view name = chrs.substr(0, FindChar(chrs, ' '));
-  return UpperCase(name) == std::string_view("UTF-8");
+  return IsUpperCaseOf(name, "UTF-8");
 }
 
 Text<8> TzutcValue(int offsetMinutes) {

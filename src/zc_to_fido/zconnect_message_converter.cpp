@@ -407,8 +407,7 @@ bool ConvertZConnectMessage(Run& run, BufferRunAreas& areas, BufferConversion& c
   ZConnectFields f = FieldsOfThisCall(settings, run.log, conversion, table);
   ClassifyMail(settings, areas.addresses, state, f);
   TakeReceiverAddress(f);
-  const bool requestMail =
-      f.personal && settings.fileRequests && UpperCase(f.receiver.view()) == std::string_view("FILE REQUEST");
+  const bool requestMail = f.personal && settings.fileRequests && IsUpperCaseOf(f.receiver.view(), "FILE REQUEST");
   if (f.toZone == 0) {
     RefuseFaultyMail(settings, run.errors, f, state.messageId.view(), requestMail);
     f.skip = true;
