@@ -16,8 +16,6 @@ namespace quenlix {
 
 namespace {
 
-constexpr int kParameterErrorStatus = 10;
-
 // Resets what the command line sets, so the parser gives the same result
 // however often it runs on one record.
 void SetStartValues(Settings& settings) {

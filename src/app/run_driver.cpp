@@ -37,7 +37,6 @@ namespace {
 
 constexpr int kNoMemoryStatus = 8;
 constexpr int kNotFoundStatus = 2;
-constexpr int kParameterErrorStatus = 10;
 constexpr int kBannerRow = 5;
 
 // Unsigned counts: the totals are 32-bit and must not turn negative.

@@ -4,7 +4,6 @@
 
 #include "app/show_listing.h"
 #include "base/byte_constants.h"
-#include "base/text_number.h"
 #include "formats/input_reader.h"
 #include "formats/zconnect_reader.h"
 #include "platform/console.h"
@@ -22,24 +21,15 @@ void SkipLineEnds(InputBlock& input) {
   }
 }
 
-// The body length as the converter takes it: the last LEN line whose value
-// is a number; 0 without one.
-struct BodyLength {
-  std::int32_t bytes = 0;
-  bool lenLine = false;
-};
-
 // The number (from 1) of the first line without a colon, or 0 when every
-// line has one; the length from the LEN lines.
-std::size_t ReadLengthAndFindFault(const HeaderLineTable& table, BodyLength& length) {
+// line has one; lenLine tells whether a LEN line gives the body length (the
+// table has noted its value as the converter takes it).
+std::size_t FindFaultAndLenLine(const HeaderLineTable& table, bool& lenLine) {
   for (std::size_t i = 0; i < table.count(); ++i) {
     LineText name;
     std::string_view value;
     if (!SplitHeaderLine(table.line(i).view(), name, value)) return i + 1;
-    if (name == "LEN") {
-      length.lenLine = true;
-      ReadTextNumber(value, length.bytes);
-    }
+    if (name == "LEN") lenLine = true;
   }
   return 0;
 }
@@ -48,9 +38,8 @@ std::size_t ReadLengthAndFindFault(const HeaderLineTable& table, BodyLength& len
 // line's CR LF first, then the LEN bytes. Returns the body bytes that were
 // there.
 std::uint64_t SkipBody(InputBlock& input, std::int32_t length) {
-  if (length <= 0) return 0;
-  const bool lf = input.position < input.count && input.buffer[input.position] == kLf;
-  std::uint64_t toRead = static_cast<std::uint64_t>(length) + (lf ? 1 : 0);
+  std::uint64_t toRead = BodyBytesFromHere(input, length);
+  const std::uint64_t lineFeed = toRead > 0 ? toRead - static_cast<std::uint64_t>(length) : 0;
   std::uint64_t read = 0;
   while (toRead > 0 && input.position < input.count) {
     std::uint64_t span = input.count - input.position;
@@ -60,7 +49,7 @@ std::uint64_t SkipBody(InputBlock& input, std::int32_t length) {
     read += span;
     AdvanceInput(input, input.position);
   }
-  return lf && read > 0 ? read - 1 : read;
+  return read > lineFeed ? read - lineFeed : 0;
 }
 
 void ShowHeaderLines(const HeaderLineTable& table) {
@@ -94,14 +83,15 @@ bool ShowMessage(InputBlock& input, HeaderLineTable& table, std::size_t number) 
                    OfMessage(number));
     return false;
   }
-  BodyLength length;
-  if (std::size_t fault = ReadLengthAndFindFault(table, length); fault != 0) {
+  bool lenLine = false;
+  if (std::size_t fault = FindFaultAndLenLine(table, lenLine); fault != 0) {
     ShowDamageLine("Faulty buffer: header line " + DecimalText(fault) + OfMessage(number) + " has no colon");
     return false;
   }
-  const std::uint64_t body = SkipBody(input, length.bytes);
-  const std::uint64_t expected = length.bytes > 0 ? static_cast<std::uint64_t>(length.bytes) : 0;
-  if (!length.lenLine) {
+  const std::int32_t length = HeaderBodyLength(table);
+  const std::uint64_t body = SkipBody(input, length);
+  const std::uint64_t expected = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+  if (!lenLine) {
     ShowField("Body:", "0 bytes, no LEN line");
   } else if (body == expected) {
     ShowField("Body:", DecimalText(body) + " bytes");
