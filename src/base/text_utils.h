@@ -16,6 +16,10 @@ namespace quenlix {
 // 0x87->0x80, 0x91->0x92, 0x94->0x99, 0xA4->0xA5), every other byte stays.
 char UpperCaseChar(char c);
 
+// Whether two texts are equal once both are upper-cased byte by byte as
+// UpperCaseChar does it (no copy; for keywords and fixed names).
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
 // Upper-cases n bytes in place (no allocation; for hot paths).
 void UpperCaseInPlace(char* bytes, std::size_t n);
 

@@ -1,28 +1,20 @@
 #include "fido_to_zc/stranger_names.h"
 
+#include "base/text_utils.h"
+
 namespace quenlix {
 
 namespace {
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsUpper(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (AsciiUpper(text[i]) != upper[i]) return false;
-  }
-  return true;
-}
 
 // CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9: the names DOS and Windows open
 // as devices in every directory, whatever extension follows.
 bool IsDeviceName(std::string_view base) {
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   for (std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
-    if (EqualsUpper(base, device)) return true;
+    if (EqualIgnoringCase(base, device)) return true;
   }
   if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
-  return EqualsUpper(base.substr(0, 3), "COM") || EqualsUpper(base.substr(0, 3), "LPT");
+  return EqualIgnoringCase(base.substr(0, 3), "COM") || EqualIgnoringCase(base.substr(0, 3), "LPT");
 }
 
 bool AreaNameByte(char c) {

@@ -6,18 +6,6 @@
 
 namespace quenlix {
 
-namespace {
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperCaseChar(a[i]) != UpperCaseChar(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::string_view KludgeKeyword(std::string_view head, std::size_t blank, KludgePart& upper) {
   const std::string_view keywordText = head.substr(0, blank).substr(0, kKludgePartLimit);
   std::memcpy(upper.bytes, keywordText.data(), keywordText.size());

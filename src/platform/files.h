@@ -226,39 +226,6 @@ class OutputFile {
   // A symbolic link in place of path is refused as by File::createNoFollow.
   int createNoFollow(const std::string& path);
   int openAppendNoFollow(const std::string& path);  // creates when missing
-  // The common case, bytes that fit into the buffer, is inline: the
-  // converters write every header line and body line in a few pieces.
-  void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
-  void write(const void* bytes, std::size_t size) {
-    if (error_ == 0 && size <= buffer_.size() - used_ && file_.isOpen()) {
-      if (size != 0) std::memcpy(buffer_.data() + used_, bytes, size);
-      used_ += size;
-      return;
-    }
-    writeThrough(bytes, size);
-  }
-  // bytes and a CR LF behind them, for the line of a text: one check of
-  // the room for both.
-  void writeLine(std::string_view bytes) {
-    const std::size_t size = bytes.size();
-    if (error_ == 0 && size + 2 <= buffer_.size() - used_ && file_.isOpen()) {
-      char* to = buffer_.data() + used_;
-      if (size != 0) std::memcpy(to, bytes.data(), size);
-      to[size] = '\r';
-      to[size + 1] = '\n';
-      used_ += size + 2;
-      return;
-    }
-    write(bytes);
-    write("\r\n", 2);
-  }
-  void put(char c) {
-    if (error_ == 0 && used_ < buffer_.size() && file_.isOpen()) {
-      buffer_[used_++] = c;
-      return;
-    }
-    writeThrough(&c, 1);
-  }
   // Where size bytes can go into the buffer as it stands, for a writer
   // that fills many short pieces at once; nullptr when they do not fit (or
   // the file has failed), and the caller writes them piece by piece.
@@ -267,6 +234,39 @@ class OutputFile {
     return error_ == 0 && size <= buffer_.size() - used_ && file_.isOpen() ? buffer_.data() + used_ : nullptr;
   }
   void commit(std::size_t size) { used_ += size; }
+  // The common case, bytes that fit into the buffer, is inline: the
+  // converters write every header line and body line in a few pieces.
+  void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
+  void write(const void* bytes, std::size_t size) {
+    if (char* to = room(size)) {
+      if (size != 0) std::memcpy(to, bytes, size);
+      commit(size);
+      return;
+    }
+    writeThrough(bytes, size);
+  }
+  // bytes and a CR LF behind them, for the line of a text: one check of
+  // the room for both.
+  void writeLine(std::string_view bytes) {
+    const std::size_t size = bytes.size();
+    if (char* to = room(size + 2)) {
+      if (size != 0) std::memcpy(to, bytes.data(), size);
+      to[size] = '\r';
+      to[size + 1] = '\n';
+      commit(size + 2);
+      return;
+    }
+    write(bytes);
+    write("\r\n", 2);
+  }
+  void put(char c) {
+    if (char* to = room(1)) {
+      *to = c;
+      commit(1);
+      return;
+    }
+    writeThrough(&c, 1);
+  }
   int flush();
   // Flushes and makes the bytes reach the disk; 0 or the first error.
   int sync();

@@ -61,6 +61,18 @@ TEST(UpperCase, TemplateKeepsCapacityAndLength) {
   EXPECT_EQ(u.view(), std::string_view("\x8EXY\x00Z", 5));
 }
 
+TEST(EqualIgnoringCase, ComparesTheUpperCasedBytes) {
+  EXPECT_TRUE(EqualIgnoringCase("From", "FROM"));
+  EXPECT_TRUE(EqualIgnoringCase("lpt1", "LPT1"));
+  EXPECT_TRUE(EqualIgnoringCase("", ""));
+  // 0x81 and 0x9A are the two cases of the same code page 437 letter.
+  EXPECT_TRUE(EqualIgnoringCase("\x81", "\x9A"));
+  EXPECT_FALSE(EqualIgnoringCase("CON", "CON "));
+  EXPECT_FALSE(EqualIgnoringCase("COM", "CON"));
+  // Bit 5 makes case only for letters: "@" is not "`".
+  EXPECT_FALSE(EqualIgnoringCase("@", "`"));
+}
+
 TEST(TrimBlanks, RemovesOnlyBlanksAtBothEnds) {
   struct Case {
     const char* in;
