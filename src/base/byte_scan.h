@@ -152,6 +152,46 @@ inline std::size_t FindByteBelow(const std::uint8_t* bytes, std::size_t size, st
   return i + FindByteBelowPlain(bytes + i, size - i, limit);
 }
 
+// The bytes below limit among the first min(size, 64) of bytes, as a mask:
+// bit k is set when bytes[k] is one. For a reader that looks at many bytes
+// of a run (every line end of a text) and would otherwise start a scan
+// again behind each of them.
+inline std::uint64_t BytesBelowMaskPlain(const std::uint8_t* bytes, std::size_t size, std::uint8_t limit) {
+  const std::size_t n = size < 64 ? size : 64;
+  std::uint64_t mask = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (bytes[k] < limit) mask |= std::uint64_t{1} << k;
+  }
+  return mask;
+}
+
+inline std::uint64_t BytesBelowMask(const std::uint8_t* bytes, std::size_t size, std::uint8_t limit) {
+#if defined(QUENLIX_SSE2)
+  if (limit == 0) return 0;
+  const std::uint8_t* from = bytes;
+  std::uint8_t padded[64];
+  if (size < 64) {
+    // The end of a run: its bytes in front of bytes that are not below
+    // limit, so that nothing behind bytes[size) is read.
+    std::memset(padded, limit, sizeof padded);
+    std::memcpy(padded, bytes, size);
+    from = padded;
+  }
+  // As in FindByteBelow: a byte is at most limit - 1 exactly when the
+  // unsigned minimum of the two is the byte itself.
+  const __m128i highest = _mm_set1_epi8(static_cast<char>(limit - 1));
+  std::uint64_t mask = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
+    const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, highest), v)));
+    mask |= std::uint64_t{bits} << (16 * part);
+  }
+  return mask;
+#else
+  return BytesBelowMaskPlain(bytes, size, limit);
+#endif
+}
+
 // Copies from[0, size) to to (which does not overlap it) up to and with the
 // first zero byte, and tells whether the byte mark was among the bytes
 // copied: a text is read into the message buffer, its end looked for and

@@ -138,12 +138,16 @@ TEST(ByteScan, ByteBelowTheLimitAtEveryPlaceOfEveryLengthUpTo64) {
         std::uint8_t* bytes = edge.fill(length, filler);
         EXPECT_EQ(FindByteBelow(bytes, length, c.limit), length);
         EXPECT_EQ(FindByteBelowPlain(bytes, length, c.limit), length);
+        EXPECT_EQ(BytesBelowMask(bytes, length, c.limit), 0u);
+        EXPECT_EQ(BytesBelowMaskPlain(bytes, length, c.limit), 0u);
         for (std::size_t at = 0; at < length; ++at) {
           for (std::uint8_t value : c.below) {
             bytes = edge.fill(length, filler);
             bytes[at] = value;
             ASSERT_EQ(FindByteBelow(bytes, length, c.limit), at) << "value " << int(value) << " at " << at;
             ASSERT_EQ(FindByteBelowPlain(bytes, length, c.limit), at);
+            ASSERT_EQ(BytesBelowMask(bytes, length, c.limit), std::uint64_t{1} << at);
+            ASSERT_EQ(BytesBelowMaskPlain(bytes, length, c.limit), std::uint64_t{1} << at);
           }
         }
       }
@@ -216,6 +220,11 @@ TEST(ByteScan, RandomBuffersGiveWhatThePlainFormGives) {
     for (std::uint8_t limit : {std::uint8_t{0x20}, std::uint8_t{0x80}, std::uint8_t{0xFD}}) {
       ASSERT_EQ(FindByteBelow(bytes, length, limit), FindByteBelowPlain(bytes, length, limit))
           << "limit " << int(limit) << ", round " << round;
+      for (std::size_t from = 0; from < length; from += 64) {
+        ASSERT_EQ(BytesBelowMask(bytes + from, length - from, limit),
+                  BytesBelowMaskPlain(bytes + from, length - from, limit))
+            << "limit " << int(limit) << ", round " << round;
+      }
     }
     for (std::uint8_t mark : {std::uint8_t{13}, std::uint8_t{0xFC}}) {
       std::vector<std::uint8_t> fast(512, 0x55);

@@ -14,6 +14,7 @@ using test::Line;
 using test::TestFidoMessage;
 
 std::string S(std::string_view bytes) { return std::string(bytes); }
+std::string X(std::size_t n) { return std::string(n, 'x'); }
 
 TEST(FzMessageSplit, LinesFirstLineAndRecordedFaults) {
   struct Case {
@@ -62,6 +63,13 @@ TEST(FzMessageSplit, LinesFirstLineAndRecordedFaults) {
        "Null-Bytes, ",
        ""},
       {"\rAREA:X", {"", "AREA:X"}, 2, "1. Zeile ist leer!, ", ""},
+      // The walk takes the text 64 bytes at a time: line ends, line starts
+      // and runs of zero bytes on both sides of the 64th byte.
+      {X(63) + "\r\nab\r", {X(63), "ab"}, 1, "", ""},
+      {X(64) + "\r\ry", {X(64), "", "y"}, 1, "", ""},
+      {X(62) + S(std::string_view("\0\0\0b\r", 5)), {X(62) + "\xA7\xA7\xA7" + "b"}, 1, "Null-Bytes, ", ""},
+      {"a\r" + X(60) + std::string(5, '\0'), {"a", X(60)}, 1, "", ""},
+      {S(std::string_view("\0", 1)) + X(63) + "\r" + X(70), {X(63), X(70)}, 1, "Null-Bytes, ", ""},
       {"", {}, 1, "", ""},
   };
   for (const Case& c : cases) {
