@@ -178,6 +178,15 @@ void NoteSeenByLine(const KeepRules& rules, MessageFields& fields, std::string_v
   decision.keep = false;
 }
 
+// Whether no rule of the scan but the body's looks at a line that begins
+// so: not a kludge, origin, tearline or armour line, SEEN-BY line. An empty
+// line is plain too.
+bool IsPlainTextStart(std::string_view line) {
+  if (line.empty()) return true;
+  const char first = line[0];
+  return first != kKludgeMark && first != ' ' && first != '-' && first != 'S';
+}
+
 }  // namespace
 
 void FindArea(MessageFields& fields, const MessageLines& lines) {
@@ -195,6 +204,14 @@ void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLi
 
   for (std::uint32_t k = 1; k <= lines.count; ++k) {
     const std::string_view line = lines.line(k);
+    // Behind the header block most lines are plain text, which no rule
+    // looks at beyond its first byte: they go into the body as they are.
+    if (!inHeaderBlock && IsPlainTextStart(line)) {
+      lines.keepInBody[k] = true;
+      fields.bodyLength += static_cast<std::uint32_t>(line.size()) + 2;
+      if (fields.netmail && !line.empty()) fields.noTextLines = false;
+      continue;
+    }
     LineDecision decision;
 
     // The gateway's FROM: line stands in the header block.
