@@ -202,14 +202,19 @@ void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLi
   // lines (NoteTextLine).
   fields.noTextLines = fields.netmail || lines.count == 0;
 
-  for (std::uint32_t k = 1; k <= lines.count; ++k) {
+  // The sums of the plain lines are kept in locals: through fields, each
+  // line would wait for the store of the line before.
+  std::uint32_t bodyLength = fields.bodyLength;
+  bool plainTextSeen = false;  // a plain line behind the header block that is not empty
+  const std::uint32_t count = lines.count;
+  for (std::uint32_t k = 1; k <= count; ++k) {
     const std::string_view line = lines.line(k);
     // Behind the header block most lines are plain text, which no rule
     // looks at beyond its first byte: they go into the body as they are.
     if (!inHeaderBlock && IsPlainTextStart(line)) {
       lines.keepInBody[k] = true;
-      fields.bodyLength += static_cast<std::uint32_t>(line.size()) + 2;
-      if (fields.netmail && !line.empty()) fields.noTextLines = false;
+      bodyLength += static_cast<std::uint32_t>(line.size()) + 2;
+      plainTextSeen = plainTextSeen || !line.empty();
       continue;
     }
     LineDecision decision;
@@ -235,8 +240,11 @@ void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLi
 
     const bool inBody = decision.keep || decision.force;
     lines.keepInBody[k] = inBody;
-    if (inBody) fields.bodyLength += static_cast<std::uint32_t>(line.size()) + 2;
+    if (inBody) bodyLength += static_cast<std::uint32_t>(line.size()) + 2;
   }
+  fields.bodyLength = bodyLength;
+  // Such a line is text of a netmail too (NoteTextLine).
+  if (fields.netmail && plainTextSeen) fields.noTextLines = false;
 }
 
 void FindMsgIdAddress(MessageFields& fields) {
