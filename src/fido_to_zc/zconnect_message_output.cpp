@@ -66,6 +66,11 @@ void WriteBodyLine(platform::OutputFile& out, std::string_view line, bool transf
   }
 }
 
+// Most lines are short: a line of at most this many bytes is moved with a
+// copy of this fixed size (a few vector moves, no branch on its length), the
+// bytes behind it overwritten by the lines that follow.
+constexpr std::size_t kShortLine = 80;
+
 // The kept lines from line 1 on, each with its CR LF, straight into the
 // output buffer while they fit into the room taken there for the body's
 // bytes (the body's length, as summed for LEN): the bytes of
@@ -73,8 +78,12 @@ void WriteBodyLine(platform::OutputFile& out, std::string_view line, bool transf
 // first line not written.
 std::uint32_t FillBodyLines(platform::OutputFile& out, std::size_t bodyBytes, const MessageLines& lines,
                             bool transformKludge) {
-  char* const room = out.room(bodyBytes);
-  if (room == nullptr) return 1;
+  // The room has a short line's copy to spare behind the body.
+  char* const room = out.room(bodyBytes + kShortLine);
+  if (room == nullptr || lines.count == 0) return 1;
+  // The lines stand in the text in their order, each with its zero byte:
+  // a fixed-size copy reads nothing behind the last line's zero byte.
+  const char* const textEnd = lines.line(lines.count).end() + 1;
   char* to = room;
   std::size_t left = bodyBytes;
   std::uint32_t k = 1;
@@ -82,7 +91,11 @@ std::uint32_t FillBodyLines(platform::OutputFile& out, std::size_t bodyBytes, co
     if (!lines.keepInBody[k]) continue;
     const std::string_view line = lines.line(k);
     if (line.size() + 2 > left) break;  // a length summed otherwise: the rest goes line by line
-    if (!line.empty()) std::memcpy(to, line.data(), line.size());
+    if (line.size() <= kShortLine && kShortLine <= static_cast<std::size_t>(textEnd - line.data())) {
+      std::memcpy(to, line.data(), kShortLine);
+    } else if (!line.empty()) {
+      std::memcpy(to, line.data(), line.size());
+    }
     if (transformKludge && IsKludgeLine(line)) to[0] = '@';
     to[line.size()] = '\r';
     to[line.size() + 1] = '\n';
