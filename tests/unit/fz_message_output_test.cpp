@@ -257,5 +257,33 @@ TEST(FzMessageOutput, BodyBytesWhetherOrNotTheyFitTheBuffer) {
   }
 }
 
+// Short lines are copied in a piece of fixed size: lines just below, at and
+// above that size, an empty line and a last line without its CR all keep
+// their bytes, with nothing of the next line or behind the text in them.
+TEST(FzMessageOutput, BodyLinesOfEveryLengthAroundTheShortCopy) {
+  std::string text;
+  std::string expected;
+  for (const std::size_t length : {0, 1, 79, 80, 81, 200, 3}) {
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('a' + (length + i) % 26);
+    text += line + "\r";
+    expected += line + "\r\n";
+  }
+  text.pop_back();  // the last line without its CR
+  for (const std::size_t bufferSize : {std::size_t{4096}, std::size_t{64}}) {
+    ConverterBench bench;
+    const MessageFields f = Scan(bench, text);
+    test::TempDir dir;
+    platform::OutputFile out(bufferSize);
+    ASSERT_EQ(out.create(dir.path() + "OUT.ZER"), 0);
+    WriteZConnectMessage(bench.run->settings, bench.areas->input, out, f, *bench.lines);
+    ASSERT_EQ(out.close(), 0);
+    const std::string bytes = test::ReadWholeFile(dir.path() + "OUT.ZER");
+    const std::string len = "LEN: " + std::to_string(expected.size()) + "\r\n\r\n";
+    ASSERT_NE(bytes.find(len), std::string::npos) << bufferSize;
+    EXPECT_EQ(bytes.substr(bytes.find(len) + len.size()), expected) << bufferSize;
+  }
+}
+
 }  // namespace
 }  // namespace quenlix
