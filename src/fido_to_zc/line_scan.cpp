@@ -1,5 +1,6 @@
 #include "fido_to_zc/line_scan.h"
 
+#include <array>
 #include <cstddef>
 
 #include "base/text_utils.h"
@@ -178,14 +179,22 @@ void NoteSeenByLine(const KeepRules& rules, MessageFields& fields, std::string_v
   decision.keep = false;
 }
 
-// Whether no rule of the scan but the body's looks at a line that begins
-// so: not a kludge, origin, tearline or armour line, SEEN-BY line. An empty
-// line is plain too.
-bool IsPlainTextStart(std::string_view line) {
-  if (line.empty()) return true;
-  const char first = line[0];
-  return first != kKludgeMark && first != ' ' && first != '-' && first != 'S';
-}
+// The first bytes of the lines that a rule of the scan looks at beyond the
+// body's: a kludge, an origin line, a tearline or armour line, a SEEN-BY
+// line. Any other line is plain text.
+constexpr std::array<bool, 256> kRuleLineStart = [] {
+  std::array<bool, 256> table{};
+  for (const std::uint8_t first : {kKludgeMark, std::uint8_t{' '}, std::uint8_t{'-'}, std::uint8_t{'S'}}) {
+    table[first] = true;
+  }
+  return table;
+}();
+
+// Whether no rule of the scan but the body's looks at the line. Every line
+// is followed by its zero byte in the text, so the first byte of an empty
+// line is 0, and an empty line is plain too: one look at a table for every
+// line, without a branch on its length.
+bool IsPlainTextStart(std::string_view line) { return !kRuleLineStart[static_cast<std::uint8_t>(*line.data())]; }
 
 }  // namespace
 
@@ -214,7 +223,7 @@ void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLi
     if (!inHeaderBlock && IsPlainTextStart(line)) {
       lines.keepInBody[k] = true;
       bodyLength += static_cast<std::uint32_t>(line.size()) + 2;
-      plainTextSeen = plainTextSeen || !line.empty();
+      plainTextSeen |= !line.empty();
       continue;
     }
     LineDecision decision;
