@@ -30,14 +30,6 @@ void UpperCaseInPlace(char* bytes, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) bytes[i] = UpperCaseChar(bytes[i]);
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperCaseChar(a[i]) != UpperCaseChar(b[i])) return false;
-  }
-  return true;
-}
-
 LineText UpperCase(std::string_view text) {
   LineText result(text);
   UpperCaseInPlace(result.data(), result.size());

@@ -45,7 +45,13 @@ inline char UpperCaseChar(char c) {
 
 // Whether two texts are equal once both are upper-cased byte by byte as
 // UpperCaseChar does it (no copy; for keywords and fixed names).
-bool EqualIgnoringCase(std::string_view a, std::string_view b);
+inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperCaseChar(a[i]) != UpperCaseChar(b[i])) return false;
+  }
+  return true;
+}
 
 // Upper-cases n bytes in place (no allocation; for hot paths).
 void UpperCaseInPlace(char* bytes, std::size_t n);

@@ -54,9 +54,7 @@ CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_
     const std::string_view head =
         std::string_view(reinterpret_cast<const char*>(text + start), end - start).substr(0, kKludgeLineLimit);
     const std::size_t blank = head.find(' ');
-    KludgePart upper;
-    const std::string_view keyword = KludgeKeyword(head, blank, upper);
-    if (!IsCharsetKeyword(keyword)) continue;
+    if (KludgeKindOf(head, blank) != KludgeKind::Charset) continue;
     // A value of nothing but LF is none: the scan drops the LF of a value
     // wrapped over lines.
     KludgePart joined;
