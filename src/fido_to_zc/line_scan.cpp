@@ -1,5 +1,6 @@
 #include "fido_to_zc/line_scan.h"
 
+#include <bit>
 #include <cstddef>
 
 #include "base/text_utils.h"
@@ -209,8 +210,9 @@ void FindMsgIdAddress(MessageFields& fields) {
 }
 
 void MakeFidoFlags(MessageFields& fields) {
-  for (std::size_t bit = 0; bit < kAttributeNames.size(); ++bit) {
-    if ((fields.attribute & (1u << bit)) == 0) continue;
+  // The set bits from the lowest up; most messages have one or two.
+  for (unsigned bits = fields.attribute; bits != 0; bits &= bits - 1) {
+    const auto bit = static_cast<std::size_t>(std::countr_zero(bits));
     if (kAttributeNames[bit].empty()) continue;  // bit 0x0400 has no name
     fields.fidoFlags += ' ';
     fields.fidoFlags += kAttributeNames[bit];

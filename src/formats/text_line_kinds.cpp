@@ -66,13 +66,15 @@ std::string_view KludgeValue(std::string_view head, std::size_t blank, KludgePar
 
 void ReadAreaLine(std::string_view line, FieldText& area) {
   area.clear();
-  const LineText upper = UpperCase(line.substr(0, 255));
-  if (upper.starts_with("AREA:")) {
-    area = upper.view().substr(5);
-  } else if (upper.starts_with("\x01"
-                               "AREA:")) {
-    area = upper.view().substr(6);
+  // The name from the line's first 255 bytes; only the part that is kept
+  // is upper-cased.
+  const std::string_view head = line.substr(0, 255);
+  if (head.size() >= 5 && EqualIgnoringCase(head.substr(0, 5), "AREA:")) {
+    area = head.substr(5);
+  } else if (head.size() >= 6 && head[0] == '\x01' && EqualIgnoringCase(head.substr(1, 5), "AREA:")) {
+    area = head.substr(6);
   }
+  UpperCaseInPlace(area.data(), area.size());
   TrimBlanks(area);
 }
 
