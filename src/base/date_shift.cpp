@@ -14,8 +14,15 @@ namespace {
 // too short or the field is not a number.
 std::int32_t DateField(std::string_view date, std::size_t position, std::size_t width) {
   if (position - 1 >= date.size()) return 0;
+  const std::string_view field = date.substr(position - 1, width);
+  // A field of digits alone, as nearly every date has them, is read here;
+  // anything else goes by the whole number rule.
   std::int32_t value = 0;
-  if (!ReadTextNumber(date.substr(position - 1, width), value)) return 0;
+  std::size_t k = 0;
+  for (; k < field.size() && field[k] >= '0' && field[k] <= '9'; ++k) value = value * 10 + (field[k] - '0');
+  if (k == field.size()) return value;
+  value = 0;
+  if (!ReadTextNumber(field, value)) return 0;
   return value;
 }
 
@@ -33,38 +40,29 @@ std::int32_t LastDay(std::int32_t month, std::int32_t year) {
   }
 }
 
-std::uint32_t NotNegative(std::int32_t value) { return value < 0 ? 0u : static_cast<std::uint32_t>(value); }
-
-// Appends value with leading zeros to width digits, as ZeroPadded writes
-// it, without a text in between: a date takes six of them per message.
-template <std::size_t N>
-void AppendPadded(Text<N>& text, std::uint32_t value, std::size_t width) {
-  static constexpr std::uint32_t kLimit[] = {1, 10, 100, 1000, 10000};
-  if (width >= std::size(kLimit) || value >= kLimit[width]) {
-    text += ZeroPadded(value, width);
-    return;
-  }
-  char digits[4];
-  for (std::size_t i = width; i-- > 0;) {
-    digits[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-  text.append(std::string_view(digits, width));
-}
-
-// The fourteen digits of a ZConnect date, each field padded to its width.
-template <std::size_t N>
-void AppendDateDigits(Text<N>& text, std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
-                      std::int32_t minute, std::int32_t second) {
-  AppendPadded(text, NotNegative(year), 4);
-  AppendPadded(text, NotNegative(month), 2);
-  AppendPadded(text, NotNegative(day), 2);
-  AppendPadded(text, NotNegative(hour), 2);
-  AppendPadded(text, NotNegative(minute), 2);
-  AppendPadded(text, NotNegative(second), 2);
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The six fields of 14 digits at the front of date, with the defaults of
+// ReadDateParts; false when one of them is no digit. Nearly every date
+// is so, and needs no look at the number rule.
+bool ReadDigitParts(std::string_view date, DateParts& d) {
+  int digits[14];
+  for (std::size_t i = 0; i < 14; ++i) {
+    digits[i] = date[i] - '0';
+    if (digits[i] < 0 || digits[i] > 9) return false;
+  }
+  const auto two = [&digits](std::size_t at) { return digits[at] * 10 + digits[at + 1]; };
+  d.year = two(0) * 100 + two(2);
+  d.month = two(4);
+  d.day = two(6);
+  d.hour = two(8);
+  d.minute = two(10);
+  d.second = two(12);
+  if (d.year == 0) d.year = 1990;
+  if (d.month == 0) d.month = 1;
+  if (d.day == 0) d.day = 1;
+  return true;
+}
 
 }  // namespace
 
@@ -90,26 +88,12 @@ bool ZoneOffsetMinutes(std::string_view zone, int& minutes) {
   return true;
 }
 
-bool IsValidDate(std::string_view date) {
-  std::int32_t year = DateField(date, 1, 4);
-  std::int32_t month = DateField(date, 5, 2);
-  std::int32_t day = DateField(date, 7, 2);
-  if (year <= 0) year = 1990;
-  if (month <= 0) month = 1;
-  if (day <= 0) day = 1;
-  return month <= 12 && day <= LastDay(month, year) && DateField(date, 9, 2) <= 23 && DateField(date, 11, 2) <= 59 &&
-         DateField(date, 13, 2) <= 59;
-}
-
-namespace {
-
-struct DateParts {
-  std::int32_t year, month, day, hour, minute, second;
-};
-
 // The fields of a ZConnect date; one below its least value takes its
 // default (year 1990, month and day 1, a time field 0).
 DateParts ReadDateParts(std::string_view date) {
+  if (date.size() >= 14) {
+    if (DateParts d; ReadDigitParts(date, d)) return d;
+  }
   DateParts d{DateField(date, 1, 4), DateField(date, 5, 2),  DateField(date, 7, 2),
               DateField(date, 9, 2), DateField(date, 11, 2), DateField(date, 13, 2)};
   if (d.year <= 0) d.year = 1990;
@@ -120,6 +104,15 @@ DateParts ReadDateParts(std::string_view date) {
   if (d.second < 0) d.second = 0;
   return d;
 }
+
+// A time field below 0 reads as 0 here, which changes none of the limits.
+bool IsValidDate(const DateParts& d) {
+  return d.month <= 12 && d.day <= LastDay(d.month, d.year) && d.hour <= 23 && d.minute <= 59 && d.second <= 59;
+}
+
+bool IsValidDate(std::string_view date) { return IsValidDate(ReadDateParts(date)); }
+
+namespace {
 
 // Takes the offset off the time (direction 1: local into universal time)
 // or adds it (-1), carrying into the day by at most one.
@@ -169,22 +162,49 @@ void CarryDay(DateParts& d) {
 
 }  // namespace
 
+bool WriteDateDigits(const DateParts& parts, char (&digits)[14]) {
+  const auto fits = [](std::int32_t value, std::int32_t limit) {
+    return static_cast<std::uint32_t>(value) <= static_cast<std::uint32_t>(limit);
+  };
+  if (!fits(parts.year, 9999) || !fits(parts.month, 99) || !fits(parts.day, 99) || !fits(parts.hour, 99) ||
+      !fits(parts.minute, 99) || !fits(parts.second, 99)) {
+    return false;
+  }
+  const auto two = [&digits](std::size_t at, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    digits[at] = static_cast<char>('0' + v / 10);
+    digits[at + 1] = static_cast<char>('0' + v % 10);
+  };
+  two(0, parts.year / 100);
+  two(2, parts.year % 100);
+  two(4, parts.month);
+  two(6, parts.day);
+  two(8, parts.hour);
+  two(10, parts.minute);
+  two(12, parts.second);
+  return true;
+}
+
+void ShiftDateParts(DateParts& parts, int direction, int offsetMinutes) {
+  ShiftTime(parts, direction, offsetMinutes);
+  CarryDay(parts);
+}
+
 LineText ShiftedDate(std::string_view date, int direction, std::string_view timeZone) {
   DateParts d = ReadDateParts(date);
   int offset = 0;
   ZoneOffsetMinutes(date.size() > 14 ? date.substr(14) : std::string_view(), offset);
-  ShiftTime(d, direction, offset);
-  CarryDay(d);
+  ShiftDateParts(d, direction, offset);
 
   LineText result;
-  AppendDateDigits(result, d.year, d.month, d.day, d.hour, d.minute, d.second);
+  AppendDateDigits(result, d);
   result += timeZone;
   return result;
 }
 
 FieldText ZConnectDate(const platform::DateTime& local, std::string_view timeZone) {
   FieldText date;
-  AppendDateDigits(date, local.year, local.month, local.day, local.hour, local.minute, local.second);
+  AppendDateDigits(date, DateParts{local.year, local.month, local.day, local.hour, local.minute, local.second});
   date += timeZone;
   ShiftDateByZone(date, +1, timeZone);
   return date;

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "base/text.h"
+#include "base/text_utils.h"
 #include "platform/clock.h"
 
 namespace quenlix {
@@ -42,6 +44,41 @@ LineText ShiftedDate(std::string_view date, int direction, std::string_view time
 // default), hour at most 23, minute and second at most 59, month 1 to 12
 // and the day within its month. A date such as 19990231749999 is none.
 bool IsValidDate(std::string_view date);
+
+// The six fields of the 14 digits of a date, read as ShiftedDate reads
+// them (defaults taken), for a caller that checks and shifts one date:
+// the digits are read once.
+struct DateParts {
+  std::int32_t year, month, day, hour, minute, second;
+};
+DateParts ReadDateParts(std::string_view date);
+// IsValidDate of the date the parts were read from.
+bool IsValidDate(const DateParts& parts);
+// The shift of ShiftedDate by offsetMinutes (as ZoneOffsetMinutes gives it).
+void ShiftDateParts(DateParts& parts, int direction, int offsetMinutes);
+// Appends the fourteen digits of parts, as ShiftedDate writes them.
+template <std::size_t N>
+void AppendDateDigits(Text<N>& text, const DateParts& parts);
+
+// The fourteen digits of parts into digits; false when a field is below 0
+// or wider than its place, which the caller writes field by field.
+bool WriteDateDigits(const DateParts& parts, char (&digits)[14]);
+
+template <std::size_t N>
+void AppendDateDigits(Text<N>& text, const DateParts& parts) {
+  if (char digits[14]; WriteDateDigits(parts, digits)) {
+    text.append(std::string_view(digits, sizeof digits));
+    return;
+  }
+  // A field below 0 is written as 0, one too wide for its place whole.
+  const auto digits = [](std::int32_t value) { return value < 0 ? 0u : static_cast<std::uint32_t>(value); };
+  AppendZeroPadded<4>(text, digits(parts.year));
+  AppendZeroPadded<2>(text, digits(parts.month));
+  AppendZeroPadded<2>(text, digits(parts.day));
+  AppendZeroPadded<2>(text, digits(parts.hour));
+  AppendZeroPadded<2>(text, digits(parts.minute));
+  AppendZeroPadded<2>(text, digits(parts.second));
+}
 
 // Replaces date by its shifted form, cut to the capacity.
 template <std::size_t N>

@@ -1,29 +1,8 @@
 #include "base/text_utils.h"
 
-#include <array>
-
 namespace quenlix {
 
 namespace {
-
-// The file-name upper-case table of code page 437 as DOS gives it for the
-// German country setting: the accented lower-case letters that have an
-// upper-case form in the code page map to it, every other byte to itself.
-constexpr std::array<unsigned char, 128> MakeCountryUpperTable() {
-  std::array<unsigned char, 128> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<unsigned char>(0x80 + i);
-  table[0x81 - 0x80] = 0x9A;  // u umlaut
-  table[0x82 - 0x80] = 0x90;  // e acute
-  table[0x84 - 0x80] = 0x8E;  // a umlaut
-  table[0x86 - 0x80] = 0x8F;  // a ring
-  table[0x87 - 0x80] = 0x80;  // c cedilla
-  table[0x91 - 0x80] = 0x92;  // ae
-  table[0x94 - 0x80] = 0x99;  // o umlaut
-  table[0xA4 - 0x80] = 0xA5;  // n tilde
-  return table;
-}
-
-constexpr std::array<unsigned char, 128> kCountryUpperTable = MakeCountryUpperTable();
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
@@ -47,23 +26,8 @@ char* DecimalDigits(std::uint32_t value, char* end) {
 
 }  // namespace
 
-char UpperCaseChar(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  if (byte >= 'a' && byte <= 'z') return static_cast<char>(byte & ~0x20u);
-  if (byte >= 0x80) return static_cast<char>(kCountryUpperTable[byte - 0x80]);
-  return c;
-}
-
 void UpperCaseInPlace(char* bytes, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) bytes[i] = UpperCaseChar(bytes[i]);
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperCaseChar(a[i]) != UpperCaseChar(b[i])) return false;
-  }
-  return true;
 }
 
 LineText UpperCase(std::string_view text) {

@@ -4,6 +4,8 @@
 // the message headers.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -11,14 +13,45 @@
 
 namespace quenlix {
 
+namespace text_utils_detail {
+// The upper case of every byte value, as UpperCaseChar describes it.
+constexpr std::array<unsigned char, 256> MakeUpperTable() {
+  std::array<unsigned char, 256> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<unsigned char>(i);
+  for (std::size_t c = 'a'; c <= 'z'; ++c) table[c] = static_cast<unsigned char>(c & ~0x20u);
+  // The file-name upper-case table of code page 437 as DOS gives it for the
+  // German country setting: the accented lower-case letters that have an
+  // upper-case form in the code page map to it.
+  table[0x81] = 0x9A;  // u umlaut
+  table[0x82] = 0x90;  // e acute
+  table[0x84] = 0x8E;  // a umlaut
+  table[0x86] = 0x8F;  // a ring
+  table[0x87] = 0x80;  // c cedilla
+  table[0x91] = 0x92;  // ae
+  table[0x94] = 0x99;  // o umlaut
+  table[0xA4] = 0xA5;  // n tilde
+  return table;
+}
+inline constexpr std::array<unsigned char, 256> kUpperTable = MakeUpperTable();
+}  // namespace text_utils_detail
+
 // Upper case of one byte: a-z lose bit 5, bytes from 0x80 on go through the
 // code page 437 table (0x81->0x9A, 0x82->0x90, 0x84->0x8E, 0x86->0x8F,
 // 0x87->0x80, 0x91->0x92, 0x94->0x99, 0xA4->0xA5), every other byte stays.
-char UpperCaseChar(char c);
+// Inline and by one table: keywords and names are compared byte by byte.
+inline char UpperCaseChar(char c) {
+  return static_cast<char>(text_utils_detail::kUpperTable[static_cast<unsigned char>(c)]);
+}
 
 // Whether two texts are equal once both are upper-cased byte by byte as
 // UpperCaseChar does it (no copy; for keywords and fixed names).
-bool EqualIgnoringCase(std::string_view a, std::string_view b);
+inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperCaseChar(a[i]) != UpperCaseChar(b[i])) return false;
+  }
+  return true;
+}
 
 // Upper-cases n bytes in place (no allocation; for hot paths).
 void UpperCaseInPlace(char* bytes, std::size_t n);
@@ -80,6 +113,11 @@ Text<11> IntToText(std::int32_t value);
 // Decimal of a non-negative value with leading zeros up to width; never cut.
 Text<11> ZeroPadded(std::uint32_t value, std::size_t width);
 
+// Appends ZeroPadded(value, Width) to text; the widths of dates (2 and 4)
+// go without a text in between: every message has a dozen such fields.
+template <std::size_t Width, std::size_t N>
+void AppendZeroPadded(Text<N>& text, std::uint32_t value);
+
 // ---- template definitions ----
 
 template <std::size_t N>
@@ -101,6 +139,22 @@ void DeleteChars(Text<N>& text, std::size_t index, std::size_t count) {
   Text<N> result(v.substr(0, index - 1));
   result.append(v.substr(index - 1 + count));
   text = result;
+}
+
+template <std::size_t Width, std::size_t N>
+void AppendZeroPadded(Text<N>& text, std::uint32_t value) {
+  static_assert(Width >= 1 && Width <= 4, "the short form is for the widths of dates");
+  static constexpr std::uint32_t kLimit[] = {1, 10, 100, 1000, 10000};
+  if (value >= kLimit[Width]) {
+    text += ZeroPadded(value, Width);
+    return;
+  }
+  char digits[Width];
+  for (std::size_t i = Width; i-- > 0;) {
+    digits[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  text.append(std::string_view(digits, Width));
 }
 
 }  // namespace quenlix

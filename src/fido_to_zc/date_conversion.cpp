@@ -153,47 +153,80 @@ void NormalizeDate(const Settings& settings, MessageFields& fields) {
   }
 }
 
-// The 14 digits of the local date in a standard date text.
-FieldText LocalDateDigits(const Settings& settings, const DateText& date) {
+// The month of a date text's abbreviation (1 to 12). Month abbreviations
+// are compared as "Jan": first letter raised, the other two lowered, so JAN
+// and jan are January too. An abbreviation that names no month is taken as
+// the start date's month, as a missing one is.
+std::uint32_t MonthNumber(const Settings& settings, const DateText& date) {
+  const char month[3] = {UpperCaseChar(date[3]), static_cast<char>(date[4] | 0x20), static_cast<char>(date[5] | 0x20)};
+  for (std::size_t i = 0; i < kMonthAbbreviations.size(); ++i) {
+    if (std::string_view(month, 3) == kMonthAbbreviations[i]) return static_cast<std::uint32_t>(i + 1);
+  }
+  const int startMonth = settings.start.month;
+  return startMonth >= 1 && startMonth <= 12 ? static_cast<std::uint32_t>(startMonth) : 1;
+}
+
+// The 14 digits of the local date in a standard date text, into eda. They
+// are gathered in a small buffer of their own and assigned once.
+void LocalDateDigits(const Settings& settings, const DateText& date, FieldText& eda) {
+  char digits[24];  // a century of at most ten digits, and the twelve behind it
+  std::size_t n = 0;
+  const auto put = [&digits, &n](char c) { digits[n++] = c; };
+  const auto putAll = [&put](std::string_view part) {
+    for (char c : part) put(c);
+  };
+  const auto putTwo = [&put](std::uint32_t value) {
+    put(static_cast<char>('0' + value / 10));
+    put(static_cast<char>('0' + value % 10));
+  };
   // Century: a message from 1997 read in 2026 must stay in 1997, so the
   // two-digit year is put where it lies at most 20 years after the start
   // date's year. Year digits that are not digits keep the run's century.
   const char tens = DigitAt(date, 8);
   const char ones = DigitAt(date, 9);
-  FieldText eda;
   if (IsDigit(tens) && IsDigit(ones)) {
-    const int year = YearOfTwoDigits((tens - '0') * 10 + (ones - '0'), settings.start.year);
-    eda = ZeroPadded(NotNegative(year / 100), 2);
-  } else {
-    eda = settings.centuryText;
-  }
-  eda += tens;
-  eda += ones;
-
-  // Month abbreviations are compared as "Jan": first letter raised, the
-  // other two lowered, so JAN and jan are January too. An abbreviation that
-  // names no month is taken as the start date's month, as a missing one is.
-  Text<3> month;
-  month += UpperCaseChar(date[3]);
-  month += static_cast<char>(date[4] | 0x20);
-  month += static_cast<char>(date[5] | 0x20);
-  std::size_t number = 0;
-  for (std::size_t i = 0; i < kMonthAbbreviations.size(); ++i) {
-    if (month == kMonthAbbreviations[i]) {
-      number = i + 1;
-      break;
+    const std::uint32_t century =
+        NotNegative(YearOfTwoDigits((tens - '0') * 10 + (ones - '0'), settings.start.year) / 100);
+    if (century < 100) {
+      putTwo(century);
+    } else {
+      putAll(ZeroPadded(century, 2).view());
     }
+  } else {
+    putAll(settings.centuryText.view());
   }
-  if (number == 0) {
-    const int startMonth = settings.start.month;
-    number = startMonth >= 1 && startMonth <= 12 ? static_cast<std::size_t>(startMonth) : 1;
-  }
-  eda += ZeroPadded(static_cast<std::uint32_t>(number), 2);
+  put(tens);
+  put(ones);
+  putTwo(MonthNumber(settings, date));
+  // Day, hour, minute and second.
+  for (std::size_t position : {1u, 2u, 12u, 13u, 15u, 16u, 18u, 19u}) put(DigitAt(date, position));
+  eda.assign(std::string_view(digits, n));
+}
 
-  for (std::size_t position : {1u, 2u, 12u, 13u, 15u, 16u, 18u, 19u}) {
-    eda += DigitAt(date, position);
+// The zone the date is written in: the sender's when a TZUTC kludge gives
+// it, else the host's.
+Text<8> DateZone(const Settings& settings, const MessageFields& fields) {
+  // The date of a message with a TZUTC kludge is the sender's local time,
+  // which need not be the host's: mail of today comes from every zone.
+  // A TIMEZONE shorter than three characters leaves the zone digits out,
+  // which shifts by 0 hours.
+  int senderMinutes = 0;
+  if (!fields.tzutc.empty() && TzutcOffsetMinutes(fields.tzutc.view(), senderMinutes)) {
+    return SenderZoneText(settings.timeZone.view(), senderMinutes);
   }
-  return eda;
+  return Text<8>(settings.timeZone.view());
+}
+
+// eda, its 14 digits read as parts, shifted into universal time by zone,
+// with zone behind them: the shift of ShiftDateByZone on eda + zone,
+// without writing and reading the digits again.
+void WriteUniversalDate(FieldText& eda, DateParts parts, const Text<8>& zone) {
+  int offset = 0;
+  ZoneOffsetMinutes(zone.view(), offset);
+  ShiftDateParts(parts, +1, offset);
+  eda.clear();
+  AppendDateDigits(eda, parts);
+  eda += zone;
 }
 
 }  // namespace
@@ -203,28 +236,27 @@ void ConvertMessageDate(const Settings& settings, MessageFields& fields) {
   const DateText received = fields.dateText;
   NormalizeDate(settings, fields);
   FieldText& eda = fields.edaText;
-  eda = LocalDateDigits(settings, fields.dateText);
-  if (!IsValidDate(eda.view())) {
+  LocalDateDigits(settings, fields.dateText, eda);
+  DateParts parts = ReadDateParts(eda.view());
+  if (!IsValidDate(parts)) {
     // Hour 74 or 31 February would reach the host as a date that is none:
     // the message is dated as one without a date, and X-OrgDat keeps what
     // it said.
     fields.dateInvalid = true;
     fields.dateText.clear();
     NormalizeDate(settings, fields);
-    eda = LocalDateDigits(settings, fields.dateText);
+    LocalDateDigits(settings, fields.dateText, eda);
+    parts = ReadDateParts(eda.view());
     fields.orgDate = received;
   }
-  // The date of a message with a TZUTC kludge is the sender's local time,
-  // which need not be the host's: mail of today comes from every zone.
-  // A TIMEZONE shorter than three characters leaves the zone digits out,
-  // which shifts by 0 hours.
-  Text<8> zone(settings.timeZone.view());
-  int senderMinutes = 0;
-  if (!fields.tzutc.empty() && TzutcOffsetMinutes(fields.tzutc.view(), senderMinutes)) {
-    zone = SenderZoneText(settings.timeZone.view(), senderMinutes);
+  const Text<8> zone = DateZone(settings, fields);
+  if (eda.size() == 14) {
+    WriteUniversalDate(eda, parts, zone);
+    return;
   }
+  // Digits of another count (a century of three digits, or none) are read
+  // where the 14 positions and the zone behind them fall.
   eda += zone;
-
   ShiftDateByZone(eda, +1, zone.view());
 }
 

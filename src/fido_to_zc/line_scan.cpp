@@ -1,6 +1,7 @@
 #include "fido_to_zc/line_scan.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 
 #include "base/text_utils.h"
@@ -18,58 +19,29 @@ void AppendRoute(Text<N>& route, std::string_view value) {
 }
 
 // The captured kludges; a later line overwrites an earlier value.
-void CaptureKludge(std::string_view keyword, std::string_view value, MessageFields& fields) {
-  if (keyword ==
-      "\x01"
-      "FMPT") {
-    fields.fromPoint = ".";
-    fields.fromPoint += value;
-  } else if (keyword ==
-             "\x01"
-             "TOPT") {
-    fields.toPoint = ".";
-    fields.toPoint += value;
-  } else if (keyword ==
-             "\x01"
-             "MSGID") {
-    fields.msgId = value;
-  } else if (keyword ==
-             "\x01"
-             "PID") {
-    fields.mailer = value;
-  } else if (keyword ==
-             "\x01"
-             "INTL") {
-    fields.intl = value;
-  } else if (keyword ==
-             "\x01"
-             "FLAGS") {
-    fields.fidoFlags = value;
-  } else if (keyword ==
-             "\x01"
-             "REPLY") {
-    fields.replyId = value;
-  } else if (keyword ==
-                 "\x01"
-                 "CHRS" ||
-             keyword ==
-                 "\x01"
-                 "CHARSET") {
-    fields.charset = value;
-  } else if (keyword ==
-             "\x01"
-             "ORIGID") {
-    fields.orgId = value;
-  } else if (keyword ==
-             "\x01"
-             "ORIGREF") {
-    fields.orgRef = value;
-  } else if (keyword ==
-             "\x01"
-             "REPLYADDR") {
-    fields.replyAddress = value;
-  } else if (keyword == "\x01TZUTC") {
-    fields.tzutc = value;
+void CaptureKludge(KludgeKind kind, std::string_view value, MessageFields& fields) {
+  switch (kind) {
+    case KludgeKind::Fmpt:
+      fields.fromPoint = ".";
+      fields.fromPoint += value;
+      break;
+    case KludgeKind::Topt:
+      fields.toPoint = ".";
+      fields.toPoint += value;
+      break;
+    case KludgeKind::MsgId: fields.msgId = value; break;
+    case KludgeKind::Pid: fields.mailer = value; break;
+    case KludgeKind::Intl: fields.intl = value; break;
+    case KludgeKind::Flags: fields.fidoFlags = value; break;
+    case KludgeKind::Reply: fields.replyId = value; break;
+    case KludgeKind::Charset: fields.charset = value; break;
+    case KludgeKind::OrigId: fields.orgId = value; break;
+    case KludgeKind::OrigRef: fields.orgRef = value; break;
+    case KludgeKind::ReplyAddr: fields.replyAddress = value; break;
+    case KludgeKind::Tzutc: fields.tzutc = value; break;
+    case KludgeKind::Path:
+    case KludgeKind::Via:
+    case KludgeKind::Other: break;
   }
 }
 
@@ -114,19 +86,18 @@ void ScanKludgeLine(const KeepRules& rules, MessageFields& fields, std::string_v
   ++fields.kludgeCount;
   const std::string_view head = line.substr(0, kKludgeLineLimit);
   const std::size_t blank = head.find(' ');
-  KludgePart upper;
   KludgePart joined;
-  const std::string_view keyword = KludgeKeyword(head, blank, upper);
+  const KludgeKind kind = KludgeKindOf(head, blank);
   const std::string_view value = KludgeValue(head, blank, joined);
 
   if (Contains(value, "\x01")) {
     RecordError(fields, "konfuser Kludge, ", MarkRule::KludgeFaults, rules.markMask);
   }
 
-  if (IsPathKeyword(keyword)) {
+  if (kind == KludgeKind::Path) {
     if (rules.kludgesOut) decision.keep = false;
     AppendRoute(fields.route, value);
-  } else if (IsViaKeyword(keyword) && fields.netmail) {
+  } else if (kind == KludgeKind::Via && fields.netmail) {
     if (fields.firstVia == 0) fields.firstVia = k;
     if (rules.viaForced) {
       decision.force = true;
@@ -135,7 +106,7 @@ void ScanKludgeLine(const KeepRules& rules, MessageFields& fields, std::string_v
     }
     if (readVia != nullptr) readVia(fields, line);
   } else {
-    CaptureKludge(keyword, value, fields);
+    CaptureKludge(kind, value, fields);
   }
 }
 
@@ -273,8 +244,9 @@ void FindMsgIdAddress(MessageFields& fields) {
 }
 
 void MakeFidoFlags(MessageFields& fields) {
-  for (std::size_t bit = 0; bit < kAttributeNames.size(); ++bit) {
-    if ((fields.attribute & (1u << bit)) == 0) continue;
+  // The set bits from the lowest up; most messages have one or two.
+  for (unsigned bits = fields.attribute; bits != 0; bits &= bits - 1) {
+    const auto bit = static_cast<std::size_t>(std::countr_zero(bits));
     if (kAttributeNames[bit].empty()) continue;  // bit 0x0400 has no name
     fields.fidoFlags += ' ';
     fields.fidoFlags += kAttributeNames[bit];

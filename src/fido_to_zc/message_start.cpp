@@ -1,5 +1,6 @@
 #include "fido_to_zc/message_start.h"
 
+#include <array>
 #include <cstring>
 
 #include "base/little_endian.h"
@@ -28,17 +29,34 @@ void RemoveLeadingBlanks(Text<N>& text) {
   if (i > 0) text = text.view().substr(i);
 }
 
-// "zone:net/node", written from its end into one small buffer: every
-// message makes two of them.
+// The two decimal digits of every value below 100, "00" to "99".
+constexpr std::array<char, 200> MakeDigitPairs() {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
+
+// "zone:net/node", written from its end into one small buffer, two digits
+// at a time: every message makes two of them.
 Text<32> AddressText(std::uint16_t zone, std::uint16_t net, std::uint16_t node) {
   char buffer[17];  // three words of at most five digits, and the two marks
   char* const end = buffer + sizeof buffer;
   char* start = end;
   const auto digits = [&start](std::uint32_t value) {
-    do {
-      *--start = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
+    for (; value >= 100; value /= 100) {
+      start -= 2;
+      std::memcpy(start, &kDigitPairs[2 * (value % 100)], 2);
+    }
+    if (value >= 10) {
+      start -= 2;
+      std::memcpy(start, &kDigitPairs[2 * value], 2);
+    } else {
+      *--start = static_cast<char>('0' + value);
+    }
   };
   digits(node);
   *--start = '/';

@@ -33,9 +33,13 @@ FieldText PlainFileName(std::string_view name) {
 }
 
 void KeepAreaNameBytes(FieldText& area) {
-  const bool pathStep = area.view() == "." || area.view() == "..";
+  char* const bytes = area.data();
+  if (area.view() == "." || area.view() == "..") {
+    for (std::size_t i = 0; i < area.size(); ++i) bytes[i] = '_';
+    return;
+  }
   for (std::size_t i = 0; i < area.size(); ++i) {
-    if (pathStep || !AreaNameByte(area[i])) area.at(i) = '_';
+    if (!AreaNameByte(bytes[i])) bytes[i] = '_';
   }
 }
 

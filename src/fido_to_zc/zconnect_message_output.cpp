@@ -1,10 +1,12 @@
 #include "fido_to_zc/zconnect_message_output.h"
 
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "base/byte_scan.h"
+#include "base/short_scan.h"
 #include "config/settings.h"
 #include "formats/packed_message.h"
 
@@ -40,8 +42,29 @@ std::string_view WriteHeaderValueHead(platform::OutputFile& out, std::string_vie
   return value.substr(start);
 }
 
-void HeaderLine(platform::OutputFile& out, std::string_view nameAndBlank, std::string_view value) {
-  out.write(nameAndBlank);
+// Whether value goes into the header as it stands: no byte below 0x20,
+// as nearly every value is.
+bool IsCleanHeaderValue(std::string_view value) {
+  return !HasByteBelow(reinterpret_cast<const std::uint8_t*>(value.data()), value.size(), 0x20);
+}
+
+// A header line, name (with its ": ") and value by the rule of
+// WriteHeaderValueHead. A clean value that fits into the output buffer
+// goes in with its name and CR LF in one piece; the name's length is known
+// here, so its copy needs no call.
+template <std::size_t N>
+void HeaderLine(platform::OutputFile& out, const char (&nameAndBlank)[N], std::string_view value) {
+  constexpr std::size_t kNameSize = N - 1;
+  const std::size_t size = kNameSize + value.size() + 2;
+  if (char* to = out.room(size); to != nullptr && IsCleanHeaderValue(value)) {
+    std::memcpy(to, nameAndBlank, kNameSize);
+    if (!value.empty()) std::memcpy(to + kNameSize, value.data(), value.size());
+    to[size - 2] = '\r';
+    to[size - 1] = '\n';
+    out.commit(size);
+    return;
+  }
+  out.write(std::string_view(nameAndBlank, kNameSize));
   out.writeLine(WriteHeaderValueHead(out, value));
 }
 
@@ -216,7 +239,9 @@ void WriteZConnectMessage(const Settings& settings, InputBlock& input, platform:
   const bool firstLineKept = lines.count >= 1 && lines.keepInBody[1];
   std::uint64_t length = fields.bodyLength;
   if (longText != nullptr) length += MiddleBodyLength(*longText, firstLineKept);
-  HeaderLine(out, "LEN: ", std::to_string(length));
+  char digits[20];  // the most digits of a 64-bit length
+  const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, length).ptr;
+  HeaderLine(out, "LEN: ", std::string_view(digits, static_cast<std::size_t>(digitsEnd - digits)));
   out.write(kLineEnd);
   WriteBody(settings, input, out, fields, lines, longText, firstLineKept);
 }

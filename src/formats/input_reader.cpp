@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/byte_scan.h"
+#include "base/short_scan.h"
 
 namespace quenlix {
 
@@ -30,36 +30,55 @@ void ReadNextBlock(InputBlock& input, std::uint32_t& position) {
 
 namespace {
 
-// Bytes 1 to 31 of a stored header text become "_"; the zero byte that ends
-// it stays. The scan stops only at bytes below 0x20.
-void MarkControlBytes(std::uint8_t* bytes, std::uint32_t n) {
+// What one pass of CopyInputCString over the bytes of a block did.
+struct CStringPiece {
+  std::uint32_t read = 0;    // bytes of the block passed, the zero byte with them
+  std::uint32_t stored = 0;  // bytes of them stored
+  bool zeroFound = false;
+};
+
+// Copies from[0, available) up to and with the first zero byte, at most
+// room bytes of it, bytes 1 to 31 made "_": the copy and the marking in
+// the one pass that looks for the end. Beyond room the text is only looked
+// through for its zero byte.
+CStringPiece CopyCStringPiece(std::uint8_t* to, const std::uint8_t* from, std::uint32_t available, std::uint32_t room) {
+  CStringPiece piece;
+  const std::uint32_t span = available < room ? available : room;
   std::uint32_t i = 0;
-  while ((i += static_cast<std::uint32_t>(FindByteBelow(bytes + i, n - i, 0x20))) < n) {
-    if (bytes[i] != 0) bytes[i] = '_';
-    ++i;
+  while ((i += static_cast<std::uint32_t>(CopyToByteBelow(to + i, from + i, span - i, 0x20))) < span) {
+    const std::uint8_t byte = from[i];
+    to[i++] = byte == 0 ? 0 : '_';
+    if (byte == 0) {
+      piece.read = piece.stored = i;
+      piece.zeroFound = true;
+      return piece;
+    }
   }
+  piece.read = piece.stored = span;
+  if (span < available) {
+    const void* zero = std::memchr(from + span, 0, available - span);
+    piece.zeroFound = zero != nullptr;
+    piece.read =
+        zero != nullptr ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(zero) - from) + 1 : available;
+  }
+  return piece;
 }
 
 }  // namespace
 
 bool CopyInputCString(InputBlock& input, MessageBuffer& message) {
-  // A block at a time: the zero byte is found with memchr, what fits is
-  // copied in one piece and its control bytes marked in the copy.
+  // A block at a time: what fits is copied, and its control bytes marked,
+  // in the pass that finds the zero byte; header texts are short, and a
+  // call for each of the three steps cost more than the bytes.
   while (input.position < input.count) {
-    const std::uint8_t* from = input.buffer.data() + input.position;
-    const std::uint32_t available = input.count - input.position;
-    const void* zero = std::memchr(from, 0, available);
-    const std::uint32_t n =
-        zero != nullptr ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(zero) - from) + 1 : available;
     const std::uint32_t write = message.writeIndex;
-    const std::uint32_t room = write < kInputBlockSize ? kInputBlockSize - write : 0;
-    const std::uint32_t take = n < room ? n : room;
-    std::memcpy(message.bytes.data() + write, from, take);
-    MarkControlBytes(message.bytes.data() + write, take);
-    message.writeIndex = write + take;
-    input.position += n;
+    const CStringPiece piece =
+        CopyCStringPiece(message.bytes.data() + write, input.buffer.data() + input.position,
+                         input.count - input.position, write < kInputBlockSize ? kInputBlockSize - write : 0);
+    message.writeIndex = write + piece.stored;
+    input.position += piece.read;
     AdvanceInput(input, input.position);
-    if (zero != nullptr) return true;
+    if (piece.zeroFound) return true;
   }
   return false;
 }

@@ -26,37 +26,48 @@ bool DeclaresCharacterSet(const std::uint8_t* text, std::uint32_t n) {
   return LastCharsetDeclaration(text, n) == CharsetDeclaration::Value;
 }
 
+namespace {
+
+// Whether the byte 0x01 at p begins a line as the split makes them: line 1
+// begins at the first byte (firstAtStart: unless that is a CR or a zero
+// byte, or the bytes begin behind a line end), every other line behind a
+// CR, with LF and zero bytes at a line start passed over.
+bool BeginsLine(const std::uint8_t* text, std::uint32_t p, bool firstAtStart) {
+  std::uint32_t q = p;
+  while (q > 0 && (text[q - 1] == 0 || text[q - 1] == kLf)) --q;
+  if (q == 0) return p == 0 || firstAtStart;
+  return text[q - 1] == kCr;
+}
+
+}  // namespace
+
 CharsetDeclaration LastCharsetDeclaration(const std::uint8_t* text, std::uint32_t n, bool afterLineEnd) {
   CharsetDeclaration declared = CharsetDeclaration::None;
   if (n == 0) return declared;
-  std::uint32_t i = 0;
-  // Line 1 of a text begins at its first byte unless that is a CR or a
-  // zero byte.
-  bool atLineStart = afterLineEnd || text[0] == kCr || text[0] == 0;
-  while (i < n) {
-    if (atLineStart) {
-      const std::uint8_t b = text[i];
-      if (b == 0 || b == kLf || b == kCr) {
-        ++i;  // passed over, or an empty line
-        continue;
-      }
+  const bool firstAtStart = afterLineEnd || text[0] == kCr || text[0] == 0;
+  // Only kludge lines can declare a set: the scan goes from one 0x01 to
+  // the next rather than from line to line, which a text of thousands of
+  // lines and a few kludges makes a few steps.
+  std::uint32_t from = 0;
+  while (from < n) {
+    const void* mark = std::memchr(text + from, 0x01, n - from);
+    if (mark == nullptr) break;
+    const auto start = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(mark) - text);
+    if (!BeginsLine(text, start, firstAtStart)) {
+      from = start + 1;
+      continue;
     }
-    const std::uint32_t start = i;
-    const void* cr = std::memchr(text + i, kCr, n - i);
+    const void* cr = std::memchr(text + start, kCr, n - start);
     std::uint32_t end = cr != nullptr ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(cr) - text) : n;
-    i = end + 1;
-    atLineStart = true;
+    from = end + 1;
     if (cr == nullptr) {
       // The zero bytes that pad the end of a text are not part of it.
       while (end > start && text[end - 1] == 0) --end;
     }
-    if (text[start] != 0x01) continue;
     const std::string_view head =
         std::string_view(reinterpret_cast<const char*>(text + start), end - start).substr(0, kKludgeLineLimit);
     const std::size_t blank = head.find(' ');
-    KludgePart upper;
-    const std::string_view keyword = KludgeKeyword(head, blank, upper);
-    if (!IsCharsetKeyword(keyword)) continue;
+    if (KludgeKindOf(head, blank) != KludgeKind::Charset) continue;
     // A value of nothing but LF is none: the scan drops the LF of a value
     // wrapped over lines.
     KludgePart joined;

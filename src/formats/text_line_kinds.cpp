@@ -6,14 +6,52 @@
 
 namespace quenlix {
 
-std::string_view KludgeKeyword(std::string_view head, std::size_t blank, KludgePart& upper) {
-  const std::string_view keywordText = head.substr(0, blank).substr(0, kKludgePartLimit);
-  std::memcpy(upper.bytes, keywordText.data(), keywordText.size());
-  upper.size = keywordText.size();
-  UpperCaseInPlace(upper.bytes, upper.size);
-  std::string_view keyword = upper.view();
-  if (keyword.ends_with(":")) keyword.remove_suffix(1);
-  return keyword;
+KludgeKind KludgeKindOf(std::string_view head, std::size_t blank) {
+  std::string_view keyword = head.substr(0, blank).substr(0, kKludgePartLimit);
+  if (keyword.ends_with(':')) keyword.remove_suffix(1);
+  if (keyword.size() < 4 || keyword[0] != '\x01') return KludgeKind::Other;
+  const std::string_view name = keyword.substr(1);
+  // The names are upper case and plain ASCII: a byte compares equal to one
+  // of theirs exactly when its upper case does (bytes from 0x80 up stay
+  // there), which is the keyword's upper case compared whole. The first
+  // letter picks the one or two names it may be.
+  const auto is = [name](std::string_view upper) { return EqualIgnoringCase(name, upper); };
+  switch (UpperCaseChar(name[0])) {
+    case 'C':
+      if (is("CHRS") || is("CHARSET")) return KludgeKind::Charset;
+      break;
+    case 'F':
+      if (is("FMPT")) return KludgeKind::Fmpt;
+      if (is("FLAGS")) return KludgeKind::Flags;
+      break;
+    case 'I':
+      if (is("INTL")) return KludgeKind::Intl;
+      break;
+    case 'M':
+      if (is("MSGID")) return KludgeKind::MsgId;
+      break;
+    case 'O':
+      if (is("ORIGID")) return KludgeKind::OrigId;
+      if (is("ORIGREF")) return KludgeKind::OrigRef;
+      break;
+    case 'P':
+      if (is("PATH")) return KludgeKind::Path;
+      if (is("PID")) return KludgeKind::Pid;
+      break;
+    case 'R':
+      if (is("REPLY")) return KludgeKind::Reply;
+      if (is("REPLYADDR")) return KludgeKind::ReplyAddr;
+      break;
+    case 'T':
+      if (is("TOPT")) return KludgeKind::Topt;
+      if (is("TZUTC")) return KludgeKind::Tzutc;
+      break;
+    case 'V':
+      if (is("VIA")) return KludgeKind::Via;
+      break;
+    default: break;
+  }
+  return KludgeKind::Other;
 }
 
 std::string_view KludgeValue(std::string_view head, std::size_t blank, KludgePart& joined) {
@@ -28,13 +66,15 @@ std::string_view KludgeValue(std::string_view head, std::size_t blank, KludgePar
 
 void ReadAreaLine(std::string_view line, FieldText& area) {
   area.clear();
-  const LineText upper = UpperCase(line.substr(0, 255));
-  if (upper.starts_with("AREA:")) {
-    area = upper.view().substr(5);
-  } else if (upper.starts_with("\x01"
-                               "AREA:")) {
-    area = upper.view().substr(6);
+  // The name from the line's first 255 bytes; only the part that is kept
+  // is upper-cased.
+  const std::string_view head = line.substr(0, 255);
+  if (head.size() >= 5 && EqualIgnoringCase(head.substr(0, 5), "AREA:")) {
+    area = head.substr(5);
+  } else if (head.size() >= 6 && head[0] == '\x01' && EqualIgnoringCase(head.substr(1, 5), "AREA:")) {
+    area = head.substr(6);
   }
+  UpperCaseInPlace(area.data(), area.size());
   TrimBlanks(area);
 }
 

@@ -17,8 +17,9 @@ namespace quenlix {
 inline constexpr std::size_t kKludgeLineLimit = 256;
 inline constexpr std::size_t kKludgePartLimit = 80;
 
-// A keyword or value of a kludge line, at most 80 bytes; no more of it is
-// filled than it holds (every kludge line of a message passes through).
+// A value of a kludge line put together from its pieces, at most 80 bytes;
+// no more of it is filled than it holds (every kludge line of a message
+// passes through).
 struct KludgePart {
   char bytes[kKludgePartLimit];
   std::size_t size = 0;
@@ -28,19 +29,33 @@ struct KludgePart {
 // A kludge line begins with 0x01.
 inline bool IsKludgeLine(std::string_view line) { return !line.empty() && line[0] == '\x01'; }
 
-// The keyword of a kludge line (0x01 included) in upper case, without a
-// trailing ":", in upper; head is the line's first 256 bytes, blank the
-// place of its first blank.
-std::string_view KludgeKeyword(std::string_view head, std::size_t blank, KludgePart& upper);
-
+// The kludges a reader tells apart by their keyword; Other for any other.
+enum class KludgeKind : std::uint8_t {
+  Other,
+  Path,
+  Via,
+  Fmpt,
+  Topt,
+  MsgId,
+  Pid,
+  Intl,
+  Flags,
+  Reply,
+  Charset,  // CHRS and CHARSET
+  OrigId,
+  OrigRef,
+  ReplyAddr,
+  Tzutc,
+};
+// The kind of a kludge line by its keyword: the line's first bytes up to
+// its first blank (0x01 included, at most 80 of them), without a trailing
+// ":", in any case; head is the line's first 256 bytes, blank the place of
+// its first blank. Told without an upper-cased copy: every kludge line of
+// a message passes through.
+KludgeKind KludgeKindOf(std::string_view head, std::size_t blank);
 // The value behind the first blank. A kludge split over LF (some editors
 // wrap long lines) keeps its value in one piece, put together in joined.
 std::string_view KludgeValue(std::string_view head, std::size_t blank, KludgePart& joined);
-
-// Keywords as KludgeKeyword gives them.
-inline bool IsPathKeyword(std::string_view keyword) { return keyword == "\x01PATH"; }
-inline bool IsViaKeyword(std::string_view keyword) { return keyword == "\x01VIA"; }
-inline bool IsCharsetKeyword(std::string_view keyword) { return keyword == "\001CHRS" || keyword == "\001CHARSET"; }
 
 // The echo area an AREA line names ("AREA:" or 0x01 "AREA:", any case): in
 // upper case, without blanks at either end, from the line's first 255

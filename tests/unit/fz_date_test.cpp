@@ -69,6 +69,20 @@ TEST(FzDate, DateStage) {
   }
 }
 
+// Without century digits (a run that has no start date) a year that is no
+// number leaves 12 digits: the fields are read where their positions fall,
+// with the zone text behind them (the second from "W+", the zone from "1",
+// neither a number), so nothing is shifted.
+TEST(FzDate, FewerThanFourteenDigitsAreReadByPosition) {
+  Settings s = SettingsIn(2026);
+  s.centuryText = "";
+  MessageFields f;
+  f.dateText = "05 Jan xx  12:04:06";
+  ConvertMessageDate(s, f);
+  EXPECT_EQ(f.edaText.str(), "19900512040600W+1");
+  EXPECT_FALSE(f.dateInvalid);
+}
+
 TEST(FzDate, TwoDigitYearAtMostTwentyYearsAhead) {
   struct Case {
     int startYear;

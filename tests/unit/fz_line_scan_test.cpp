@@ -34,10 +34,16 @@ std::vector<bool> Kept(const ConverterBench& bench) {
 
 TEST(FzLineScan, AreaAndKind) {
   struct Case {
-    const char* text;
-    const char* area;
+    std::string text;
+    std::string area;
   } cases[] = {
       {"AREA:german.talk\rHallo\r", "GERMAN.TALK"},
+      {"\x01"
+       "aRea:foo\r",
+       "FOO"},
+      // The name is cut to its 160 bytes before its blanks go.
+      {"AREA:" + std::string(200, 'n') + "\r", std::string(160, 'N')},
+      {"AREA:" + std::string(152, ' ') + "abcdefghij\r", "ABCDEFGH"},
       {"\x01"
        "AREA:foo\r",
        "FOO"},
@@ -52,8 +58,8 @@ TEST(FzLineScan, AreaAndKind) {
   for (const Case& c : cases) {
     ConverterBench bench;
     MessageFields fields = Scan(bench, c.text);
-    EXPECT_EQ(fields.area.str(), c.area) << testing::PrintToString(std::string(c.text));
-    EXPECT_EQ(fields.netmail, std::string_view(c.area).empty()) << c.text;
+    EXPECT_EQ(fields.area.str(), c.area) << testing::PrintToString(c.text);
+    EXPECT_EQ(fields.netmail, c.area.empty()) << c.text;
   }
 }
 

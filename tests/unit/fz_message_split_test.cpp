@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,27 @@ TEST(FzMessageSplit, SpecialBytesAtEveryPlaceInALongLine) {
 
 // The line table holds a line for every byte the buffer can hold, so a
 // message of nothing but CRs keeps every one of its lines.
+// The addresses of the fixed part with the zones of the packet header,
+// numbers of one to five digits; names without their leading blanks.
+TEST(FzMessageSplit, FirstValuesOfTheFixedPartAndTheHeaderTexts) {
+  ConverterBench bench;
+  MessageBuffer& buffer = bench.areas->message;
+  const std::uint8_t fixed[14] = {2, 0, 9, 0, 0xFF, 0xFF, 100, 0, 10, 0, 0, 0, 0, 0};
+  const char texts[] = "01 Jan 97  00:00:00\0To\0 From\0Subj\0Text";  // the last zero byte is the text's
+  std::memcpy(buffer.bytes.data(), fixed, sizeof fixed);
+  std::memcpy(buffer.bytes.data() + sizeof fixed, texts, sizeof texts);
+  buffer.writeIndex = static_cast<std::uint32_t>(sizeof fixed + sizeof texts);
+  const PackedMessageTexts located = LocatePackedMessageTexts(buffer, buffer.writeIndex);
+  MessageFields f;
+  SetFirstValues(f, buffer, located, 0, 99);
+  EXPECT_EQ(f.receiverAddress.str(), "99:10/65535");
+  EXPECT_EQ(f.senderAddress.str(), "0:100/9");
+  EXPECT_EQ(f.receiverText.str(), "To@99:10/65535");
+  EXPECT_EQ(f.senderText.str(), "From@0:100/9");
+  EXPECT_EQ(f.subjectText.str(), "Subj");
+  EXPECT_EQ(f.dateText.str(), "01 Jan 97  00:00:00");
+}
+
 TEST(FzMessageSplit, FullBufferOfEmptyLinesFitsTheTable) {
   ConverterBench bench;
   TestFidoMessage m;

@@ -43,8 +43,19 @@ TEST(SoftReturn, DeclaredCharacterSet) {
       {"a\x8D\001CHRS: X\r", false},   // 0x8D is no line end here
       {"\001CHRSET: X\r", false},
       {"\001CHRS: " + std::string(300, 'x'), true},
+      {"a\r\0\n\001CHRS: X"s, true},          // behind a CR, with a zero byte and an LF passed over
+      {"\001PID: a\001CHRS: X\r", false},     // inside another kludge line
+      {"\001CHRS: X\r\n\001PID: a\r", true},  // the last CHRS counts, not the last kludge
   };
   for (const Case& c : cases) EXPECT_EQ(Declares(c.text), c.declared) << c.text;
+
+  // A part of a text that begins behind a line end: a leading LF is passed
+  // over as at any line start.
+  const std::string part = "\n\001CHRS: X\r";
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(part.data());
+  const auto size = static_cast<std::uint32_t>(part.size());
+  EXPECT_EQ(LastCharsetDeclaration(bytes, size, true), CharsetDeclaration::Value);
+  EXPECT_EQ(LastCharsetDeclaration(bytes, size, false), CharsetDeclaration::None);
 }
 
 // 0x8D is a soft return in mail that declares no set, unless the set given

@@ -1,0 +1,105 @@
+// The short-run check against its plain form: every length up to 48 (the
+// eight-byte pair, one block, blocks and the overlapping last one), a byte
+// below the limit at every place, the bytes at and above the limit that
+// must not count, and runs that end where the memory ends, so that a read
+// behind the last byte faults at once. In the build without SSE2 the same
+// tests hold the plain form to the same results.
+#include "base/short_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace quenlix {
+namespace {
+
+// Runs whose last byte is the last readable byte before a page that may
+// not be read.
+class GuardedRun {
+ public:
+  GuardedRun() {
+    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* map = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(map, MAP_FAILED);
+    base_ = static_cast<std::uint8_t*>(map);
+    EXPECT_EQ(mprotect(base_ + page_, page_, PROT_NONE), 0);
+  }
+  ~GuardedRun() { munmap(base_, 2 * page_); }
+  GuardedRun(const GuardedRun&) = delete;
+  GuardedRun& operator=(const GuardedRun&) = delete;
+
+  std::uint8_t* fill(std::size_t length, std::uint8_t filler) {
+    std::uint8_t* at = base_ + page_ - length;
+    std::memset(at, filler, length);
+    return at;
+  }
+
+ private:
+  std::size_t page_ = 0;
+  std::uint8_t* base_ = nullptr;
+};
+
+TEST(ShortScan, ByteBelowTheLimitAtEveryPlaceOfEveryLengthUpTo48) {
+  GuardedRun run;
+  struct Case {
+    std::uint8_t limit;
+    std::uint8_t below;   // counts
+    std::uint8_t filler;  // does not
+  } cases[] = {
+      {0x20, 0x1F, 0x20},  // a control byte in a header value, a blank around it
+      {0x20, 0x00, 0xFF},  // the zero byte; bytes from 0x80 up, where a signed compare would count
+      {0x20, 0x09, 'a'},   // TAB is below the limit too: the writer decides what to do with it
+      {0x81, 0x80, 0x81},  // a limit from 0x80 up
+      {0x01, 0x00, 0x01},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t length = 0; length <= 48; ++length) {
+      SCOPED_TRACE(testing::Message() << "limit " << int(c.limit) << ", length " << length);
+      const std::uint8_t* clean = run.fill(length, c.filler);
+      EXPECT_FALSE(HasByteBelow(clean, length, c.limit));
+      EXPECT_FALSE(HasByteBelowPlain(clean, length, c.limit));
+      for (std::size_t at = 0; at < length; ++at) {
+        std::uint8_t* bytes = run.fill(length, c.filler);
+        bytes[at] = c.below;
+        ASSERT_TRUE(HasByteBelow(bytes, length, c.limit)) << "at " << at;
+        ASSERT_TRUE(HasByteBelowPlain(bytes, length, c.limit)) << "at " << at;
+      }
+    }
+  }
+}
+
+// The copy stops where the check says yes, and writes nothing of to at or
+// behind that place: to may end there.
+TEST(ShortScan, CopyToByteBelowStopsThereAndWritesNothingBehind) {
+  GuardedRun source;
+  GuardedRun target;
+  for (std::size_t length = 0; length <= 48; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {  // at == length: no such byte
+      SCOPED_TRACE(testing::Message() << "length " << length << ", control byte at " << at);
+      std::uint8_t* from = source.fill(length, 'a');
+      for (std::size_t i = 0; i < length; ++i) from[i] = static_cast<std::uint8_t>(0x20 + i % 0xE0);
+      if (at < length) from[at] = 0x01;
+      for (bool plain : {false, true}) {
+        std::uint8_t* to = target.fill(at, '#');  // room up to the stop, not one byte more
+        const std::size_t found =
+            plain ? CopyToByteBelowPlain(to, from, length, 0x20) : CopyToByteBelow(to, from, length, 0x20);
+        ASSERT_EQ(found, at) << (plain ? "plain" : "vector");
+        ASSERT_EQ(std::memcmp(to, from, at), 0) << (plain ? "plain" : "vector");
+      }
+    }
+  }
+}
+
+TEST(ShortScan, NothingIsBelowZero) {
+  GuardedRun run;
+  const std::uint8_t* zeros = run.fill(20, 0);
+  EXPECT_FALSE(HasByteBelow(zeros, 20, 0));
+  EXPECT_FALSE(HasByteBelowPlain(zeros, 20, 0));
+}
+
+}  // namespace
+}  // namespace quenlix
