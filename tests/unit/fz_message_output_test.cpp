@@ -25,6 +25,17 @@ MessageFields Scan(ConverterBench& bench, const std::string& text) {
   return fields;
 }
 
+// The message written through an output buffer of bufferSize bytes: a
+// body that fits goes into it in one piece, one that does not line by line.
+std::string WriteThrough(ConverterBench& bench, const MessageFields& fields, std::size_t bufferSize) {
+  test::TempDir dir;
+  platform::OutputFile out(bufferSize);
+  EXPECT_EQ(out.create(dir.path() + "OUT.ZER"), 0);
+  WriteZConnectMessage(bench.run->settings, bench.areas->input, out, fields, *bench.lines);
+  EXPECT_EQ(out.close(), 0);
+  return test::ReadWholeFile(dir.path() + "OUT.ZER");
+}
+
 std::string Write(ConverterBench& bench, const MessageFields& fields) {
   OutputCapture capture;
   WriteZConnectMessage(bench.run->settings, bench.areas->input, capture.out, fields, *bench.lines);
@@ -244,12 +255,7 @@ TEST(FzMessageOutput, BodyBytesWhetherOrNotTheyFitTheBuffer) {
                              "FOO bar\r\rWorld\r");
       bench.lines->keepInBody[1] = false;
       f.bodyLength = 19 - shortBy;
-      test::TempDir dir;
-      platform::OutputFile out(bufferSize);
-      ASSERT_EQ(out.create(dir.path() + "OUT.ZER"), 0);
-      WriteZConnectMessage(bench.run->settings, bench.areas->input, out, f, *bench.lines);
-      ASSERT_EQ(out.close(), 0);
-      const std::string bytes = test::ReadWholeFile(dir.path() + "OUT.ZER");
+      const std::string bytes = WriteThrough(bench, f, bufferSize);
       const std::string len = "LEN: " + std::to_string(19 - shortBy) + "\r\n\r\n";
       ASSERT_NE(bytes.find(len), std::string::npos) << bufferSize << " " << shortBy;
       EXPECT_EQ(bytes.substr(bytes.find(len) + len.size()), expected) << bufferSize << " " << shortBy;
@@ -273,12 +279,7 @@ TEST(FzMessageOutput, BodyLinesOfEveryLengthAroundTheShortCopy) {
   for (const std::size_t bufferSize : {std::size_t{4096}, std::size_t{64}}) {
     ConverterBench bench;
     const MessageFields f = Scan(bench, text);
-    test::TempDir dir;
-    platform::OutputFile out(bufferSize);
-    ASSERT_EQ(out.create(dir.path() + "OUT.ZER"), 0);
-    WriteZConnectMessage(bench.run->settings, bench.areas->input, out, f, *bench.lines);
-    ASSERT_EQ(out.close(), 0);
-    const std::string bytes = test::ReadWholeFile(dir.path() + "OUT.ZER");
+    const std::string bytes = WriteThrough(bench, f, bufferSize);
     const std::string len = "LEN: " + std::to_string(expected.size()) + "\r\n\r\n";
     ASSERT_NE(bytes.find(len), std::string::npos) << bufferSize;
     EXPECT_EQ(bytes.substr(bytes.find(len) + len.size()), expected) << bufferSize;

@@ -8,43 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
+
+#include "support/edge_buffer.h"
 
 namespace quenlix {
 namespace {
 
-// Runs whose last byte is the last readable byte before a page that may
-// not be read.
-class GuardedRun {
- public:
-  GuardedRun() {
-    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    void* map = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    EXPECT_NE(map, MAP_FAILED);
-    base_ = static_cast<std::uint8_t*>(map);
-    EXPECT_EQ(mprotect(base_ + page_, page_, PROT_NONE), 0);
-  }
-  ~GuardedRun() { munmap(base_, 2 * page_); }
-  GuardedRun(const GuardedRun&) = delete;
-  GuardedRun& operator=(const GuardedRun&) = delete;
-
-  std::uint8_t* fill(std::size_t length, std::uint8_t filler) {
-    std::uint8_t* at = base_ + page_ - length;
-    std::memset(at, filler, length);
-    return at;
-  }
-
- private:
-  std::size_t page_ = 0;
-  std::uint8_t* base_ = nullptr;
-};
+using test::EdgeBuffer;
 
 TEST(ShortScan, ByteBelowTheLimitAtEveryPlaceOfEveryLengthUpTo48) {
-  GuardedRun run;
+  EdgeBuffer run;
   struct Case {
     std::uint8_t limit;
     std::uint8_t below;   // counts
@@ -75,8 +50,8 @@ TEST(ShortScan, ByteBelowTheLimitAtEveryPlaceOfEveryLengthUpTo48) {
 // The copy stops where the check says yes, and writes nothing of to at or
 // behind that place: to may end there.
 TEST(ShortScan, CopyToByteBelowStopsThereAndWritesNothingBehind) {
-  GuardedRun source;
-  GuardedRun target;
+  EdgeBuffer source;
+  EdgeBuffer target;
   for (std::size_t length = 0; length <= 48; ++length) {
     for (std::size_t at = 0; at <= length; ++at) {  // at == length: no such byte
       SCOPED_TRACE(testing::Message() << "length " << length << ", control byte at " << at);
@@ -95,7 +70,7 @@ TEST(ShortScan, CopyToByteBelowStopsThereAndWritesNothingBehind) {
 }
 
 TEST(ShortScan, NothingIsBelowZero) {
-  GuardedRun run;
+  EdgeBuffer run;
   const std::uint8_t* zeros = run.fill(20, 0);
   EXPECT_FALSE(HasByteBelow(zeros, 20, 0));
   EXPECT_FALSE(HasByteBelowPlain(zeros, 20, 0));
