@@ -21,14 +21,6 @@ constexpr std::uint32_t kLeastRoom = 64;
 // CR ends a line, and 0x8D too where it is a soft return.
 bool IsLineEnd(std::uint8_t b, bool softReturns) { return b == kCr || (softReturns && b == kSoftReturn); }
 
-int ReadAt(platform::File& file, std::uint64_t offset, std::uint8_t* into, std::uint32_t n) {
-  if (int code = file.seek(offset); code != 0) return code;
-  std::size_t got = 0;
-  if (int code = file.read(into, n, got); code != 0) return code;
-  // The packet was whole a moment ago: less of it now is a fault too.
-  return got == n ? 0 : platform::kErrRead;
-}
-
 // The middle as body lines, byte by byte as the split and the body writer
 // treat a short text. Where the middle begins: at the text's first byte, at
 // a line start, or inside line 1 (its start is the head).
@@ -245,12 +237,13 @@ MiddleStart StartOf(const LongText& text) {
   return text.headBytes == 0 ? MiddleStart::TextStart : MiddleStart::LineStart;
 }
 
-// Runs the formatter over the middle read from the packet in blocks of the
-// input block. 0 or the DOS error of the read; without a packet file the
-// sink gets nothing.
+// Runs the formatter over the middle read from the packet in blocks through
+// the area's buffer. 0 or the DOS error of the read; without a packet file
+// the sink gets nothing.
 template <typename Sink>
 int FormatMiddle(InputBlock& input, const LongText& text, MiddleFormatter& formatter, Sink& sink) {
   if (input.file == nullptr) return platform::kErrBadHandle;
+  std::uint8_t* const reads = text.area->reads.data();
   std::uint64_t at = text.fileStart + text.headBytes;
   std::uint64_t left = text.middleEnd - text.headBytes;
   if (left > 0) {
@@ -259,9 +252,10 @@ int FormatMiddle(InputBlock& input, const LongText& text, MiddleFormatter& forma
   while (left > 0) {
     const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, kInputBlockSize));
     std::size_t got = 0;
-    if (int code = input.file->read(input.buffer.data(), n, got); code != 0) return code;
+    if (int code = input.file->read(reads, n, got); code != 0) return code;
+    // The packet was whole a moment ago: less of it now is a fault too.
     if (got != n) return platform::kErrRead;
-    formatter.feed(input.buffer.data(), n, sink);
+    formatter.feed(reads, n, sink);
     left -= n;
   }
   if (text.middleEnd == text.textLength) formatter.finishAtTextEnd(sink);
@@ -333,10 +327,22 @@ void ChooseHead(LongText& text, const std::uint8_t* base, std::uint32_t headRoom
   }
 }
 
-// Lays the text out at base as its head and its tail, the tail read from
-// the packet through the input block's buffer. Returns the read's error
-// code, 0 when it went right.
-int LayOutHeadAndTail(const Settings& settings, InputBlock& input, std::uint8_t* base, std::uint32_t room,
+// Copies the text's bytes [first, textLength) to into: those the walk kept
+// from the tail, those before from the stored bytes at base. False when
+// they are in neither (a walk that kept none).
+bool CopyTextEnd(const TextTail& tail, const std::uint8_t* base, std::uint32_t stored, std::uint32_t first,
+                 std::uint32_t textLength, std::uint8_t* into) {
+  if (tail.end < textLength || tail.end - tail.kept > std::max(first, stored)) return false;
+  const auto kept = static_cast<std::uint32_t>(std::max<std::uint64_t>(first, tail.end - tail.kept));
+  std::memcpy(into, base + first, kept - first);
+  std::memcpy(into + (kept - first), tail.bytes.data() + (kept - (tail.end - tail.kept)), textLength - kept);
+  return true;
+}
+
+// Lays the text out at base as its head and its tail, the tail copied
+// through the area's buffer. Returns 0, or kErrRead when the walk did not
+// keep the tail.
+int LayOutHeadAndTail(const Settings& settings, LongTextArea& area, std::uint8_t* base, std::uint32_t room,
                       std::uint32_t stored, LongText& text) {
   const std::uint32_t textLength = text.textLength;
   // The tail window: the last bytes of the text, with the byte before
@@ -344,8 +350,8 @@ int LayOutHeadAndTail(const Settings& settings, InputBlock& input, std::uint8_t*
   const std::uint32_t headRoom = room / 2;
   const std::uint32_t window = room - headRoom - 1;
   const std::uint32_t windowStart = textLength - window;
-  std::uint8_t* scratch = input.buffer.data();
-  if (int code = ReadAt(*input.file, text.fileStart + windowStart - 1, scratch, window + 1); code != 0) return code;
+  std::uint8_t* scratch = area.reads.data();
+  if (!CopyTextEnd(area.tail, base, stored, windowStart - 1, textLength, scratch)) return platform::kErrRead;
   text.softReturns = HeadAndTailHaveSoftReturns(settings, base, stored, scratch, window, windowStart);
 
   ChooseHead(text, base, headRoom, stored);
@@ -362,9 +368,10 @@ int LayOutHeadAndTail(const Settings& settings, InputBlock& input, std::uint8_t*
 
 }  // namespace
 
-bool AssembleLongText(const Settings& settings, InputBlock& input, MessageBuffer& message, std::uint32_t textOffset,
-                      std::uint32_t textLength, LongText& text) {
+bool AssembleLongText(const Settings& settings, InputBlock& input, LongTextArea& area, MessageBuffer& message,
+                      std::uint32_t textOffset, std::uint32_t textLength, LongText& text) {
   text = LongText{};
+  text.area = &area;
   text.fileStart = std::uint64_t{input.textBlockOffset} + input.textStart;
   text.textLength = textLength;
   if (input.file == nullptr) {
@@ -379,7 +386,7 @@ bool AssembleLongText(const Settings& settings, InputBlock& input, MessageBuffer
     // Nothing but the middle: the text is read whole from the packet.
     text.softReturns = !DeclaresCharacterSet(base, stored) && UndeclaredTextHasSoftReturns(settings, base, stored);
     text.middleEnd = textLength;
-  } else if (int code = LayOutHeadAndTail(settings, input, base, room, stored, text); code != 0) {
+  } else if (int code = LayOutHeadAndTail(settings, area, base, room, stored, text); code != 0) {
     input.readError = code;
     return false;
   }
@@ -445,28 +452,21 @@ void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const Lon
 
 SavedInput SaveInput(const InputBlock& input) {
   SavedInput saved;
-  saved.count = input.count;
-  saved.position = input.position;
-  saved.refilled = input.refilled;
-  std::uint64_t offset = 0;
-  saved.valid = input.file != nullptr && input.file->position(offset) == 0;
-  saved.blockOffset = saved.valid ? offset - input.count : 0;
+  saved.valid = input.file != nullptr && input.file->position(saved.filePosition) == 0;
   return saved;
 }
 
 void RestoreInput(InputBlock& input, const SavedInput& saved) {
   int code = saved.valid ? 0 : platform::kErrBadHandle;
-  if (code == 0) code = ReadAt(*input.file, saved.blockOffset, input.buffer.data(), saved.count);
+  std::uint64_t now = 0;
+  if (code == 0 && (input.file->position(now) != 0 || now != saved.filePosition))
+    code = input.file->seek(saved.filePosition);
   if (code != 0) {
     // The packet cannot be read where its loop goes on: it ends there.
     if (input.readError == 0) input.readError = code;
     input.count = 0;
     input.position = 0;
-    return;
   }
-  input.count = saved.count;
-  input.position = saved.position;
-  input.refilled = saved.refilled;
 }
 
 }  // namespace quenlix

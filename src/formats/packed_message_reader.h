@@ -7,6 +7,7 @@
 // 2, or at the end of the file; the end marker (type word 0) is no message.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -23,12 +24,28 @@ enum class PacketBreak : std::uint8_t {
   TextTooLong,     // the text is longer than a text length counts
 };
 
+// The last bytes the walk passed of a text longer than the message buffer,
+// kept for a converter that needs the text's end lines: with them it need
+// not read them again from the packet. Big enough for the last half of the
+// buffer's room for a text and the three bytes that end a text.
+inline constexpr std::uint32_t kTextTailSize = kInputBlockSize / 2 + 4;
+struct TextTail {
+  std::array<std::uint8_t, kTextTailSize> bytes{};
+  std::uint32_t kept = 0;  // bytes kept, at the start of bytes
+  // Offset in the text behind the last byte kept: the bytes read of it, the
+  // zero byte and the type word that end it included.
+  std::uint64_t end = 0;
+};
+
 // What the walk keeps from one message to the next.
 struct PackedMessageWalk {
   std::uint32_t present = 0;      // bytes of the fixed part already in place
   std::uint16_t nextType = 0;     // the type word read behind the last text
   std::uint64_t blockOffset = 0;  // file offset of the block in the buffer
   bool started = false;
+  // Where the walk keeps the end of a text the buffer does not hold; null:
+  // nowhere (a lister that converts nothing).
+  TextTail* tail = nullptr;
 };
 
 // How one message was read.
@@ -68,7 +85,10 @@ void StartPackedMessages(PackedMessageWalk& walk, InputBlock& input, MessageBuff
 // stored as the packet holds it: whether a 0x8D in it is a soft return
 // depends on what the whole text declares, which is the reader's user's to
 // judge (the end of a text is told by zero bytes and the type word only,
-// so 0x8D does not matter to it). Sets
+// so 0x8D does not matter to it). Of a text longer than the buffer the
+// last kTextTailSize bytes read (at most) go to walk.tail, when there is
+// one: with the bytes the buffer holds they are the whole text from
+// text-length + 3 - kTextTailSize on. Sets
 // input.textBlockOffset and input.textStart to where the text began, for a
 // converter that reads an overflowed text again; input stands behind the
 // next message's type word afterwards, and the caller must leave it there.

@@ -191,9 +191,9 @@ TEST(FzMessageConverter, FailedWriteIsReported) {
 }
 
 // What the packet run hands the converter for a message longer than the
-// message buffer (it stores what fits, counts the rest, and stops behind the
-// next type word), and where its block reader stands before and after the
-// converter read the text again from the packet.
+// message buffer (it stores what fits, keeps the last bytes, counts the
+// rest, and stops behind the next type word), and where its block reader
+// stands before and after the converter read the text again from the packet.
 struct HandedOverflow {
   int calls = 0;
   std::uint32_t bufferBytes = 0;
@@ -206,7 +206,8 @@ struct HandedOverflow {
   std::uint32_t positionAfter = 0;
   std::uint32_t countAfter = 0;
   std::uint64_t filePositionAfter = 0;
-  std::string bytesAfter;  // the four bytes at the reader's position
+  std::string bytesAt;     // the four bytes at the reader's position
+  bool blockKept = false;  // the block's bytes are as the converter got them
 };
 
 // The recording converter; a plain function, as the packet run takes a
@@ -224,17 +225,17 @@ bool RecordAndConvert(Run& run, PacketRunAreas& areas, platform::OutputFile& zco
   h.position = in.position;
   h.count = in.count;
   EXPECT_EQ(in.file->position(h.filePosition), 0);
-  // The converter must take the text from the file, not from what the
-  // block happens to hold.
+  if (in.position + 4 <= in.count) h.bytesAt.assign(reinterpret_cast<const char*>(in.buffer.data()) + in.position, 4);
+  // The converter must take the text from the file and what the walk kept,
+  // not from what the block happens to hold, and leave the block alone: the
+  // walk goes on in it.
   in.buffer.fill('Z');
-  in.buffer[in.position] = 'N';
+  const auto block = in.buffer;
   h.converted = ConvertFidoMessage(run, areas, zconnect, lines, bufferBytes, textLength, overflowed);
   h.positionAfter = in.position;
   h.countAfter = in.count;
   EXPECT_EQ(in.file->position(h.filePositionAfter), 0);
-  if (in.position + 4 <= in.count) {
-    h.bytesAfter.assign(reinterpret_cast<const char*>(in.buffer.data()) + in.position, 4);
-  }
+  h.blockKept = in.buffer == block;
   return false;
 }
 
@@ -308,8 +309,8 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
     EXPECT_EQ(scanned.positionAfter, scanned.position);
     EXPECT_EQ(scanned.countAfter, scanned.count);
     EXPECT_EQ(scanned.filePositionAfter, scanned.filePosition);
-    ASSERT_LE(scanned.position + 4, scanned.count);
-    EXPECT_EQ(scanned.bytesAfter, "NEXT");
+    EXPECT_TRUE(scanned.blockKept);
+    EXPECT_EQ(scanned.bytesAt, "NEXT");
   }
 }
 
