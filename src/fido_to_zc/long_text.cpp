@@ -327,31 +327,45 @@ void ChooseHead(LongText& text, const std::uint8_t* base, std::uint32_t headRoom
   }
 }
 
-// Copies the text's bytes [first, textLength) to into: those the walk kept
-// from the tail, those before from the stored bytes at base. False when
-// they are in neither (a walk that kept none).
-bool CopyTextEnd(const TextTail& tail, const std::uint8_t* base, std::uint32_t stored, std::uint32_t first,
-                 std::uint32_t textLength, std::uint8_t* into) {
-  if (tail.end < textLength || tail.end - tail.kept > std::max(first, stored)) return false;
-  const auto kept = static_cast<std::uint32_t>(std::max<std::uint64_t>(first, tail.end - tail.kept));
-  std::memcpy(into, base + first, kept - first);
-  std::memcpy(into + (kept - first), tail.bytes.data() + (kept - (tail.end - tail.kept)), textLength - kept);
-  return true;
+// The walk keeps enough of a long text's end for the tail window and the
+// byte before it.
+static_assert(kInputBlockSize - kInputBlockSize / 2 + 3 <= kTextTailSize);
+
+// The text's bytes [first, textLength) in one piece: in the input block
+// where it holds them all (as the walk left it), else copied to into from
+// the stored bytes at base, those the walk kept in tail and those of the
+// block. Null where they are in none of them (a walk that kept no tail).
+const std::uint8_t* TextEnd(const InputBlock& input, const TextTail& tail, const std::uint8_t* base,
+                            std::uint32_t stored, std::uint32_t first, std::uint32_t textLength, std::uint8_t* into) {
+  const std::int64_t blockStart = tail.blockStart;
+  if (textLength > blockStart + input.count) return nullptr;
+  if (first >= blockStart) return input.buffer.data() + (first - blockStart);
+  // The bytes before the block: the tail's end where it begins, the stored
+  // bytes before them. Here the block began inside the text (blockStart > 0).
+  const std::int64_t tailFirst = blockStart - tail.kept;
+  if (first < tailFirst && tailFirst > stored) return nullptr;
+  // The block may begin behind the text, inside the bytes that end it.
+  const auto fromTail = static_cast<std::uint32_t>(std::max<std::int64_t>(first, tailFirst));
+  const auto fromBlock = static_cast<std::uint32_t>(std::min<std::int64_t>(blockStart, textLength));
+  std::uint8_t* at = into;
+  at = std::copy(base + first, base + fromTail, at);
+  at = std::copy(tail.bytes.data() + (fromTail - tailFirst), tail.bytes.data() + (fromBlock - tailFirst), at);
+  std::copy(input.buffer.data(), input.buffer.data() + (textLength - fromBlock), at);
+  return into;
 }
 
-// Lays the text out at base as its head and its tail, the tail copied
-// through the area's buffer. Returns 0, or kErrRead when the walk did not
-// keep the tail.
-int LayOutHeadAndTail(const Settings& settings, LongTextArea& area, std::uint8_t* base, std::uint32_t room,
-                      std::uint32_t stored, LongText& text) {
+// Lays the text out at base as its head and its tail, the tail where the
+// walk left it. Returns 0, or kErrRead when the walk did not keep the tail.
+int LayOutHeadAndTail(const Settings& settings, const InputBlock& input, LongTextArea& area, std::uint8_t* base,
+                      std::uint32_t room, std::uint32_t stored, LongText& text) {
   const std::uint32_t textLength = text.textLength;
   // The tail window: the last bytes of the text, with the byte before
   // them, which tells whether the window begins at a line start.
   const std::uint32_t headRoom = room / 2;
   const std::uint32_t window = room - headRoom - 1;
   const std::uint32_t windowStart = textLength - window;
-  std::uint8_t* scratch = area.reads.data();
-  if (!CopyTextEnd(area.tail, base, stored, windowStart - 1, textLength, scratch)) return platform::kErrRead;
+  const std::uint8_t* scratch = TextEnd(input, area.tail, base, stored, windowStart - 1, textLength, area.reads.data());
+  if (scratch == nullptr) return platform::kErrRead;
   text.softReturns = HeadAndTailHaveSoftReturns(settings, base, stored, scratch, window, windowStart);
 
   ChooseHead(text, base, headRoom, stored);
@@ -386,7 +400,7 @@ bool AssembleLongText(const Settings& settings, InputBlock& input, LongTextArea&
     // Nothing but the middle: the text is read whole from the packet.
     text.softReturns = !DeclaresCharacterSet(base, stored) && UndeclaredTextHasSoftReturns(settings, base, stored);
     text.middleEnd = textLength;
-  } else if (int code = LayOutHeadAndTail(settings, area, base, room, stored, text); code != 0) {
+  } else if (int code = LayOutHeadAndTail(settings, input, area, base, room, stored, text); code != 0) {
     input.readError = code;
     return false;
   }

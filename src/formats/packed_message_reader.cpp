@@ -112,9 +112,9 @@ void NoteTextStart(InputBlock& input, std::uint64_t& blockOffset) {
   input.textStart = input.position;
 }
 
-// Keeps the n bytes at p, read of a text up to its offset end, as the
-// last of tail: what no longer fits goes, the oldest first.
-void KeepInTail(TextTail& tail, const std::uint8_t* p, std::uint32_t n, std::uint64_t end) {
+// Keeps the n bytes at p as the last of tail: what no longer fits goes, the
+// oldest first.
+void KeepInTail(TextTail& tail, const std::uint8_t* p, std::uint32_t n) {
   if (n >= kTextTailSize) {
     std::memcpy(tail.bytes.data(), p + (n - kTextTailSize), kTextTailSize);
     tail.kept = kTextTailSize;
@@ -124,22 +124,20 @@ void KeepInTail(TextTail& tail, const std::uint8_t* p, std::uint32_t n, std::uin
     std::memcpy(tail.bytes.data() + stay, p, n);
     tail.kept = stay + n;
   }
-  tail.end = end;
 }
 
 // Reads the text up to and with the next type word, or to the end of the
 // packet. Block by block: AdvanceInput is only due when a block is used up;
 // within a block the end is looked for at the zero bytes only, and the
 // bytes before each are copied as they are looked through. Once the text
-// no longer fits into the buffer, what each block held of it goes to tail
-// as well (before the next block replaces it); the bytes before lie in
-// the buffer.
+// no longer fits into the buffer, what a block held of it goes to tail
+// before the next block replaces it; the bytes before lie in the buffer.
 TextScan ScanText(InputBlock& input, MessageBuffer& message, TextTail* tail) {
   TextScan scan;
   scan.overflowed = message.writeIndex >= kInputBlockSize;
   if (tail != nullptr) {
     tail->kept = 0;
-    tail->end = 0;
+    tail->blockStart = -static_cast<std::int64_t>(input.position);
   }
   while (input.position < input.count && !scan.endedByTypeWord) {
     const std::uint8_t* block = input.buffer.data();
@@ -152,9 +150,11 @@ TextScan ScanText(InputBlock& input, MessageBuffer& message, TextTail* tail) {
       scan.recent = ((scan.recent << 8) | block[i]) & 0xFFFFFF;
     }
     scan.scanned += n;
-    if (scan.overflowed && tail != nullptr)
-      KeepInTail(*tail, block + from, n, static_cast<std::uint64_t>(scan.scanned));
     input.position = stop;
+    if (tail != nullptr && input.position >= kInputBlockSize) {
+      if (scan.overflowed) KeepInTail(*tail, block + from, n);
+      tail->blockStart = scan.scanned;  // the next block's first byte
+    }
     AdvanceInput(input, input.position);
   }
   return scan;

@@ -24,17 +24,20 @@ enum class PacketBreak : std::uint8_t {
   TextTooLong,     // the text is longer than a text length counts
 };
 
-// The last bytes the walk passed of a text longer than the message buffer,
-// kept for a converter that needs the text's end lines: with them it need
-// not read them again from the packet. Big enough for the last half of the
-// buffer's room for a text and the three bytes that end a text.
+// Where the walk leaves the end of a text longer than the message buffer,
+// for a converter that needs the text's end lines: with it, it need not
+// read them again from the packet. The text's bytes are those the buffer
+// holds, then what the blocks before the one in the input block held of it
+// (the last kTextTailSize bytes at most: the last half of the buffer's room
+// for a text and the three bytes that end a text), then those of the block
+// in the input block.
 inline constexpr std::uint32_t kTextTailSize = kInputBlockSize / 2 + 4;
 struct TextTail {
   std::array<std::uint8_t, kTextTailSize> bytes{};
-  std::uint32_t kept = 0;  // bytes kept, at the start of bytes
-  // Offset in the text behind the last byte kept: the bytes read of it, the
-  // zero byte and the type word that end it included.
-  std::uint64_t end = 0;
+  std::uint32_t kept = 0;  // bytes kept, at the start of bytes; they end where the block begins
+  // Offset in the text of the input block's first byte: negative when the
+  // text begins inside the block.
+  std::int64_t blockStart = 0;
 };
 
 // What the walk keeps from one message to the next.
@@ -85,10 +88,8 @@ void StartPackedMessages(PackedMessageWalk& walk, InputBlock& input, MessageBuff
 // stored as the packet holds it: whether a 0x8D in it is a soft return
 // depends on what the whole text declares, which is the reader's user's to
 // judge (the end of a text is told by zero bytes and the type word only,
-// so 0x8D does not matter to it). Of a text longer than the buffer the
-// last kTextTailSize bytes read (at most) go to walk.tail, when there is
-// one: with the bytes the buffer holds they are the whole text from
-// text-length + 3 - kTextTailSize on. Sets
+// so 0x8D does not matter to it). Of a text longer than the buffer walk.tail,
+// when there is one, tells where its end is (TextTail). Sets
 // input.textBlockOffset and input.textStart to where the text began, for a
 // converter that reads an overflowed text again; input stands behind the
 // next message's type word afterwards, and the caller must leave it there.

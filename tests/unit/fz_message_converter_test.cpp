@@ -226,10 +226,10 @@ bool RecordAndConvert(Run& run, PacketRunAreas& areas, platform::OutputFile& zco
   h.count = in.count;
   EXPECT_EQ(in.file->position(h.filePosition), 0);
   if (in.position + 4 <= in.count) h.bytesAt.assign(reinterpret_cast<const char*>(in.buffer.data()) + in.position, 4);
-  // The converter must take the text from the file and what the walk kept,
-  // not from what the block happens to hold, and leave the block alone: the
-  // walk goes on in it.
-  in.buffer.fill('Z');
+  // The converter must take the text from the file and from what the walk
+  // left, not from the bytes behind it, and leave the block alone: the walk
+  // goes on in it.
+  std::fill(in.buffer.begin() + in.position, in.buffer.end(), 'Z');
   const auto block = in.buffer;
   h.converted = ConvertFidoMessage(run, areas, zconnect, lines, bufferBytes, textLength, overflowed);
   h.positionAfter = in.position;
