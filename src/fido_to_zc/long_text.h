@@ -34,8 +34,8 @@ namespace quenlix {
 // The work area of long texts, reserved once for the run.
 struct LongTextArea {
   TextTail tail;  // the end of the text, kept by the packet run's walk
-  // The tail window as it is laid out, then the middle as it is read from
-  // the packet.
+  // The tail window where it must be pieced together, then the middle as
+  // it is read from the packet.
   std::array<std::uint8_t, kInputBlockSize> reads{};
 };
 
@@ -67,14 +67,16 @@ struct LongText {
 };
 
 // Lays the text of an overflowed message out in the message buffer behind
-// textOffset (the head there already, the tail from area.tail) and counts
-// the middle, which it reads from the packet through input.file. Leaves the
+// textOffset (the head there already, the tail taken where the walk left
+// it: the input block, area.tail and the stored bytes) and counts the
+// middle, which it reads from the packet through input.file. Leaves the
 // input block as it is, but not the file's position: RestoreInput puts it
 // back. 0x8D is a soft return where settings make it one in a short text
 // (undeclared_soft_returns.h). False when the packet could not be read
-// again (input.readError is set, and the text is taken as far as it was
-// stored).
-// REQUIRES: area.tail as the walk (ReadPackedMessage) kept it for this text.
+// again, or the walk kept nothing of the text's end (input.readError is
+// set, and the text is taken as far as it was stored).
+// REQUIRES: input and area.tail as the walk (ReadPackedMessage) left them
+// behind this text.
 bool AssembleLongText(const Settings& settings, InputBlock& input, LongTextArea& area, MessageBuffer& message,
                       std::uint32_t textOffset, std::uint32_t textLength, LongText& text);
 

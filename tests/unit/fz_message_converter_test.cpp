@@ -323,17 +323,25 @@ namespace {
 // When the packet cannot be read a second time, the text is converted as
 // far as it was stored, its LEN agreeing with its body so the host can read
 // the messages behind it; the read error is kept for the packet run, which
-// reports it and ends the run with it.
+// reports it and ends the run with it. So too when the walk kept nothing of
+// the text's end (a converter called without the packet run's walk).
 TEST(FzMessageConverter, OverflowedTextThatCannotBeReadAgainIsConvertedAsFarAsStored) {
-  ConverterBench bench;
-  OutputCapture capture;
-  TestFidoMessage m;
-  m.text = "Hallo\r";
-  const std::uint32_t bufferBytes = bench.load(m);
-  bench.areas->input.file = nullptr;
-  EXPECT_TRUE(ConvertFidoMessage(*bench.run, *bench.areas, capture.out, *bench.lines, bufferBytes, 100, true));
-  EXPECT_EQ(capture.bytes(), HeaderWithoutMsgId("7") + "Hallo\r\n");
-  EXPECT_NE(bench.areas->input.readError, 0);
+  test::TempDir dir;
+  platform::File packet;
+  ASSERT_EQ(packet.openRead(dir.write("TEST.PKT", "packet")), 0);
+  for (platform::File* file : {static_cast<platform::File*>(nullptr), &packet}) {
+    SCOPED_TRACE(file == nullptr ? "no packet file" : "no tail kept");
+    ConverterBench bench;
+    OutputCapture capture;
+    TestFidoMessage m;
+    m.text = "Hallo\r";
+    const std::uint32_t bufferBytes = bench.load(m);
+    bench.areas->input.file = file;
+    // Long enough to be laid out as head and tail.
+    EXPECT_TRUE(ConvertFidoMessage(*bench.run, *bench.areas, capture.out, *bench.lines, bufferBytes, 70000, true));
+    EXPECT_EQ(capture.bytes(), HeaderWithoutMsgId("7") + "Hallo\r\n");
+    EXPECT_NE(bench.areas->input.readError, 0);
+  }
 }
 
 }  // namespace
