@@ -21,6 +21,14 @@ constexpr std::uint32_t kLeastRoom = 64;
 // CR ends a line, and 0x8D too where it is a soft return.
 bool IsLineEnd(std::uint8_t b, bool softReturns) { return b == kCr || (softReturns && b == kSoftReturn); }
 
+int ReadAt(platform::File& file, std::uint64_t offset, std::uint8_t* into, std::uint32_t n) {
+  if (int code = file.seek(offset); code != 0) return code;
+  std::size_t got = 0;
+  if (int code = file.read(into, n, got); code != 0) return code;
+  // The packet was whole a moment ago: less of it now is a fault too.
+  return got == n ? 0 : platform::kErrRead;
+}
+
 // The middle as body lines, byte by byte as the split and the body writer
 // treat a short text. Where the middle begins: at the text's first byte, at
 // a line start, or inside line 1 (its start is the head).
@@ -253,7 +261,6 @@ int FormatMiddle(InputBlock& input, const LongText& text, MiddleFormatter& forma
     const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, kInputBlockSize));
     std::size_t got = 0;
     if (int code = input.file->read(reads, n, got); code != 0) return code;
-    // The packet was whole a moment ago: less of it now is a fault too.
     if (got != n) return platform::kErrRead;
     formatter.feed(reads, n, sink);
     left -= n;
@@ -334,7 +341,7 @@ static_assert(kInputBlockSize - kInputBlockSize / 2 + 3 <= kTextTailSize);
 // The text's bytes [first, textLength) in one piece: in the input block
 // where it holds them all (as the walk left it), else copied to into from
 // the stored bytes at base, those the walk kept in tail and those of the
-// block. Null where they are in none of them (a walk that kept no tail).
+// block. Null where they are in none of them.
 const std::uint8_t* TextEnd(const InputBlock& input, const TextTail& tail, const std::uint8_t* base,
                             std::uint32_t stored, std::uint32_t first, std::uint32_t textLength, std::uint8_t* into) {
   const std::int64_t blockStart = tail.blockStart;
@@ -355,7 +362,10 @@ const std::uint8_t* TextEnd(const InputBlock& input, const TextTail& tail, const
 }
 
 // Lays the text out at base as its head and its tail, the tail where the
-// walk left it. Returns 0, or kErrRead when the walk did not keep the tail.
+// walk left it, or read again from the packet where the walk did not keep
+// it: a text longer than a text length counts is cut before the end the
+// walk saw (and a converter may be called without the walk). Returns the
+// read's error code, 0 when it went right.
 int LayOutHeadAndTail(const Settings& settings, const InputBlock& input, LongTextArea& area, std::uint8_t* base,
                       std::uint32_t room, std::uint32_t stored, LongText& text) {
   const std::uint32_t textLength = text.textLength;
@@ -365,7 +375,11 @@ int LayOutHeadAndTail(const Settings& settings, const InputBlock& input, LongTex
   const std::uint32_t window = room - headRoom - 1;
   const std::uint32_t windowStart = textLength - window;
   const std::uint8_t* scratch = TextEnd(input, area.tail, base, stored, windowStart - 1, textLength, area.reads.data());
-  if (scratch == nullptr) return platform::kErrRead;
+  if (scratch == nullptr) {
+    const int code = ReadAt(*input.file, text.fileStart + windowStart - 1, area.reads.data(), window + 1);
+    if (code != 0) return code;
+    scratch = area.reads.data();
+  }
   text.softReturns = HeadAndTailHaveSoftReturns(settings, base, stored, scratch, window, windowStart);
 
   ChooseHead(text, base, headRoom, stored);

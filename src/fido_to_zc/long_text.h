@@ -68,15 +68,13 @@ struct LongText {
 
 // Lays the text of an overflowed message out in the message buffer behind
 // textOffset (the head there already, the tail taken where the walk left
-// it: the input block, area.tail and the stored bytes) and counts the
-// middle, which it reads from the packet through input.file. Leaves the
-// input block as it is, but not the file's position: RestoreInput puts it
-// back. 0x8D is a soft return where settings make it one in a short text
-// (undeclared_soft_returns.h). False when the packet could not be read
-// again, or the walk kept nothing of the text's end (input.readError is
-// set, and the text is taken as far as it was stored).
-// REQUIRES: input and area.tail as the walk (ReadPackedMessage) left them
-// behind this text.
+// it: the input block, area.tail and the stored bytes; read from the packet
+// where they do not hold it) and counts the middle, which it reads from the
+// packet through input.file. Leaves the input block as it is, but not the
+// file's position: RestoreInput puts it back. 0x8D is a soft return where
+// settings make it one in a short text (undeclared_soft_returns.h). False
+// when the packet could not be read again (input.readError is set, and the
+// text is taken as far as it was stored).
 bool AssembleLongText(const Settings& settings, InputBlock& input, LongTextArea& area, MessageBuffer& message,
                       std::uint32_t textOffset, std::uint32_t textLength, LongText& text);
 

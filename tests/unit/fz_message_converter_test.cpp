@@ -324,13 +324,14 @@ namespace {
 // far as it was stored, its LEN agreeing with its body so the host can read
 // the messages behind it; the read error is kept for the packet run, which
 // reports it and ends the run with it. So too when the walk kept nothing of
-// the text's end (a converter called without the packet run's walk).
+// the text's end (a converter called without the packet run's walk) and
+// the packet is shorter than the text.
 TEST(FzMessageConverter, OverflowedTextThatCannotBeReadAgainIsConvertedAsFarAsStored) {
   test::TempDir dir;
   platform::File packet;
   ASSERT_EQ(packet.openRead(dir.write("TEST.PKT", "packet")), 0);
   for (platform::File* file : {static_cast<platform::File*>(nullptr), &packet}) {
-    SCOPED_TRACE(file == nullptr ? "no packet file" : "no tail kept");
+    SCOPED_TRACE(file == nullptr ? "no packet file" : "packet shorter than the text");
     ConverterBench bench;
     OutputCapture capture;
     TestFidoMessage m;
@@ -342,6 +343,37 @@ TEST(FzMessageConverter, OverflowedTextThatCannotBeReadAgainIsConvertedAsFarAsSt
     EXPECT_EQ(capture.bytes(), HeaderWithoutMsgId("7") + "Hallo\r\n");
     EXPECT_NE(bench.areas->input.readError, 0);
   }
+}
+
+// Where the walk kept nothing of a long text's end (a text longer than a
+// text length counts is cut far before the end the walk saw), its last
+// lines are read from the packet, and it comes whole.
+TEST(FzMessageConverter, OverflowedTextWithoutTheWalksTailReadsItsEndFromThePacket) {
+  std::string text;
+  std::string body;
+  for (int i = 0; text.size() < 70000; ++i) {
+    const std::string line = "Zeile " + std::to_string(i) + " des langen Textes";
+    text += line + "\r";
+    body += line + "\r\n";
+  }
+  test::TempDir dir;
+  platform::File packet;
+  ASSERT_EQ(packet.openRead(dir.write("TEST.PKT", text)), 0);  // the text at offset 0
+
+  ConverterBench bench;
+  TestFidoMessage m;
+  std::string stored = BuildPackedMessage(m);
+  stored.pop_back();  // the empty text's zero byte: the long text follows
+  stored += text.substr(0, kInputBlockSize - stored.size());
+  std::copy(stored.begin(), stored.end(), bench.areas->message.bytes.begin());
+  bench.areas->message.writeIndex = kInputBlockSize;
+  bench.areas->input.file = &packet;
+
+  OutputCapture capture;
+  EXPECT_TRUE(ConvertFidoMessage(*bench.run, *bench.areas, capture.out, *bench.lines, kInputBlockSize - 2,
+                                 static_cast<std::int32_t>(text.size()), true));
+  EXPECT_EQ(capture.bytes(), HeaderWithoutMsgId(std::to_string(body.size())) + body);
+  EXPECT_EQ(bench.areas->input.readError, 0);
 }
 
 }  // namespace
