@@ -39,7 +39,7 @@ std::uint32_t LayOutText(const Settings& settings, PacketRunAreas& areas, const 
                          std::int32_t textLength, LongTextCase& longText) {
   if (!longText.overflowed) return texts.textBytes;
   longText.scanEnd = SaveInput(areas.input);
-  longText.laidOut = AssembleLongText(settings, areas.input, areas.message, texts.textOffset,
+  longText.laidOut = AssembleLongText(settings, areas.input, areas.longText, areas.message, texts.textOffset,
                                       static_cast<std::uint32_t>(textLength), longText.text);
   if (longText.laidOut) return longText.text.virtualBytes;
   // The packet could not be read again (the run reports it): the text

@@ -245,12 +245,13 @@ MiddleStart StartOf(const LongText& text) {
   return text.headBytes == 0 ? MiddleStart::TextStart : MiddleStart::LineStart;
 }
 
-// Runs the formatter over the middle read from the packet in blocks of the
-// input block. 0 or the DOS error of the read; without a packet file the
-// sink gets nothing.
+// Runs the formatter over the middle read from the packet in blocks through
+// the area's buffer. 0 or the DOS error of the read; without a packet file
+// the sink gets nothing.
 template <typename Sink>
 int FormatMiddle(InputBlock& input, const LongText& text, MiddleFormatter& formatter, Sink& sink) {
   if (input.file == nullptr) return platform::kErrBadHandle;
+  std::uint8_t* const reads = text.area->reads.data();
   std::uint64_t at = text.fileStart + text.headBytes;
   std::uint64_t left = text.middleEnd - text.headBytes;
   if (left > 0) {
@@ -259,9 +260,9 @@ int FormatMiddle(InputBlock& input, const LongText& text, MiddleFormatter& forma
   while (left > 0) {
     const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, kInputBlockSize));
     std::size_t got = 0;
-    if (int code = input.file->read(input.buffer.data(), n, got); code != 0) return code;
+    if (int code = input.file->read(reads, n, got); code != 0) return code;
     if (got != n) return platform::kErrRead;
-    formatter.feed(input.buffer.data(), n, sink);
+    formatter.feed(reads, n, sink);
     left -= n;
   }
   if (text.middleEnd == text.textLength) formatter.finishAtTextEnd(sink);
@@ -333,19 +334,52 @@ void ChooseHead(LongText& text, const std::uint8_t* base, std::uint32_t headRoom
   }
 }
 
-// Lays the text out at base as its head and its tail, the tail read from
-// the packet through the input block's buffer. Returns the read's error
-// code, 0 when it went right.
-int LayOutHeadAndTail(const Settings& settings, InputBlock& input, std::uint8_t* base, std::uint32_t room,
-                      std::uint32_t stored, LongText& text) {
+// The walk keeps enough of a long text's end for the tail window and the
+// byte before it.
+static_assert(kInputBlockSize - kInputBlockSize / 2 + 3 <= kTextTailSize);
+
+// The text's bytes [first, textLength) in one piece: in the input block
+// where it holds them all (as the walk left it), else copied to into from
+// the stored bytes at base, those the walk kept in tail and those of the
+// block. Null where they are in none of them.
+const std::uint8_t* TextEnd(const InputBlock& input, const TextTail& tail, const std::uint8_t* base,
+                            std::uint32_t stored, std::uint32_t first, std::uint32_t textLength, std::uint8_t* into) {
+  const std::int64_t blockStart = tail.blockStart;
+  if (textLength > blockStart + input.count) return nullptr;
+  if (first >= blockStart) return input.buffer.data() + (first - blockStart);
+  // The bytes before the block: the tail's end where it begins, the stored
+  // bytes before them. Here the block began inside the text (blockStart > 0).
+  const std::int64_t tailFirst = blockStart - tail.kept;
+  if (first < tailFirst && tailFirst > stored) return nullptr;
+  // The block may begin behind the text, inside the bytes that end it.
+  const auto fromTail = static_cast<std::uint32_t>(std::max<std::int64_t>(first, tailFirst));
+  const auto fromBlock = static_cast<std::uint32_t>(std::min<std::int64_t>(blockStart, textLength));
+  std::uint8_t* at = into;
+  at = std::copy(base + first, base + fromTail, at);
+  at = std::copy(tail.bytes.data() + (fromTail - tailFirst), tail.bytes.data() + (fromBlock - tailFirst), at);
+  std::copy(input.buffer.data(), input.buffer.data() + (textLength - fromBlock), at);
+  return into;
+}
+
+// Lays the text out at base as its head and its tail, the tail where the
+// walk left it, or read again from the packet where the walk did not keep
+// it: a text longer than a text length counts is cut before the end the
+// walk saw (and a converter may be called without the walk). Returns the
+// read's error code, 0 when it went right.
+int LayOutHeadAndTail(const Settings& settings, const InputBlock& input, LongTextArea& area, std::uint8_t* base,
+                      std::uint32_t room, std::uint32_t stored, LongText& text) {
   const std::uint32_t textLength = text.textLength;
   // The tail window: the last bytes of the text, with the byte before
   // them, which tells whether the window begins at a line start.
   const std::uint32_t headRoom = room / 2;
   const std::uint32_t window = room - headRoom - 1;
   const std::uint32_t windowStart = textLength - window;
-  std::uint8_t* scratch = input.buffer.data();
-  if (int code = ReadAt(*input.file, text.fileStart + windowStart - 1, scratch, window + 1); code != 0) return code;
+  const std::uint8_t* scratch = TextEnd(input, area.tail, base, stored, windowStart - 1, textLength, area.reads.data());
+  if (scratch == nullptr) {
+    const int code = ReadAt(*input.file, text.fileStart + windowStart - 1, area.reads.data(), window + 1);
+    if (code != 0) return code;
+    scratch = area.reads.data();
+  }
   text.softReturns = HeadAndTailHaveSoftReturns(settings, base, stored, scratch, window, windowStart);
 
   ChooseHead(text, base, headRoom, stored);
@@ -362,9 +396,10 @@ int LayOutHeadAndTail(const Settings& settings, InputBlock& input, std::uint8_t*
 
 }  // namespace
 
-bool AssembleLongText(const Settings& settings, InputBlock& input, MessageBuffer& message, std::uint32_t textOffset,
-                      std::uint32_t textLength, LongText& text) {
+bool AssembleLongText(const Settings& settings, InputBlock& input, LongTextArea& area, MessageBuffer& message,
+                      std::uint32_t textOffset, std::uint32_t textLength, LongText& text) {
   text = LongText{};
+  text.area = &area;
   text.fileStart = std::uint64_t{input.textBlockOffset} + input.textStart;
   text.textLength = textLength;
   if (input.file == nullptr) {
@@ -379,7 +414,7 @@ bool AssembleLongText(const Settings& settings, InputBlock& input, MessageBuffer
     // Nothing but the middle: the text is read whole from the packet.
     text.softReturns = !DeclaresCharacterSet(base, stored) && UndeclaredTextHasSoftReturns(settings, base, stored);
     text.middleEnd = textLength;
-  } else if (int code = LayOutHeadAndTail(settings, input, base, room, stored, text); code != 0) {
+  } else if (int code = LayOutHeadAndTail(settings, input, area, base, room, stored, text); code != 0) {
     input.readError = code;
     return false;
   }
@@ -445,28 +480,21 @@ void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const Lon
 
 SavedInput SaveInput(const InputBlock& input) {
   SavedInput saved;
-  saved.count = input.count;
-  saved.position = input.position;
-  saved.refilled = input.refilled;
-  std::uint64_t offset = 0;
-  saved.valid = input.file != nullptr && input.file->position(offset) == 0;
-  saved.blockOffset = saved.valid ? offset - input.count : 0;
+  saved.valid = input.file != nullptr && input.file->position(saved.filePosition) == 0;
   return saved;
 }
 
 void RestoreInput(InputBlock& input, const SavedInput& saved) {
   int code = saved.valid ? 0 : platform::kErrBadHandle;
-  if (code == 0) code = ReadAt(*input.file, saved.blockOffset, input.buffer.data(), saved.count);
+  std::uint64_t now = 0;
+  if (code == 0 && (input.file->position(now) != 0 || now != saved.filePosition))
+    code = input.file->seek(saved.filePosition);
   if (code != 0) {
     // The packet cannot be read where its loop goes on: it ends there.
     if (input.readError == 0) input.readError = code;
     input.count = 0;
     input.position = 0;
-    return;
   }
-  input.count = saved.count;
-  input.position = saved.position;
-  input.refilled = saved.refilled;
 }
 
 }  // namespace quenlix

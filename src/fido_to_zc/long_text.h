@@ -5,16 +5,17 @@
 // the header block) and at the end (tearline, origin, SEEN-BY, PATH, Via),
 // so the converter lays the text out in the message buffer as a shorter
 // text: its head (the stored lines up to half the room) followed by its
-// tail (the last lines, read again from the packet), and splits, scans,
-// checks and writes that as any text. The lines between, the middle, stay
-// in the packet: they are counted for LEN in one pass over the file and
-// streamed into the body in a second, formatted as body lines (CR LF, zero
-// bytes as 0xA7, LF and zero bytes at a line start passed over) and
-// translated or decoded as the lines were (a decoded middle is counted
-// again as it decodes, as only the line scan tells its set). They are body
-// text: the rules for the top and the end lines do not look at them. Memory
-// stays flat: the input block serves as the read buffer, and the decoding
-// goes through fixed pieces.
+// tail (the last lines, which the packet run's walk kept as it passed
+// them), and splits, scans, checks and writes that as any text. The lines
+// between, the middle, stay in the packet: they are counted for LEN in one
+// pass over the file and streamed into the body in a second, formatted as
+// body lines (CR LF, zero bytes as 0xA7, LF and zero bytes at a line start
+// passed over) and translated or decoded as the lines were (a decoded
+// middle is counted again as it decodes, as only the line scan tells its
+// set). They are body text: the rules for the top and the end lines do not
+// look at them. Memory stays flat: the middle is read through a buffer of
+// the run's own (the input block stays as the walk left it, and the walk
+// goes on from there), and the decoding goes through fixed pieces.
 #pragma once
 
 #include <array>
@@ -25,11 +26,22 @@
 #include "fido_to_zc/charset/decoding.h"
 #include "fido_to_zc/message_fields.h"
 #include "formats/input_block.h"
+#include "formats/packed_message_reader.h"
 #include "platform/files.h"
 
 namespace quenlix {
 
+// The work area of long texts, reserved once for the run.
+struct LongTextArea {
+  TextTail tail;  // the end of the text, kept by the packet run's walk
+  // The tail window where it must be pieced together, then the middle as
+  // it is read from the packet.
+  std::array<std::uint8_t, kInputBlockSize> reads{};
+};
+
 struct LongText {
+  LongTextArea* area = nullptr;  // where its tail was kept and its middle is read
+
   std::uint64_t fileStart = 0;     // file offset of the text's first byte
   std::uint32_t textLength = 0;    // bytes of the whole text in the packet
   std::uint32_t headBytes = 0;     // text bytes at the top kept in the buffer
@@ -55,14 +67,16 @@ struct LongText {
 };
 
 // Lays the text of an overflowed message out in the message buffer behind
-// textOffset (the head there already, the tail read from the packet through
-// input.file) and counts the middle. Leaves the input block's buffer used;
-// RestoreInput puts it back. 0x8D is a soft return where settings make it
-// one in a short text (undeclared_soft_returns.h). False when the packet
-// could not be read again (input.readError is set, and the text is taken as
-// far as it was stored).
-bool AssembleLongText(const Settings& settings, InputBlock& input, MessageBuffer& message, std::uint32_t textOffset,
-                      std::uint32_t textLength, LongText& text);
+// textOffset (the head there already, the tail taken where the walk left
+// it: the input block, area.tail and the stored bytes; read from the packet
+// where they do not hold it) and counts the middle, which it reads from the
+// packet through input.file. Leaves the input block as it is, but not the
+// file's position: RestoreInput puts it back. 0x8D is a soft return where
+// settings make it one in a short text (undeclared_soft_returns.h). False
+// when the packet could not be read again (input.readError is set, and the
+// text is taken as far as it was stored).
+bool AssembleLongText(const Settings& settings, InputBlock& input, LongTextArea& area, MessageBuffer& message,
+                      std::uint32_t textOffset, std::uint32_t textLength, LongText& text);
 
 // After the split: which lines lie before the middle.
 void NoteHeadLines(LongText& text, const MessageLines& lines, std::uint32_t textOffset);
@@ -87,13 +101,11 @@ std::uint64_t MiddleBodyLength(const LongText& text, bool firstLineKept);
 void WriteLongTextMiddle(InputBlock& input, platform::OutputFile& out, const LongText& text, const Settings& settings,
                          const std::array<const XlatTable*, 2>& tables, bool firstLineKept);
 
-// Puts the input block back where the packet run's text scan had left it
-// (saved by SaveInput), so its loop goes on behind the text.
+// Puts the packet file back where the packet run's walk had left it (saved
+// by SaveInput), so its loop reads on behind the block it has. When that
+// fails, the walk ends there (input.readError is set).
 struct SavedInput {
-  std::uint64_t blockOffset = 0;
-  std::uint32_t count = 0;
-  std::uint32_t position = 0;
-  bool refilled = false;
+  std::uint64_t filePosition = 0;
   bool valid = false;
 };
 SavedInput SaveInput(const InputBlock& input);

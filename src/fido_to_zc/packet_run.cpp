@@ -309,14 +309,15 @@ std::string BreakLine(const PacketBreakPlace& place) {
 // packet breaks (a cut, a type word other than 2, a text too long), which
 // is noted in broke: the messages before it are converted, one cut there
 // with what it has and marked as cut. Each message is copied once into the
-// message buffer; a text longer than the buffer is counted on but not
-// stored (the converter reads it again from the file). Returns the number
-// of messages handed on.
+// message buffer; of a text longer than the buffer the walk keeps the last
+// bytes beside it (the converter reads the rest again from the file).
+// Returns the number of messages handed on.
 std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputFile& zconnect, MessageLines& lines,
                               MessageConverter convert, PacketBreakPlace& broke) {
   PackedMessageWalk walk;
   PackedMessageRead read;
   StartPackedMessages(walk, areas.input, areas.message);
+  walk.tail = &areas.longText.tail;  // the end of a long text, for the converter
   std::uint32_t count = 0;
   std::uint32_t number = 0;
   std::uint64_t start = kPacketHeaderSize;

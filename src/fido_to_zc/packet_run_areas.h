@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fido_to_zc/charset/decoding.h"
+#include "fido_to_zc/long_text.h"
 #include "fido_to_zc/message_fields.h"
 #include "formats/input_block.h"
 #include "formats/packet_addresses.h"
@@ -26,6 +27,7 @@ struct PacketRunAreas {
   InputBlock input;           // the packet's block reader
   MessageLines lines;         // the line table of the message in MessageBuffer
   CharsetDecoding decoding;   // the built-in character set decoding and its text
+  LongTextArea longText;      // the end of a text longer than the buffer, its reads
   bool messageCut = false;    // the packet breaks in the message being converted
   ScreenLayout screen;        // the packet cells and message counters
 };

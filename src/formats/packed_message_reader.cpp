@@ -112,13 +112,33 @@ void NoteTextStart(InputBlock& input, std::uint64_t& blockOffset) {
   input.textStart = input.position;
 }
 
+// Keeps the n bytes at p as the last of tail: what no longer fits goes, the
+// oldest first.
+void KeepInTail(TextTail& tail, const std::uint8_t* p, std::uint32_t n) {
+  if (n >= kTextTailSize) {
+    std::memcpy(tail.bytes.data(), p + (n - kTextTailSize), kTextTailSize);
+    tail.kept = kTextTailSize;
+  } else {
+    const std::uint32_t stay = std::min(tail.kept, kTextTailSize - n);
+    std::memmove(tail.bytes.data(), tail.bytes.data() + (tail.kept - stay), stay);
+    std::memcpy(tail.bytes.data() + stay, p, n);
+    tail.kept = stay + n;
+  }
+}
+
 // Reads the text up to and with the next type word, or to the end of the
 // packet. Block by block: AdvanceInput is only due when a block is used up;
 // within a block the end is looked for at the zero bytes only, and the
-// bytes before each are copied as they are looked through.
-TextScan ScanText(InputBlock& input, MessageBuffer& message) {
+// bytes before each are copied as they are looked through. Once the text
+// no longer fits into the buffer, what a block held of it goes to tail
+// before the next block replaces it; the bytes before lie in the buffer.
+TextScan ScanText(InputBlock& input, MessageBuffer& message, TextTail* tail) {
   TextScan scan;
   scan.overflowed = message.writeIndex >= kInputBlockSize;
+  if (tail != nullptr) {
+    tail->kept = 0;
+    tail->blockStart = -static_cast<std::int64_t>(input.position);
+  }
   while (input.position < input.count && !scan.endedByTypeWord) {
     const std::uint8_t* block = input.buffer.data();
     const std::uint32_t from = input.position;
@@ -131,6 +151,10 @@ TextScan ScanText(InputBlock& input, MessageBuffer& message) {
     }
     scan.scanned += n;
     input.position = stop;
+    if (tail != nullptr && input.position >= kInputBlockSize) {
+      if (scan.overflowed) KeepInTail(*tail, block + from, n);
+      tail->blockStart = scan.scanned;  // the next block's first byte
+    }
     AdvanceInput(input, input.position);
   }
   return scan;
@@ -227,7 +251,7 @@ bool ReadPackedMessage(PackedMessageWalk& walk, InputBlock& input, MessageBuffer
   const bool headerComplete = ReadHeaderTexts(input, message);
   NoteTextStart(input, walk.blockOffset);
   const std::uint32_t textOffset = message.writeIndex;
-  const TextScan scan = ScanText(input, message);
+  const TextScan scan = ScanText(input, message, walk.tail);
   const std::int64_t terminator = TerminatorBytes(scan, headerComplete);
   const std::int32_t textLength = TextLength(scan, terminator);
   if (!scan.endedByTypeWord && headerComplete && !scan.overflowed) EndStoredText(message, textOffset, textLength);

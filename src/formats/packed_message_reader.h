@@ -7,6 +7,7 @@
 // 2, or at the end of the file; the end marker (type word 0) is no message.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -23,12 +24,31 @@ enum class PacketBreak : std::uint8_t {
   TextTooLong,     // the text is longer than a text length counts
 };
 
+// Where the walk leaves the end of a text longer than the message buffer,
+// for a converter that needs the text's end lines: with it, it need not
+// read them again from the packet. The text's bytes are those the buffer
+// holds, then what the blocks before the one in the input block held of it
+// (the last kTextTailSize bytes at most: the last half of the buffer's room
+// for a text and the three bytes that end a text), then those of the block
+// in the input block.
+inline constexpr std::uint32_t kTextTailSize = kInputBlockSize / 2 + 4;
+struct TextTail {
+  std::array<std::uint8_t, kTextTailSize> bytes{};
+  std::uint32_t kept = 0;  // bytes kept, at the start of bytes; they end where the block begins
+  // Offset in the text of the input block's first byte: negative when the
+  // text begins inside the block.
+  std::int64_t blockStart = 0;
+};
+
 // What the walk keeps from one message to the next.
 struct PackedMessageWalk {
   std::uint32_t present = 0;      // bytes of the fixed part already in place
   std::uint16_t nextType = 0;     // the type word read behind the last text
   std::uint64_t blockOffset = 0;  // file offset of the block in the buffer
   bool started = false;
+  // Where the walk keeps the end of a text the buffer does not hold; null:
+  // nowhere (a lister that converts nothing).
+  TextTail* tail = nullptr;
 };
 
 // How one message was read.
@@ -68,7 +88,8 @@ void StartPackedMessages(PackedMessageWalk& walk, InputBlock& input, MessageBuff
 // stored as the packet holds it: whether a 0x8D in it is a soft return
 // depends on what the whole text declares, which is the reader's user's to
 // judge (the end of a text is told by zero bytes and the type word only,
-// so 0x8D does not matter to it). Sets
+// so 0x8D does not matter to it). Of a text longer than the buffer walk.tail,
+// when there is one, tells where its end is (TextTail). Sets
 // input.textBlockOffset and input.textStart to where the text began, for a
 // converter that reads an overflowed text again; input stands behind the
 // next message's type word afterwards, and the caller must leave it there.

@@ -215,6 +215,21 @@ void ZeroBytesBeforeTheFirstLineFillingTheHead(LongTextCase& c) {
   c.expected = Mail(kPlainHead, {"ERR: Null-Bytes, MsgId fehlt"}, Body({"Hallo", std::string(70000, 'c')}));
 }
 
+// A long text behind a short one, so that the packet's block ends before
+// the buffer is full: its end lines begin among the bytes the buffer holds
+// and end in the next block, and come whole.
+void LongTextBehindAShortOneEndsInTheNextBlock(LongTextCase& c) {
+  c.config = {"LOG=NORMAL"};
+  PackedMessageValues first;
+  first.text = "Vorweg\r";
+  PackedMessageValues mail;
+  mail.text = std::string(30000, 'a') + "\r" + std::string(20000, 'b') + "\r" + std::string(20000, 'c') + "\r";
+  c.messages = {first, mail};
+  c.expected = Mail(kPlainHead, {"ERR: MsgId fehlt"}, Body({"Vorweg"})) +
+               Mail(kPlainHead, {"ERR: MsgId fehlt"},
+                    Body({std::string(30000, 'a'), std::string(20000, 'b'), std::string(20000, 'c')}));
+}
+
 // A long file attach of kludge lines only is dropped under DELETE_EMPTY;
 // the packet is read on behind it.
 void DroppedLongMessageLeavesThePacketReadOnBehindIt(LongTextCase& c) {
@@ -521,6 +536,7 @@ INSTANTIATE_TEST_SUITE_P(
         LongTextRow{"SetDeclaredAtTheEndKeepsTheTopsSoftReturnByte", SetDeclaredAtTheEndKeepsTheTopsSoftReturnByte},
         LongTextRow{"LinesLongerThanHeadOrTailComeWhole", LinesLongerThanHeadOrTailComeWhole},
         LongTextRow{"ZeroBytesBeforeTheFirstLineFillingTheHead", ZeroBytesBeforeTheFirstLineFillingTheHead},
+        LongTextRow{"LongTextBehindAShortOneEndsInTheNextBlock", LongTextBehindAShortOneEndsInTheNextBlock},
         LongTextRow{"DroppedLongMessageLeavesThePacketReadOnBehindIt", DroppedLongMessageLeavesThePacketReadOnBehindIt},
         LongTextRow{"Utf8EchomailIsDecodedAllThrough", Utf8EchomailIsDecodedAllThrough},
         LongTextRow{"Latin1EchomailIsDecodedAllThrough", Latin1EchomailIsDecodedAllThrough},

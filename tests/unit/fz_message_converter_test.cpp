@@ -191,9 +191,9 @@ TEST(FzMessageConverter, FailedWriteIsReported) {
 }
 
 // What the packet run hands the converter for a message longer than the
-// message buffer (it stores what fits, counts the rest, and stops behind the
-// next type word), and where its block reader stands before and after the
-// converter read the text again from the packet.
+// message buffer (it stores what fits, keeps the last bytes, counts the
+// rest, and stops behind the next type word), and where its block reader
+// stands before and after the converter read the text again from the packet.
 struct HandedOverflow {
   int calls = 0;
   std::uint32_t bufferBytes = 0;
@@ -206,7 +206,8 @@ struct HandedOverflow {
   std::uint32_t positionAfter = 0;
   std::uint32_t countAfter = 0;
   std::uint64_t filePositionAfter = 0;
-  std::string bytesAfter;  // the four bytes at the reader's position
+  std::string bytesAt;     // the four bytes at the reader's position
+  bool blockKept = false;  // the block's bytes are as the converter got them
 };
 
 // The recording converter; a plain function, as the packet run takes a
@@ -224,17 +225,17 @@ bool RecordAndConvert(Run& run, PacketRunAreas& areas, platform::OutputFile& zco
   h.position = in.position;
   h.count = in.count;
   EXPECT_EQ(in.file->position(h.filePosition), 0);
-  // The converter must take the text from the file, not from what the
-  // block happens to hold.
-  in.buffer.fill('Z');
-  in.buffer[in.position] = 'N';
+  if (in.position + 4 <= in.count) h.bytesAt.assign(reinterpret_cast<const char*>(in.buffer.data()) + in.position, 4);
+  // The converter must take the text from the file and from what the walk
+  // left, not from the bytes behind it, and leave the block alone: the walk
+  // goes on in it.
+  std::fill(in.buffer.begin() + in.position, in.buffer.end(), 'Z');
+  const auto block = in.buffer;
   h.converted = ConvertFidoMessage(run, areas, zconnect, lines, bufferBytes, textLength, overflowed);
   h.positionAfter = in.position;
   h.countAfter = in.count;
   EXPECT_EQ(in.file->position(h.filePositionAfter), 0);
-  if (in.position + 4 <= in.count) {
-    h.bytesAfter.assign(reinterpret_cast<const char*>(in.buffer.data()) + in.position, 4);
-  }
+  h.blockKept = in.buffer == block;
   return false;
 }
 
@@ -308,8 +309,8 @@ TEST(FzMessageConverter, OverflowedTextIsCopiedFromThePacket) {
     EXPECT_EQ(scanned.positionAfter, scanned.position);
     EXPECT_EQ(scanned.countAfter, scanned.count);
     EXPECT_EQ(scanned.filePositionAfter, scanned.filePosition);
-    ASSERT_LE(scanned.position + 4, scanned.count);
-    EXPECT_EQ(scanned.bytesAfter, "NEXT");
+    EXPECT_TRUE(scanned.blockKept);
+    EXPECT_EQ(scanned.bytesAt, "NEXT");
   }
 }
 
@@ -322,17 +323,57 @@ namespace {
 // When the packet cannot be read a second time, the text is converted as
 // far as it was stored, its LEN agreeing with its body so the host can read
 // the messages behind it; the read error is kept for the packet run, which
-// reports it and ends the run with it.
+// reports it and ends the run with it. So too when the walk kept nothing of
+// the text's end (a converter called without the packet run's walk) and
+// the packet is shorter than the text.
 TEST(FzMessageConverter, OverflowedTextThatCannotBeReadAgainIsConvertedAsFarAsStored) {
+  test::TempDir dir;
+  platform::File packet;
+  ASSERT_EQ(packet.openRead(dir.write("TEST.PKT", "packet")), 0);
+  for (platform::File* file : {static_cast<platform::File*>(nullptr), &packet}) {
+    SCOPED_TRACE(file == nullptr ? "no packet file" : "packet shorter than the text");
+    ConverterBench bench;
+    OutputCapture capture;
+    TestFidoMessage m;
+    m.text = "Hallo\r";
+    const std::uint32_t bufferBytes = bench.load(m);
+    bench.areas->input.file = file;
+    // Long enough to be laid out as head and tail.
+    EXPECT_TRUE(ConvertFidoMessage(*bench.run, *bench.areas, capture.out, *bench.lines, bufferBytes, 70000, true));
+    EXPECT_EQ(capture.bytes(), HeaderWithoutMsgId("7") + "Hallo\r\n");
+    EXPECT_NE(bench.areas->input.readError, 0);
+  }
+}
+
+// Where the walk kept nothing of a long text's end (a text longer than a
+// text length counts is cut far before the end the walk saw), its last
+// lines are read from the packet, and it comes whole.
+TEST(FzMessageConverter, OverflowedTextWithoutTheWalksTailReadsItsEndFromThePacket) {
+  std::string text;
+  std::string body;
+  for (int i = 0; text.size() < 70000; ++i) {
+    const std::string line = "Zeile " + std::to_string(i) + " des langen Textes";
+    text += line + "\r";
+    body += line + "\r\n";
+  }
+  test::TempDir dir;
+  platform::File packet;
+  ASSERT_EQ(packet.openRead(dir.write("TEST.PKT", text)), 0);  // the text at offset 0
+
   ConverterBench bench;
-  OutputCapture capture;
   TestFidoMessage m;
-  m.text = "Hallo\r";
-  const std::uint32_t bufferBytes = bench.load(m);
-  bench.areas->input.file = nullptr;
-  EXPECT_TRUE(ConvertFidoMessage(*bench.run, *bench.areas, capture.out, *bench.lines, bufferBytes, 100, true));
-  EXPECT_EQ(capture.bytes(), HeaderWithoutMsgId("7") + "Hallo\r\n");
-  EXPECT_NE(bench.areas->input.readError, 0);
+  std::string stored = BuildPackedMessage(m);
+  stored.pop_back();  // the empty text's zero byte: the long text follows
+  stored += text.substr(0, kInputBlockSize - stored.size());
+  std::copy(stored.begin(), stored.end(), bench.areas->message.bytes.begin());
+  bench.areas->message.writeIndex = kInputBlockSize;
+  bench.areas->input.file = &packet;
+
+  OutputCapture capture;
+  EXPECT_TRUE(ConvertFidoMessage(*bench.run, *bench.areas, capture.out, *bench.lines, kInputBlockSize - 2,
+                                 static_cast<std::int32_t>(text.size()), true));
+  EXPECT_EQ(capture.bytes(), HeaderWithoutMsgId(std::to_string(body.size())) + body);
+  EXPECT_EQ(bench.areas->input.readError, 0);
 }
 
 }  // namespace
