@@ -8,7 +8,10 @@
 // --packet-file-mb each (default 4), as an uplink's tosser would cut them.
 // With --packet-messages M every packet holds M messages instead, and with
 // --packet-count N there are N packets whatever their size (for many small
-// packets: --packet-count 5000 --packet-messages 1).
+// packets: --packet-count 5000 --packet-messages 1). --short-texts makes
+// the texts as short as much of today's mail (a few hundred bytes instead
+// of a few kilobytes, and one in 2,000 longer than 64 KB instead of one in
+// 400).
 // Prints one line per output with its byte count and message count.
 #include <cstdint>
 #include <cstdio>
@@ -34,11 +37,15 @@ bool WriteWhole(const std::string& path, const std::string& bytes, const char* m
   return std::fclose(f) == 0 && ok;
 }
 
+// Of today's short mail, one message in this many is longer than 64 KB.
+constexpr std::uint32_t kShortTextsLongTextEvery = 2000;
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: quenlix_bench_generate [--seed N] [--packets DIR (--packet-mb M | --packet-count N)\n"
-               "                              [--packet-file-mb F | --packet-messages K]]\n"
-               "                              [--zconnect FILE --zconnect-mb M]\n");
+  std::fprintf(
+      stderr,
+      "usage: quenlix_bench_generate [--seed N] [--short-texts] [--packets DIR (--packet-mb M | --packet-count N)\n"
+      "                              [--packet-file-mb F | --packet-messages K]]\n"
+      "                              [--zconnect FILE --zconnect-mb M]\n");
   return 2;
 }
 
@@ -49,8 +56,13 @@ int main(int argc, char** argv) {
   std::string packetDir, zconnectPath;
   double packetMb = 0, zconnectMb = 0, packetFileMb = 4;
   long packetCount = 0, packetMessages = 0;  // 0: by size
+  bool shortTexts = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg == "--short-texts") {
+      shortTexts = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     const char* value = argv[++i];
     if (arg == "--seed") seed = std::strtoull(value, nullptr, 10);
@@ -68,7 +80,10 @@ int main(int argc, char** argv) {
   if (!packetDir.empty()) {
     const std::uint64_t total = static_cast<std::uint64_t>(packetMb * 1e6);
     const std::uint64_t perFile = static_cast<std::uint64_t>(packetFileMb * 1e6);
-    FidoMailGenerator generator(seed);
+    quenlix::test::FidoGeneratorOptions options;
+    options.shortTexts = shortTexts;
+    if (shortTexts) options.longTextEvery = kShortTextsLongTextEvery;
+    FidoMailGenerator generator(seed, options);
     GeneratedMessage message;
     std::uint64_t written = 0, messages = 0;
     int files = 0;
@@ -96,7 +111,10 @@ int main(int argc, char** argv) {
 
   if (!zconnectPath.empty()) {
     const std::uint64_t total = static_cast<std::uint64_t>(zconnectMb * 1e6);
-    ZConnectMailGenerator generator(seed);
+    quenlix::test::ZConnectGeneratorOptions options;
+    options.shortTexts = shortTexts;
+    if (shortTexts) options.longTextEvery = kShortTextsLongTextEvery;
+    ZConnectMailGenerator generator(seed, options);
     std::string chunk;
     std::uint64_t written = 0, messages = 0, receivers = 0;
     if (!WriteWhole(zconnectPath, "", "wb")) {

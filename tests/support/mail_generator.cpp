@@ -343,6 +343,16 @@ std::string GeneratePersonName(Rng& rng) {
   return name;
 }
 
+namespace {
+
+// The body bytes of a message that is not a long text: from shortest to
+// longest, or a short text of today's mail.
+std::size_t OrdinaryTextBytes(Rng& rng, bool shortTexts, std::uint32_t shortest, std::uint32_t longest) {
+  return shortTexts ? rng.between(40, 600) : rng.between(shortest, longest);
+}
+
+}  // namespace
+
 void GenerateBodyLines(Rng& rng, std::vector<std::string>& lines, std::size_t targetBytes) {
   std::size_t bytes = 0;
   bool first = true;
@@ -409,7 +419,8 @@ void FidoMailGenerator::echomail(GeneratedMessage& m) {
   if (rng_.chance(30)) m.lines.push_back("\x01TZUTC: 0100");
 
   bool longText = options_.longTextEvery != 0 && count_ % options_.longTextEvery == 0;
-  GenerateBodyLines(rng_, m.lines, longText ? rng_.between(70000, 180000) : rng_.between(200, 3500));
+  GenerateBodyLines(rng_, m.lines,
+                    longText ? rng_.between(70000, 180000) : OrdinaryTextBytes(rng_, options_.shortTexts, 200, 3500));
 
   if (rng_.chance(92)) m.lines.push_back(Cat({"--- ", program}));
   m.lines.push_back(Cat({" * Origin: ", Pick(rng_, kSystems), " (", fromAddress, ")"}));
@@ -471,7 +482,8 @@ void FidoMailGenerator::netmail(GeneratedMessage& m) {
       "\x01"
       "CHRS: IBMPC 2");
   bool longText = options_.longTextEvery != 0 && count_ % options_.longTextEvery == 0;
-  GenerateBodyLines(rng_, m.lines, longText ? rng_.between(70000, 150000) : rng_.between(150, 2500));
+  GenerateBodyLines(rng_, m.lines,
+                    longText ? rng_.between(70000, 150000) : OrdinaryTextBytes(rng_, options_.shortTexts, 150, 2500));
   if (rng_.chance(50)) m.lines.push_back(Cat({"--- ", program}));
   // The systems on the way stamp their Via lines; three of them, so that the
   // two-hop crash rule never applies to generated mail.
@@ -544,7 +556,8 @@ std::uint32_t ZConnectMailGenerator::next(std::string& buffer) {
 
   std::vector<std::string> lines;
   bool longText = options_.longTextEvery != 0 && count_ % options_.longTextEvery == 0;
-  GenerateBodyLines(rng_, lines, longText ? rng_.between(70000, 150000) : rng_.between(200, 3500));
+  GenerateBodyLines(rng_, lines,
+                    longText ? rng_.between(70000, 150000) : OrdinaryTextBytes(rng_, options_.shortTexts, 200, 3500));
   std::string body;
   for (const std::string& line : lines) {
     body += line;

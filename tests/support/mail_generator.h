@@ -68,6 +68,9 @@ struct FidoGeneratorOptions {
   std::uint32_t longTextEvery = 400;
   // One netmail in this many is a file attach without text lines (0: never).
   std::uint32_t emptyAttachEvery = 0;
+  // Texts as short as much of today's mail (a few hundred bytes), not the
+  // default's few kilobytes.
+  bool shortTexts = false;
 };
 
 class FidoMailGenerator {
@@ -101,6 +104,8 @@ struct ZConnectGeneratorOptions {
   std::uint32_t maxReceivers = 3;
   // One message in this many gets a body longer than 64,512 bytes.
   std::uint32_t longTextEvery = 400;
+  // Bodies as short as much of today's mail (FidoGeneratorOptions).
+  bool shortTexts = false;
 };
 
 // ZConnect messages as the point program writes them for -zf: several EMP
