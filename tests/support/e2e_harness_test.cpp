@@ -3,6 +3,7 @@
 #include "support/e2e_harness.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <cstdio>
 #include <ctime>
@@ -59,7 +60,11 @@ TEST(FrozenClock, ATextOfAnotherFormLeavesTheRealClock) {
   for (const char* text : {"2001-02-03", "2001-02-03 04:05:06x", "yesterday", ""}) {
     const long long before = static_cast<long long>(std::time(nullptr));
     const std::string answer = FrozenClockProbe(text, "UTC");
-    const long long after = static_cast<long long>(std::time(nullptr));
+    // time() reads the coarse clock, which may lag a tick behind the fine
+    // one the probe reads too: the bound behind takes the fine clock.
+    timespec fine{};
+    clock_gettime(CLOCK_REALTIME, &fine);
+    const long long after = static_cast<long long>(fine.tv_sec);
     long long seconds[4] = {};
     ASSERT_EQ(std::sscanf(answer.c_str(), "%lld %lld %lld %lld", &seconds[0], &seconds[1], &seconds[2], &seconds[3]), 4)
         << answer;
