@@ -15,7 +15,7 @@
 
 namespace quenlix {
 
-// memmove for the short pieces texts are made of: up to 16 bytes are moved
+// memmove for the short pieces texts are made of: up to 32 bytes are moved
 // without a call, every byte read before the first is written, so the two
 // ranges may overlap. GCC cannot see that n stays within a short text when
 // it inlines this, and warns of bounds the branches never reach.
@@ -32,8 +32,17 @@ inline void
 MoveBytes(void* to, const void* from, std::size_t n) {
   auto* out = static_cast<char*>(to);
   const auto* in = static_cast<const char*>(from);
-  if (n > 16) {
+  if (n > 32) {
     std::memmove(out, in, n);
+  } else if (n > 16) {
+    // Two 16-byte moves that overlap in the middle: names and message IDs
+    // are mostly of this size, and memmove's size branches mispredict.
+    unsigned char head[16];
+    unsigned char tail[16];
+    std::memcpy(head, in, 16);
+    std::memcpy(tail, in + n - 16, 16);
+    std::memcpy(out, head, 16);
+    std::memcpy(out + n - 16, tail, 16);
   } else if (n >= 8) {
     std::uint64_t head;
     std::uint64_t tail;

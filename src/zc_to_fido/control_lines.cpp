@@ -49,7 +49,10 @@ std::uint32_t SteppedSerial(std::uint32_t serial, std::uint32_t count) {
 // nothing about it; the packet's zones decide then.
 bool CrossesZones(const ZConnectFields& fields) { return fields.fromZone != 0 && fields.toZone != fields.fromZone; }
 
-void Line(MessageWriter& out, std::initializer_list<std::string_view> parts) { AppendTextLine(out, parts); }
+template <typename... Parts>
+void Line(MessageWriter& out, Parts... parts) {
+  AppendLineParts(out, parts...);
+}
 
 }  // namespace
 
@@ -131,6 +134,20 @@ FieldText ProgramIdentification(const Settings& settings, std::string_view maile
   return pid;
 }
 
+void MakeKludgeValues(const Settings& settings, ZConnectFields& fields) {
+  fields.mailer = ProgramIdentification(settings, fields.mailer.view());
+  // The zone the date of the fixed part is in: that of the EDA value, which
+  // behind its 14 digits names it. An EDA without a readable zone gives a
+  // date whose zone nobody knows, and no line.
+  fields.tzutc.clear();
+  int offsetMinutes = 0;
+  if (settings.tzutc && fields.edaText.size() > 14 &&
+      ZoneOffsetMinutes(fields.edaText.view().substr(14), offsetMinutes)) {
+    fields.tzutc = TzutcValue(offsetMinutes);
+  }
+  fields.kludgeValuesMade = true;
+}
+
 void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view receiver, MessageWriter& out) {
   LineText collected;
   for (std::size_t i = 0; i < context.table.count(); ++i) {
@@ -147,7 +164,7 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
     if (at != std::string_view::npos) value.truncate(at);
     if (!collected.empty() && collected.size() + value.size() > 70) {
       collected.truncate(collected.size() - 2);
-      Line(out, {"cc: ", collected.view()});
+      Line(out, "cc: ", collected.view());
       collected.clear();
     }
     if (IsReceiverName(name) && value.view() != receiver) {
@@ -156,7 +173,7 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
     }
   }
   if (collected.size() > 1) collected.truncate(collected.size() - 2);
-  if (!collected.empty()) Line(out, {"cc: ", collected.view()});
+  if (!collected.empty()) Line(out, "cc: ", collected.view());
 }
 
 namespace {
@@ -177,55 +194,48 @@ void WriteAddressLines(const ControlLineContext& context, ZConnectFields& fields
   if (!fields.personal) {
     fields.currentPathDefinition =
         FindAreaForBoard(context.settings, context.addresses.receiver3D.view(), fields.receiver);
-    Line(out, {"AREA:", fields.receiver.view()});
+    Line(out, "AREA:", fields.receiver.view());
   }
   if (fields.personal && (context.addresses.zoneCrossing || CrossesZones(fields))) {
-    Line(out, {kKludge, "INTL ", fields.toAddressText.view(), " ", fields.fromAddressText.view()});
+    Line(out, kKludge, "INTL ", fields.toAddressText.view(), " ", fields.fromAddressText.view());
   }
   if (fields.personal && fields.toPoint != 0) {
-    Line(out, {kKludge, "TOPT ", IntToText(fields.toPoint).view()});
+    Line(out, kKludge, "TOPT ", IntToText(fields.toPoint).view());
   }
   if (fields.personal && fields.fromPoint != 0) {
-    Line(out, {kKludge, "FMPT ", IntToText(fields.fromPoint).view()});
+    Line(out, kKludge, "FMPT ", IntToText(fields.fromPoint).view());
   }
 }
 
 // MSGID, REPLY, PID, FLAGS, CHRS, TZUTC, ORIGID and ORIREF.
 void WriteKludgeLines(const Settings& settings, std::string_view outgoingId, ZConnectFields& fields,
                       MessageWriter& out) {
-  Line(out, {kKludge, "MSGID: ", outgoingId});
-  if (!fields.reference.empty()) Line(out, {kKludge, "REPLY: ", fields.reference.view()});
-  fields.mailer = ProgramIdentification(settings, fields.mailer.view());
-  if (!fields.mailer.empty()) Line(out, {kKludge, "PID: ", fields.mailer.view()});
+  Line(out, kKludge, "MSGID: ", outgoingId);
+  if (!fields.reference.empty()) Line(out, kKludge, "REPLY: ", fields.reference.view());
+  if (!fields.kludgeValuesMade) MakeKludgeValues(settings, fields);
+  if (!fields.mailer.empty()) Line(out, kKludge, "PID: ", fields.mailer.view());
   // No TID line: the support contact's name is not configured on this system.
-  if (!fields.flagText.empty()) Line(out, {kKludge, "FLAGS", fields.flagText.view()});
+  if (!fields.flagText.empty()) Line(out, kKludge, "FLAGS", fields.flagText.view());
   // X-Charset carries the CHRS name as -fz wrote it; a set declared the
   // ZConnect 3.1 way counts only without it.
   std::string_view charset = ChrsValue(fields);
-  if (!charset.empty()) Line(out, {kKludge, "CHRS: ", charset});
-  // The zone the date of the fixed part is in: that of the EDA value, which
-  // behind its 14 digits names it. An EDA without a readable zone gives a
-  // date whose zone nobody knows, and no line.
-  int offsetMinutes = 0;
-  if (settings.tzutc && fields.edaText.size() > 14 &&
-      ZoneOffsetMinutes(fields.edaText.view().substr(14), offsetMinutes)) {
-    Line(out, {kKludge, "TZUTC: ", TzutcValue(offsetMinutes).view()});
-  }
-  if (!fields.origId.empty()) Line(out, {kKludge, "ORIGID: ", fields.origId.view()});
-  if (!fields.origRef.empty()) Line(out, {kKludge, "ORIREF: ", fields.origRef.view()});
+  if (!charset.empty()) Line(out, kKludge, "CHRS: ", charset);
+  if (!fields.tzutc.empty()) Line(out, kKludge, "TZUTC: ", fields.tzutc.view());
+  if (!fields.origId.empty()) Line(out, kKludge, "ORIGID: ", fields.origId.view());
+  if (!fields.origRef.empty()) Line(out, kKludge, "ORIREF: ", fields.origRef.view());
 }
 
 // The gateway's own header at the top of the text: its To line, the
 // configured header lines, the whole subject, an empty line.
 void WriteGatewayHeader(const ControlLineContext& context, const ZConnectFields& fields, MessageWriter& out) {
   const Settings& settings = context.settings;
-  Line(out, {"To: ", fields.gatewayAddress.view()});
+  Line(out, "To: ", fields.gatewayAddress.view());
   for (int i = 0; i < settings.gateHeaderCount && i < static_cast<int>(settings.gateHeader.size()); ++i) {
     const Text<96>& header = settings.gateHeader[static_cast<std::size_t>(i)];
     if (header.empty()) break;
     AppendTextLine(out, header.view());
   }
-  if (!context.wholeSubject.empty()) Line(out, {kSubjectLabel, context.wholeSubject});
+  if (!context.wholeSubject.empty()) Line(out, kSubjectLabel, context.wholeSubject);
   AppendTextLine(out, "");
 }
 
@@ -243,7 +253,7 @@ void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields
     WriteCarbonCopyLines(context, fields.receiver.view(), out);
   }
   if (!fields.gateway && !context.wholeSubject.empty()) {
-    Line(out, {kSubjectLabel, context.wholeSubject});
+    Line(out, kSubjectLabel, context.wholeSubject);
     AppendTextLine(out, "");
   }
 }

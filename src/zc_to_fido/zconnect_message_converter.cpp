@@ -158,6 +158,7 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
   f.bodyLength = conversion.message.bodyLength;
   TakeSender(settings, f);
   WriteDateTime(settings, f.edaText, f.dateTime.data());
+  MakeKludgeValues(settings, f);
   conversion.headerFields = f;
 }
 

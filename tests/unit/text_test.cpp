@@ -21,11 +21,11 @@ TEST(Text, AssignmentCutsToCapacity) {
 }
 
 TEST(Text, PartsOfItselfAndCopiesKeepTheirBytes) {
-  // Every length the short moves handle (0 to 16) and one past them, moved
+  // Every length the short moves handle (0 to 32) and one past them, moved
   // within one text towards its start, as trimming does.
-  const std::string_view letters = "abcdefghijklmnopqrstuvwxyz";
-  for (std::size_t n = 0; n <= 17; ++n) {
-    Text<40> t(letters);
+  const std::string_view letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (std::size_t n = 0; n <= 33; ++n) {
+    Text<80> t(letters);
     t = t.view().substr(3, n);
     EXPECT_EQ(t.view(), letters.substr(3, n)) << n;
     t.append(t.view());  // appending itself
@@ -35,6 +35,10 @@ TEST(Text, PartsOfItselfAndCopiesKeepTheirBytes) {
   char bytes[20] = "abcdefghij";
   MoveBytes(bytes + 3, bytes, 10);
   EXPECT_EQ(std::string_view(bytes, 13), "abcabcdefghij");
+  // A move of 17 to 32 bytes towards the end over itself.
+  char wide[40] = "abcdefghijklmnopqrstuvwxyz";
+  MoveBytes(wide + 5, wide, 26);
+  EXPECT_EQ(std::string_view(wide, 31), "abcdeabcdefghijklmnopqrstuvwxyz");
   char two[4] = "xy";
   MoveBytes(two + 1, two, 2);
   EXPECT_EQ(std::string_view(two, 3), "xxy");
