@@ -76,14 +76,15 @@ class Text {
 
  public:
   static constexpr std::size_t capacity = Capacity;
+  static constexpr std::size_t kCopyBlock = 64;
 
   // Only the bytes of the value are ever read, so neither making a text nor
   // copying one touches the rest of its capacity: the converters make and
   // copy dozens of them per message.
   Text() {}  // NOLINT: the bytes past the length stay unset on purpose
-  Text(const Text& other) { assign(other.view()); }
+  Text(const Text& other) { copyFrom(other); }
   Text& operator=(const Text& other) {
-    assign(other.view());
+    if (this != &other) copyFrom(other);
     return *this;
   }
   Text(std::string_view value) { assign(value); }  // NOLINT: implicit on purpose, cuts like an assignment
@@ -119,6 +120,32 @@ class Text {
 #pragma GCC diagnostic pop
 #endif
   }
+  // A copy of a text of the same capacity. A short value goes as one fixed
+  // block of kCopyBlock bytes (a small text whole), the unset bytes behind
+  // it included: both
+  // texts have that room, and a copy of a fixed size takes no branch on the
+  // length (the fields of a mail are copied for each of its receivers).
+  // GCC sees the unset bytes go along and warns of them; they are never read
+  // as a value.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+  void copyFrom(const Text& other) {
+    length_ = other.length_;
+    if constexpr (Capacity <= kCopyBlock) {
+      std::memcpy(bytes_.data(), other.bytes_.data(), Capacity);
+    } else if (length_ <= kCopyBlock) {
+      std::memcpy(bytes_.data(), other.bytes_.data(), kCopyBlock);
+    } else {
+      std::memcpy(bytes_.data(), other.bytes_.data(), length_);
+    }
+  }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
   // Appends value; what does not fit is cut.
   Text& append(std::string_view value) {
     std::size_t room = Capacity - length_;

@@ -50,6 +50,21 @@ TEST(Text, PartsOfItselfAndCopiesKeepTheirBytes) {
   EXPECT_EQ(copy.view(), "abz");  // the cut bytes do not come back
   copy = cut;
   EXPECT_EQ(copy.view(), "ab");
+
+  // Copies of a short, a block-long and a longer value, by construction and
+  // by assignment over a longer one.
+  for (std::size_t n : {std::size_t{5}, std::size_t{64}, std::size_t{65}, std::size_t{160}}) {
+    std::string value;
+    for (std::size_t i = 0; i < n; ++i) value += static_cast<char>('a' + i % 26);
+    const FieldText original(value);
+    FieldText constructed(original);
+    FieldText assigned(std::string(160, 'z'));
+    assigned = original;
+    EXPECT_EQ(constructed.view(), value) << n;
+    EXPECT_EQ(assigned.view(), value) << n;
+    assigned = assigned;  // NOLINT: assigning itself keeps it
+    EXPECT_EQ(assigned.view(), value) << n;
+  }
 }
 
 }  // namespace
