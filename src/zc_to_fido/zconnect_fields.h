@@ -28,6 +28,7 @@ struct ZConnectFields {
   // mailer and tzutc hold the kludge values (MakeKludgeValues): they are
   // the same for every receiver, so the header read makes them once.
   bool kludgeValuesMade = false;
+  bool utf8Text = false;        // the CHRS value names UTF-8
   FieldText attachSubject;      // the subject as it stood at the X-XP-ATT line
   Text<32> charset;             // X-CHARSET: the CHRS name itself
   Text<32> declaredCharset;     // CHARSET (ZConnect 3.1): the ZConnect name of the set
