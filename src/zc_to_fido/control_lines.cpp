@@ -116,8 +116,8 @@ Text<8> TzutcValue(int offsetMinutes) {
   Text<8> value;
   if (offsetMinutes < 0) value.append('-');
   const auto magnitude = static_cast<std::uint32_t>(offsetMinutes < 0 ? -offsetMinutes : offsetMinutes);
-  value.append(ZeroPadded(magnitude / 60, 2).view());
-  value.append(ZeroPadded(magnitude % 60, 2).view());
+  AppendZeroPadded<2>(value, magnitude / 60);
+  AppendZeroPadded<2>(value, magnitude % 60);
   return value;
 }
 

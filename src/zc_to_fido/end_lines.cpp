@@ -120,22 +120,12 @@ void CutOriginLine(std::uint8_t* text, std::size_t& length, std::size_t originSt
   }
 }
 
-// The Via line of personal mail: this point's address and the run's start
-// in universal time.
 void AppendViaLine(const EndLineContext& context, LineText& trailer) {
-  const Settings& settings = context.settings;
-  FieldText worked;
-  if (context.startDate == nullptr) worked = ZConnectDate(settings.start, settings.timeZone.view());
-  const FieldText& utc = context.startDate != nullptr ? *context.startDate : worked;
-  trailer.append("\x01Via ");
-  trailer.append(context.addresses.sender4D.view());
-  trailer.append(" @");
-  trailer.append(utc.view().substr(0, 8));
-  trailer.append('.');
-  trailer.append(utc.view().substr(8, 6));
-  trailer.append(".UTC QUENLIX ");
-  trailer.append(kProgramVersion);
-  trailer.append('\r');
+  if (context.viaLine != nullptr) {
+    trailer.append(context.viaLine->view());
+  } else {
+    trailer.append(ViaLine(context.settings, context.addresses).view());
+  }
 }
 
 // The start of the line in front of the origin line, or of the last line
@@ -234,6 +224,20 @@ void AppendSeenByAndPath(const EndLineContext& context, bool lastLineOpen, LineT
 }
 
 }  // namespace
+
+LineText ViaLine(const Settings& settings, const PacketAddresses& addresses) {
+  const FieldText utc = ZConnectDate(settings.start, settings.timeZone.view());
+  LineText line("\x01Via ");
+  line.append(addresses.sender4D.view());
+  line.append(" @");
+  line.append(utc.view().substr(0, 8));
+  line.append('.');
+  line.append(utc.view().substr(8, 6));
+  line.append(".UTC QUENLIX ");
+  line.append(kProgramVersion);
+  line.append('\r');
+  return line;
+}
 
 LineText FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length, std::size_t capacity) {
   const Settings& settings = context.settings;

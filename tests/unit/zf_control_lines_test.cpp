@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text_utils.h"
@@ -334,6 +335,15 @@ TEST(OutgoingMessageId, SerialForLargeCountersIsTheSteppedOne) {
           << HexLong(start).str() << " " << counter;
     }
   }
+}
+
+// Hours and minutes of two digits, "-" west of Greenwich, no "+" east; an
+// hour count of three digits is written whole.
+TEST(TzutcValue, HoursAndMinutesOfTwoDigits) {
+  const std::pair<int, std::string> cases[] = {
+      {0, "0000"}, {60, "0100"}, {-480, "-0800"}, {330, "0530"}, {-30, "-0030"}, {6000, "10000"},
+  };
+  for (const auto& [minutes, expected] : cases) EXPECT_EQ(TzutcValue(minutes).str(), expected) << minutes;
 }
 
 TEST(ProgramIdentification, FromMailerOrOwnPid) {
