@@ -136,6 +136,8 @@ class Text {
     length_ = other.length_;
     if constexpr (Capacity <= kCopyBlock) {
       std::memcpy(bytes_.data(), other.bytes_.data(), Capacity);
+    } else if (length_ == 0) {
+      // Many fields of a mail are empty in every mail: nothing to move.
     } else if (length_ <= kCopyBlock) {
       std::memcpy(bytes_.data(), other.bytes_.data(), kCopyBlock);
     } else {

@@ -51,9 +51,9 @@ TEST(Text, PartsOfItselfAndCopiesKeepTheirBytes) {
   copy = cut;
   EXPECT_EQ(copy.view(), "ab");
 
-  // Copies of a short, a block-long and a longer value, by construction and
+  // Copies of an empty, a short, a block-long and a longer value, by construction and
   // by assignment over a longer one.
-  for (std::size_t n : {std::size_t{5}, std::size_t{64}, std::size_t{65}, std::size_t{160}}) {
+  for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{64}, std::size_t{65}, std::size_t{160}}) {
     std::string value;
     for (std::size_t i = 0; i < n; ++i) value += static_cast<char>('a' + i % 26);
     const FieldText original(value);
