@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/byte_constants.h"
+#include "base/byte_scan.h"
 #include "base/date_shift.h"
 #include "base/text_utils.h"
 
@@ -26,6 +27,9 @@ void InsertBytes(std::uint8_t* text, std::size_t& length, std::size_t capacity, 
   std::memcpy(text + at, bytes.data(), bytes.size());
   length += bytes.size();
 }
+
+// The bytes that end a line in a text still in the buffer.
+constexpr StopBytes kLineEndBytes{kLf, kCr, kCr};
 
 // The first CR from at on, or length when the text has none.
 std::size_t LineEnd(const std::uint8_t* text, std::size_t length, std::size_t at) {
@@ -131,9 +135,9 @@ void AppendViaLine(const EndLineContext& context, LineText& trailer) {
 // The start of the line in front of the origin line, or of the last line
 // of a text without one: the place where a tearline of board mail stands.
 std::size_t TearlinePlace(const std::uint8_t* text, std::size_t length, std::size_t originStart) {
-  std::size_t k = originStart > 0 ? originStart - 1 : (length >= 2 ? length - 2 : 0);
-  while (k > 0 && text[k - 1] != kLf && text[k - 1] != kCr) --k;
-  return k;
+  const std::size_t k = originStart > 0 ? originStart - 1 : (length >= 2 ? length - 2 : 0);
+  const std::size_t lineEnd = FindLastStopByte(text, k, kLineEndBytes);
+  return lineEnd == k ? 0 : lineEnd + 1;
 }
 
 // Brings the tearline at k into the configured form: gone with NONE,
