@@ -1,5 +1,7 @@
 #include "zc_to_fido/control_lines.h"
 
+#include <array>
+
 #include "base/date_shift.h"
 #include "base/text_utils.h"
 #include "formats/zconnect_reader.h"
@@ -31,13 +33,17 @@ constexpr std::uint32_t kLongestSerialCycle = 33;
 // serial's own cycle (found in at most 33 steps) gives the same value after
 // count modulo its length.
 std::uint32_t SteppedSerial(std::uint32_t serial, std::uint32_t count) {
+  // orbit[i]: the serial stepped i times, noted on the walk that finds the
+  // cycle, so that the result needs no second walk.
+  std::array<std::uint32_t, kLongestSerialCycle> orbit;
   std::uint32_t cycle = 0;
   std::uint32_t walked = serial;
   do {
+    orbit[cycle] = walked;
     walked = NextSerial(walked);
     ++cycle;
   } while (walked != serial && cycle < kLongestSerialCycle);
-  if (walked == serial) count %= cycle;  // always, by the argument above
+  if (walked == serial) return orbit[count % cycle];  // always, by the argument above
   for (std::uint32_t i = 0; i < count; ++i) serial = NextSerial(serial);
   return serial;
 }
@@ -243,11 +249,18 @@ void WriteGatewayHeader(const ControlLineContext& context, const ZConnectFields&
 
 void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields, MessageWriter& out) {
   const Settings& settings = context.settings;
-  FieldText outgoingId = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal, settings.newMsgId,
-                                           context.packedMessages);
+  // Only a later copy can get a new serial; the first goes out with the
+  // MID as it is, without a copy of it.
+  FieldText stepped;
+  std::string_view outgoingId = context.messageId;
+  if (context.seenBefore && (fields.personal || settings.newMsgId)) {
+    stepped = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal, settings.newMsgId,
+                                context.packedMessages);
+    outgoingId = stepped.view();
+  }
   CompleteFlagText(settings, fields);
   WriteAddressLines(context, fields, out);
-  WriteKludgeLines(settings, outgoingId.view(), fields, out);
+  WriteKludgeLines(settings, outgoingId, fields, out);
   if (fields.gateway) WriteGatewayHeader(context, fields, out);
   if (settings.carbonCopy && fields.receiverCount > 1) {
     WriteCarbonCopyLines(context, fields.receiver.view(), out);
