@@ -21,7 +21,7 @@ struct ZConnectFields {
   FieldText reference;    // BEZ
   FieldText edaText;      // EDA
   // The dateTime field of the fixed part, made from EDA by the header read.
-  std::array<std::uint8_t, kDateFieldSize> dateTime;
+  std::array<std::uint8_t, kDateFieldSize> dateTime{};
   FieldText mailer;  // MAILER; becomes the PID text
   // The TZUTC value of the EDA's zone; empty without a line.
   Text<8> tzutc;

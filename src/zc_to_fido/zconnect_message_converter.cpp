@@ -181,7 +181,13 @@ void WriteDateTime(const Settings& settings, const FieldText& edaText, std::uint
 // split here, so a line without a colon stops the run before anything of
 // the message is written.
 void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& conversion, HeaderLineTable& table) {
-  ZConnectFields f;  // not "ZConnectFields()": that would clear all its bytes first
+  // The fields are read in place: set back to their empty values, which
+  // copies no bytes, instead of filled elsewhere and copied whole.
+  ZConnectFields& f = conversion.headerFields;
+  {
+    ZConnectFields none;  // not "ZConnectFields()": that would clear all its bytes first
+    f = none;
+  }
   FieldText& messageId = conversion.message.messageId;
   messageId.clear();
   conversion.receiverLines.clear();
@@ -201,7 +207,6 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
   WriteDateTime(settings, f.edaText, f.dateTime.data());
   MakeKludgeValues(settings, f);
   f.utf8Text = IsUtf8Chrs(ChrsValue(f));
-  conversion.headerFields = f;
 }
 
 // The receiver of this call: the first EMP line without the marker, which
