@@ -395,6 +395,14 @@ void TakeAttachName(ZConnectFields& f) {
   if (slash != std::string_view::npos) DeleteChars(f.subjectText, 1, slash + 1);
 }
 
+// One of the names behind the fixed part and its zero byte; returns the
+// place behind them.
+std::uint8_t* PutNameText(std::uint8_t* at, std::string_view text) {
+  MoveBytes(at, text.data(), text.size());
+  at[text.size()] = 0;
+  return at + text.size() + 1;
+}
+
 struct SpillTarget {
   RunLog* log;
   BufferConversion* conversion;
@@ -415,16 +423,16 @@ void WriteFirstPart(Run& run, BufferRunAreas& areas, BufferConversion& conversio
   std::uint8_t* const buffer = areas.message.bytes.data();
   // The fields are cut, not the mail's own texts: the request line, the
   // crash log and the report of a refused mail show them whole.
-  const MessageNames names = JoinMessageNames(f.personal ? f.receiver.view() : f.fidoTo.view(), f.sender.view(),
-                                              f.subjectText.view(), f.utf8Text);
-  const LineText& joined = names.joined;
-  std::memcpy(buffer + kPackedMessageHeaderSize, joined.data(), joined.size());
-  buffer[kPackedMessageHeaderSize + joined.size()] = 0;
+  const CutNames names = CutMessageNames(f.personal ? f.receiver.view() : f.fidoTo.view(), f.sender.view(),
+                                         f.subjectText.view(), f.utf8Text);
+  std::uint8_t* end = PutNameText(buffer + kPackedMessageHeaderSize, names.to);
+  end = PutNameText(end, names.from);
+  end = PutNameText(end, names.subject);
   SpillTarget spillTarget{&run.log, &conversion, f.skip || requestMail};
   MessageWriter out;
   out.bytes = buffer;
   out.capacity = kMessageBufferSize;
-  out.length = kPackedMessageHeaderSize + joined.size() + 1;
+  out.length = static_cast<std::size_t>(end - buffer);
   out.bytes[out.length] = 0;
   out.spill = SpillToPacket;
   out.context = &spillTarget;
