@@ -303,7 +303,13 @@ void TakeReceiverAddress(ZConnectFields& f) {
     f.toAddressText = address.substr(0, FindBlankParenthesis(address));
     f.receiver.truncate(at);
   } else {
+    // The sender's own address, which the header read has read already.
     f.toAddressText = f.fromAddressText;
+    f.toZone = f.fromZone;
+    f.toNet = f.fromNet;
+    f.toNode = f.fromNode;
+    f.toPoint = f.fromPoint;
+    return;
   }
   FidoAddress to;
   ParseFidoAddress(f.toAddressText.view(), to);
