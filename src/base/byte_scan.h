@@ -51,6 +51,16 @@ inline std::size_t FindStopBytePlain(const std::uint8_t* bytes, std::size_t size
   return i;
 }
 
+// The index of the last byte in bytes[0, size) that is one of stops, or
+// size when there is none: for a reader that looks back to the start of a
+// line.
+inline std::size_t FindLastStopBytePlain(const std::uint8_t* bytes, std::size_t size, StopBytes stops) {
+  for (std::size_t i = size; i-- > 0;) {
+    if (IsStopByte(bytes[i], stops)) return i;
+  }
+  return size;
+}
+
 // The bytes in front of the first stop byte copied to to; returns their
 // count, as FindStopBytePlain.
 inline std::size_t CopyToStopBytePlain(std::uint8_t* to, const std::uint8_t* from, std::size_t size, StopBytes stops) {
@@ -111,6 +121,21 @@ inline std::size_t FindStopByte(const std::uint8_t* bytes, std::size_t size, Sto
   }
 #endif
   return i + FindStopBytePlain(bytes + i, size - i, stops);
+}
+
+// FindLastStopBytePlain sixteen bytes at a time from the end on; the bytes
+// in front of the last full block go one at a time.
+inline std::size_t FindLastStopByte(const std::uint8_t* bytes, std::size_t size, StopBytes stops) {
+  std::size_t end = size;
+#if defined(QUENLIX_SSE2)
+  const StopVectors vectors(stops);
+  for (; end >= 16; end -= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + end - 16));
+    if (const unsigned mask = vectors.hits(v)) return end - 16 + static_cast<std::size_t>(31 - std::countl_zero(mask));
+  }
+#endif
+  const std::size_t found = FindLastStopBytePlain(bytes, end, stops);
+  return found == end ? size : found;
 }
 
 // FindStopByte and the copy of the bytes in front of the stop in one pass,

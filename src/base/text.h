@@ -15,7 +15,7 @@
 
 namespace quenlix {
 
-// memmove for the short pieces texts are made of: up to 16 bytes are moved
+// memmove for the short pieces texts are made of: up to 32 bytes are moved
 // without a call, every byte read before the first is written, so the two
 // ranges may overlap. GCC cannot see that n stays within a short text when
 // it inlines this, and warns of bounds the branches never reach.
@@ -32,8 +32,17 @@ inline void
 MoveBytes(void* to, const void* from, std::size_t n) {
   auto* out = static_cast<char*>(to);
   const auto* in = static_cast<const char*>(from);
-  if (n > 16) {
+  if (n > 32) {
     std::memmove(out, in, n);
+  } else if (n > 16) {
+    // Two 16-byte moves that overlap in the middle: names and message IDs
+    // are mostly of this size, and memmove's size branches mispredict.
+    unsigned char head[16];
+    unsigned char tail[16];
+    std::memcpy(head, in, 16);
+    std::memcpy(tail, in + n - 16, 16);
+    std::memcpy(out, head, 16);
+    std::memcpy(out + n - 16, tail, 16);
   } else if (n >= 8) {
     std::uint64_t head;
     std::uint64_t tail;
@@ -67,14 +76,15 @@ class Text {
 
  public:
   static constexpr std::size_t capacity = Capacity;
+  static constexpr std::size_t kCopyBlock = 64;
 
   // Only the bytes of the value are ever read, so neither making a text nor
   // copying one touches the rest of its capacity: the converters make and
   // copy dozens of them per message.
   Text() {}  // NOLINT: the bytes past the length stay unset on purpose
-  Text(const Text& other) { assign(other.view()); }
+  Text(const Text& other) { copyFrom(other); }
   Text& operator=(const Text& other) {
-    assign(other.view());
+    if (this != &other) copyFrom(other);
     return *this;
   }
   Text(std::string_view value) { assign(value); }  // NOLINT: implicit on purpose, cuts like an assignment
@@ -110,6 +120,34 @@ class Text {
 #pragma GCC diagnostic pop
 #endif
   }
+  // A copy of a text of the same capacity. A short value goes as one fixed
+  // block of kCopyBlock bytes (a small text whole), the unset bytes behind
+  // it included: both
+  // texts have that room, and a copy of a fixed size takes no branch on the
+  // length (the fields of a mail are copied for each of its receivers).
+  // GCC sees the unset bytes go along and warns of them; they are never read
+  // as a value.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+  void copyFrom(const Text& other) {
+    length_ = other.length_;
+    if constexpr (Capacity <= kCopyBlock) {
+      std::memcpy(bytes_.data(), other.bytes_.data(), Capacity);
+    } else if (length_ == 0) {
+      // Many fields of a mail are empty in every mail: nothing to move.
+    } else if (length_ <= kCopyBlock) {
+      std::memcpy(bytes_.data(), other.bytes_.data(), kCopyBlock);
+    } else {
+      std::memcpy(bytes_.data(), other.bytes_.data(), length_);
+    }
+  }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
   // Appends value; what does not fit is cut.
   Text& append(std::string_view value) {
     std::size_t room = Capacity - length_;

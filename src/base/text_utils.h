@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "base/text.h"
@@ -57,9 +59,25 @@ inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 void UpperCaseInPlace(char* bytes, std::size_t n);
 
 // text.find(c) for the short texts of header lines and addresses, where
-// the call into the library costs more than the search.
+// the call into the library costs more than the search (and its size
+// branches mispredict). Eight bytes at a time in one 64-bit word while
+// eight remain, then byte by byte.
 inline std::size_t FindChar(std::string_view text, char c) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  std::size_t i = 0;
+  // The word's lowest byte must be the first in memory for the mask below.
+  for (; std::endian::native == std::endian::little && i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    word ^= pattern;  // a zero byte where c stands
+    // The lowest byte of the mask is exact: only bytes above a zero byte
+    // can be marked without being zero themselves.
+    const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+    if (zeros != 0) return i + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+  }
+  for (; i < text.size(); ++i) {
     if (text[i] == c) return i;
   }
   return std::string_view::npos;

@@ -44,10 +44,9 @@ struct BufferConversion {
   // buffer: a later receiver takes it from here. At most one message
   // buffer; kept from message to message like the fields above.
   std::vector<std::uint8_t> keptText;
-  // The start of the run in ZConnect form (UTC) for the Via lines, worked
-  // out once for the run.
-  bool startDateDone = false;
-  FieldText startDate;
+  // The Via line of personal mail (ViaLine), worked out once for the run.
+  bool viaLineDone = false;
+  LineText viaLine;
 };
 
 // Appends bytes to the packet. A packet that cannot be written ends the run:

@@ -1,5 +1,7 @@
 #include "zc_to_fido/control_lines.h"
 
+#include <array>
+
 #include "base/date_shift.h"
 #include "base/text_utils.h"
 #include "formats/zconnect_reader.h"
@@ -31,13 +33,17 @@ constexpr std::uint32_t kLongestSerialCycle = 33;
 // serial's own cycle (found in at most 33 steps) gives the same value after
 // count modulo its length.
 std::uint32_t SteppedSerial(std::uint32_t serial, std::uint32_t count) {
+  // orbit[i]: the serial stepped i times, noted on the walk that finds the
+  // cycle, so that the result needs no second walk.
+  std::array<std::uint32_t, kLongestSerialCycle> orbit;
   std::uint32_t cycle = 0;
   std::uint32_t walked = serial;
   do {
+    orbit[cycle] = walked;
     walked = NextSerial(walked);
     ++cycle;
   } while (walked != serial && cycle < kLongestSerialCycle);
-  if (walked == serial) count %= cycle;  // always, by the argument above
+  if (walked == serial) return orbit[count % cycle];  // always, by the argument above
   for (std::uint32_t i = 0; i < count; ++i) serial = NextSerial(serial);
   return serial;
 }
@@ -49,7 +55,10 @@ std::uint32_t SteppedSerial(std::uint32_t serial, std::uint32_t count) {
 // nothing about it; the packet's zones decide then.
 bool CrossesZones(const ZConnectFields& fields) { return fields.fromZone != 0 && fields.toZone != fields.fromZone; }
 
-void Line(MessageWriter& out, std::initializer_list<std::string_view> parts) { AppendTextLine(out, parts); }
+template <typename... Parts>
+void Line(MessageWriter& out, Parts... parts) {
+  AppendLineParts(out, parts...);
+}
 
 }  // namespace
 
@@ -113,8 +122,8 @@ Text<8> TzutcValue(int offsetMinutes) {
   Text<8> value;
   if (offsetMinutes < 0) value.append('-');
   const auto magnitude = static_cast<std::uint32_t>(offsetMinutes < 0 ? -offsetMinutes : offsetMinutes);
-  value.append(ZeroPadded(magnitude / 60, 2).view());
-  value.append(ZeroPadded(magnitude % 60, 2).view());
+  AppendZeroPadded<2>(value, magnitude / 60);
+  AppendZeroPadded<2>(value, magnitude % 60);
   return value;
 }
 
@@ -129,6 +138,20 @@ FieldText ProgramIdentification(const Settings& settings, std::string_view maile
   FieldText pid(settings.os2Host ? "XP/2 " : "XP+");
   pid.append(version);
   return pid;
+}
+
+void MakeKludgeValues(const Settings& settings, ZConnectFields& fields) {
+  fields.mailer = ProgramIdentification(settings, fields.mailer.view());
+  // The zone the date of the fixed part is in: that of the EDA value, which
+  // behind its 14 digits names it. An EDA without a readable zone gives a
+  // date whose zone nobody knows, and no line.
+  fields.tzutc.clear();
+  int offsetMinutes = 0;
+  if (settings.tzutc && fields.edaText.size() > 14 &&
+      ZoneOffsetMinutes(fields.edaText.view().substr(14), offsetMinutes)) {
+    fields.tzutc = TzutcValue(offsetMinutes);
+  }
+  fields.kludgeValuesMade = true;
 }
 
 void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view receiver, MessageWriter& out) {
@@ -147,7 +170,7 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
     if (at != std::string_view::npos) value.truncate(at);
     if (!collected.empty() && collected.size() + value.size() > 70) {
       collected.truncate(collected.size() - 2);
-      Line(out, {"cc: ", collected.view()});
+      Line(out, "cc: ", collected.view());
       collected.clear();
     }
     if (IsReceiverName(name) && value.view() != receiver) {
@@ -156,7 +179,7 @@ void WriteCarbonCopyLines(const ControlLineContext& context, std::string_view re
     }
   }
   if (collected.size() > 1) collected.truncate(collected.size() - 2);
-  if (!collected.empty()) Line(out, {"cc: ", collected.view()});
+  if (!collected.empty()) Line(out, "cc: ", collected.view());
 }
 
 namespace {
@@ -177,55 +200,48 @@ void WriteAddressLines(const ControlLineContext& context, ZConnectFields& fields
   if (!fields.personal) {
     fields.currentPathDefinition =
         FindAreaForBoard(context.settings, context.addresses.receiver3D.view(), fields.receiver);
-    Line(out, {"AREA:", fields.receiver.view()});
+    Line(out, "AREA:", fields.receiver.view());
   }
   if (fields.personal && (context.addresses.zoneCrossing || CrossesZones(fields))) {
-    Line(out, {kKludge, "INTL ", fields.toAddressText.view(), " ", fields.fromAddressText.view()});
+    Line(out, kKludge, "INTL ", fields.toAddressText.view(), " ", fields.fromAddressText.view());
   }
   if (fields.personal && fields.toPoint != 0) {
-    Line(out, {kKludge, "TOPT ", IntToText(fields.toPoint).view()});
+    Line(out, kKludge, "TOPT ", IntToText(fields.toPoint).view());
   }
   if (fields.personal && fields.fromPoint != 0) {
-    Line(out, {kKludge, "FMPT ", IntToText(fields.fromPoint).view()});
+    Line(out, kKludge, "FMPT ", IntToText(fields.fromPoint).view());
   }
 }
 
 // MSGID, REPLY, PID, FLAGS, CHRS, TZUTC, ORIGID and ORIREF.
 void WriteKludgeLines(const Settings& settings, std::string_view outgoingId, ZConnectFields& fields,
                       MessageWriter& out) {
-  Line(out, {kKludge, "MSGID: ", outgoingId});
-  if (!fields.reference.empty()) Line(out, {kKludge, "REPLY: ", fields.reference.view()});
-  fields.mailer = ProgramIdentification(settings, fields.mailer.view());
-  if (!fields.mailer.empty()) Line(out, {kKludge, "PID: ", fields.mailer.view()});
+  Line(out, kKludge, "MSGID: ", outgoingId);
+  if (!fields.reference.empty()) Line(out, kKludge, "REPLY: ", fields.reference.view());
+  if (!fields.kludgeValuesMade) MakeKludgeValues(settings, fields);
+  if (!fields.mailer.empty()) Line(out, kKludge, "PID: ", fields.mailer.view());
   // No TID line: the support contact's name is not configured on this system.
-  if (!fields.flagText.empty()) Line(out, {kKludge, "FLAGS", fields.flagText.view()});
+  if (!fields.flagText.empty()) Line(out, kKludge, "FLAGS", fields.flagText.view());
   // X-Charset carries the CHRS name as -fz wrote it; a set declared the
   // ZConnect 3.1 way counts only without it.
   std::string_view charset = ChrsValue(fields);
-  if (!charset.empty()) Line(out, {kKludge, "CHRS: ", charset});
-  // The zone the date of the fixed part is in: that of the EDA value, which
-  // behind its 14 digits names it. An EDA without a readable zone gives a
-  // date whose zone nobody knows, and no line.
-  int offsetMinutes = 0;
-  if (settings.tzutc && fields.edaText.size() > 14 &&
-      ZoneOffsetMinutes(fields.edaText.view().substr(14), offsetMinutes)) {
-    Line(out, {kKludge, "TZUTC: ", TzutcValue(offsetMinutes).view()});
-  }
-  if (!fields.origId.empty()) Line(out, {kKludge, "ORIGID: ", fields.origId.view()});
-  if (!fields.origRef.empty()) Line(out, {kKludge, "ORIREF: ", fields.origRef.view()});
+  if (!charset.empty()) Line(out, kKludge, "CHRS: ", charset);
+  if (!fields.tzutc.empty()) Line(out, kKludge, "TZUTC: ", fields.tzutc.view());
+  if (!fields.origId.empty()) Line(out, kKludge, "ORIGID: ", fields.origId.view());
+  if (!fields.origRef.empty()) Line(out, kKludge, "ORIREF: ", fields.origRef.view());
 }
 
 // The gateway's own header at the top of the text: its To line, the
 // configured header lines, the whole subject, an empty line.
 void WriteGatewayHeader(const ControlLineContext& context, const ZConnectFields& fields, MessageWriter& out) {
   const Settings& settings = context.settings;
-  Line(out, {"To: ", fields.gatewayAddress.view()});
+  Line(out, "To: ", fields.gatewayAddress.view());
   for (int i = 0; i < settings.gateHeaderCount && i < static_cast<int>(settings.gateHeader.size()); ++i) {
     const Text<96>& header = settings.gateHeader[static_cast<std::size_t>(i)];
     if (header.empty()) break;
     AppendTextLine(out, header.view());
   }
-  if (!context.wholeSubject.empty()) Line(out, {kSubjectLabel, context.wholeSubject});
+  if (!context.wholeSubject.empty()) Line(out, kSubjectLabel, context.wholeSubject);
   AppendTextLine(out, "");
 }
 
@@ -233,17 +249,24 @@ void WriteGatewayHeader(const ControlLineContext& context, const ZConnectFields&
 
 void WriteControlLines(const ControlLineContext& context, ZConnectFields& fields, MessageWriter& out) {
   const Settings& settings = context.settings;
-  FieldText outgoingId = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal, settings.newMsgId,
-                                           context.packedMessages);
+  // Only a later copy can get a new serial; the first goes out with the
+  // MID as it is, without a copy of it.
+  FieldText stepped;
+  std::string_view outgoingId = context.messageId;
+  if (context.seenBefore && (fields.personal || settings.newMsgId)) {
+    stepped = OutgoingMessageId(context.messageId, context.seenBefore, fields.personal, settings.newMsgId,
+                                context.packedMessages);
+    outgoingId = stepped.view();
+  }
   CompleteFlagText(settings, fields);
   WriteAddressLines(context, fields, out);
-  WriteKludgeLines(settings, outgoingId.view(), fields, out);
+  WriteKludgeLines(settings, outgoingId, fields, out);
   if (fields.gateway) WriteGatewayHeader(context, fields, out);
   if (settings.carbonCopy && fields.receiverCount > 1) {
     WriteCarbonCopyLines(context, fields.receiver.view(), out);
   }
   if (!fields.gateway && !context.wholeSubject.empty()) {
-    Line(out, {kSubjectLabel, context.wholeSubject});
+    Line(out, kSubjectLabel, context.wholeSubject);
     AppendTextLine(out, "");
   }
 }

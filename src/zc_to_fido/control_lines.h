@@ -78,6 +78,12 @@ Text<8> TzutcValue(int offsetMinutes);
 // follows it, at most 7 characters); otherwise MAILER as it stands.
 FieldText ProgramIdentification(const Settings& settings, std::string_view mailer);
 
+// Turns fields.mailer into the PID text and makes fields.tzutc from the
+// EDA value (empty when TZUTC is off or the EDA names no readable zone),
+// and notes that both are made: WriteControlLines makes them itself for
+// fields that do not have them yet.
+void MakeKludgeValues(const Settings& settings, ZConnectFields& fields);
+
 // The "cc: " lines naming the other receivers of the mail, at most about 70
 // characters of names each. receiver is the receiver of this call as the
 // area search left it.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/byte_constants.h"
+#include "base/byte_scan.h"
 #include "base/date_shift.h"
 #include "base/text_utils.h"
 
@@ -26,6 +27,9 @@ void InsertBytes(std::uint8_t* text, std::size_t& length, std::size_t capacity, 
   std::memcpy(text + at, bytes.data(), bytes.size());
   length += bytes.size();
 }
+
+// The bytes that end a line in a text still in the buffer.
+constexpr StopBytes kLineEndBytes{kLf, kCr, kCr};
 
 // The first CR from at on, or length when the text has none.
 std::size_t LineEnd(const std::uint8_t* text, std::size_t length, std::size_t at) {
@@ -120,30 +124,20 @@ void CutOriginLine(std::uint8_t* text, std::size_t& length, std::size_t originSt
   }
 }
 
-// The Via line of personal mail: this point's address and the run's start
-// in universal time.
 void AppendViaLine(const EndLineContext& context, LineText& trailer) {
-  const Settings& settings = context.settings;
-  FieldText worked;
-  if (context.startDate == nullptr) worked = ZConnectDate(settings.start, settings.timeZone.view());
-  const FieldText& utc = context.startDate != nullptr ? *context.startDate : worked;
-  trailer.append("\x01Via ");
-  trailer.append(context.addresses.sender4D.view());
-  trailer.append(" @");
-  trailer.append(utc.view().substr(0, 8));
-  trailer.append('.');
-  trailer.append(utc.view().substr(8, 6));
-  trailer.append(".UTC QUENLIX ");
-  trailer.append(kProgramVersion);
-  trailer.append('\r');
+  if (context.viaLine != nullptr) {
+    trailer.append(context.viaLine->view());
+  } else {
+    trailer.append(ViaLine(context.settings, context.addresses).view());
+  }
 }
 
 // The start of the line in front of the origin line, or of the last line
 // of a text without one: the place where a tearline of board mail stands.
 std::size_t TearlinePlace(const std::uint8_t* text, std::size_t length, std::size_t originStart) {
-  std::size_t k = originStart > 0 ? originStart - 1 : (length >= 2 ? length - 2 : 0);
-  while (k > 0 && text[k - 1] != kLf && text[k - 1] != kCr) --k;
-  return k;
+  const std::size_t k = originStart > 0 ? originStart - 1 : (length >= 2 ? length - 2 : 0);
+  const std::size_t lineEnd = FindLastStopByte(text, k, kLineEndBytes);
+  return lineEnd == k ? 0 : lineEnd + 1;
 }
 
 // Brings the tearline at k into the configured form: gone with NONE,
@@ -234,6 +228,20 @@ void AppendSeenByAndPath(const EndLineContext& context, bool lastLineOpen, LineT
 }
 
 }  // namespace
+
+LineText ViaLine(const Settings& settings, const PacketAddresses& addresses) {
+  const FieldText utc = ZConnectDate(settings.start, settings.timeZone.view());
+  LineText line("\x01Via ");
+  line.append(addresses.sender4D.view());
+  line.append(" @");
+  line.append(utc.view().substr(0, 8));
+  line.append('.');
+  line.append(utc.view().substr(8, 6));
+  line.append(".UTC QUENLIX ");
+  line.append(kProgramVersion);
+  line.append('\r');
+  return line;
+}
 
 LineText FinishMessage(const EndLineContext& context, std::uint8_t* text, std::size_t& length, std::size_t capacity) {
   const Settings& settings = context.settings;

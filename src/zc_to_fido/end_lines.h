@@ -45,10 +45,14 @@ struct EndLineContext {
   bool originFound = false;
   std::uint64_t originStart = 0;  // from the detector, counted over the whole text
   std::uint64_t textWritten = 0;  // bytes of the text already written to the packet
-  // The run's start as ZConnectDate gives it, when the caller has it at
-  // hand; null: worked out here.
-  const FieldText* startDate = nullptr;
+  // The Via line as ViaLine gives it, when the caller has it at hand; null:
+  // worked out here.
+  const LineText* viaLine = nullptr;
 };
+
+// The Via line of personal mail, CR included: this point's address and the
+// run's start in universal time. The same for every mail of a run.
+LineText ViaLine(const Settings& settings, const PacketAddresses& addresses);
 
 // Works on the text still in the buffer: text[0, length) with a zero byte at
 // text[length]; capacity is the room from text on. Cuts the origin line out

@@ -28,12 +28,12 @@ std::string_view CutToField(std::string_view text, std::size_t limit, bool utf8)
   return text.substr(0, cut);
 }
 
-MessageNames JoinMessageNames(std::string_view to, std::string_view from, std::string_view subject, bool utf8) {
-  MessageNames names;
+CutNames CutMessageNames(std::string_view to, std::string_view from, std::string_view subject, bool utf8) {
+  CutNames cut;
   to = CutToField(to, kNameFieldBytes, utf8);
   from = CutToField(from, kNameFieldBytes, utf8);
   std::string_view cutSubject = CutToField(subject, kSubjectFieldBytes, utf8);
-  names.subjectCut = cutSubject.size() < subject.size();
+  cut.subjectCut = cutSubject.size() < subject.size();
   subject = cutSubject;
   constexpr std::size_t kRoom = LineText::capacity - 2;
   if (to.size() > kRoom) to = to.substr(0, kRoom);
@@ -41,11 +41,21 @@ MessageNames JoinMessageNames(std::string_view to, std::string_view from, std::s
   if (subject.size() > kRoom - to.size() - from.size()) {
     subject = subject.substr(0, kRoom - to.size() - from.size());
   }
-  names.joined = to;
+  cut.to = to;
+  cut.from = from;
+  cut.subject = subject;
+  return cut;
+}
+
+MessageNames JoinMessageNames(std::string_view to, std::string_view from, std::string_view subject, bool utf8) {
+  const CutNames cut = CutMessageNames(to, from, subject, utf8);
+  MessageNames names;
+  names.subjectCut = cut.subjectCut;
+  names.joined = cut.to;
   names.joined.append('\0');
-  names.joined.append(from);
+  names.joined.append(cut.from);
   names.joined.append('\0');
-  names.joined.append(subject);
+  names.joined.append(cut.subject);
   return names;
 }
 

@@ -23,6 +23,17 @@ namespace quenlix {
 // 437 or the set the mail declares).
 std::string_view CutToField(std::string_view text, std::size_t limit, bool utf8);
 
+// The three texts cut to their fields and to the room of one 255-byte
+// line, as JoinMessageNames joins them; for a writer that puts them in
+// place itself.
+struct CutNames {
+  std::string_view to;
+  std::string_view from;
+  std::string_view subject;
+  bool subjectCut = false;  // the subject lost its end to its field
+};
+CutNames CutMessageNames(std::string_view to, std::string_view from, std::string_view subject, bool utf8);
+
 struct MessageNames {
   // to-name, zero byte, from-name, zero byte, subject; at most 255 bytes
   LineText joined;

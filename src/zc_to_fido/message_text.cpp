@@ -259,9 +259,9 @@ std::size_t WriteFinishedText(const Settings& settings, RunLog& log, const Packe
                               BufferConversion& conversion, const ZConnectFields& f, const CopiedText& copied,
                               std::uint8_t* text) {
   // The Via line's date is the run's start: the same for every message.
-  if (f.personal && settings.ownVia && !conversion.startDateDone) {
-    conversion.startDate = ZConnectDate(settings.start, settings.timeZone.view());
-    conversion.startDateDone = true;
+  if (f.personal && settings.ownVia && !conversion.viaLineDone) {
+    conversion.viaLine = ViaLine(settings, addresses);
+    conversion.viaLineDone = true;
   }
   EndLineContext endContext{settings,
                             addresses,
@@ -270,14 +270,21 @@ std::size_t WriteFinishedText(const Settings& settings, RunLog& log, const Packe
                             conversion.message.originFound,
                             copied.originStart,
                             copied.written,
-                            conversion.startDateDone ? &conversion.startDate : nullptr};
+                            conversion.viaLineDone ? &conversion.viaLine : nullptr};
   std::size_t length = copied.length;
   text[length] = 0;
   LineText trailer = FinishMessage(endContext, text, length, kTextRoom);
   WritePacket(log, conversion, text, length);
-  WritePacket(log, conversion, trailer.data(), trailer.size());
-  static constexpr std::uint8_t kZero = 0;
-  WritePacket(log, conversion, &kZero, 1);
+  // The zero byte that ends the packed message goes with the trailer
+  // when the trailer has room for it.
+  if (trailer.size() < LineText::capacity) {
+    trailer.append('\0');
+    WritePacket(log, conversion, trailer.data(), trailer.size());
+  } else {
+    WritePacket(log, conversion, trailer.data(), trailer.size());
+    static constexpr std::uint8_t kZero = 0;
+    WritePacket(log, conversion, &kZero, 1);
+  }
   return length;
 }
 

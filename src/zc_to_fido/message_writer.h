@@ -14,7 +14,13 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "base/byte_constants.h"
+#include "base/text.h"
+
 namespace quenlix {
+
+// The longest line text: that of a LineText.
+inline constexpr std::size_t kLineTextCapacity = LineText::capacity;
 
 struct MessageWriter {
   std::uint8_t* bytes = nullptr;
@@ -41,5 +47,29 @@ bool AppendTextLine(MessageWriter& out, std::string_view text);
 // The same for the text made of parts, joined in place without a copy in
 // between: the whole is cut to 255 bytes.
 bool AppendTextLine(MessageWriter& out, std::initializer_list<std::string_view> parts);
+
+// AppendTextLine of the parts, inlined for the control lines of every
+// packed message: a line that fits the buffer as it is and needs no cut
+// takes one check of the room, and each part goes in by its own copy, fixed
+// in size for a literal. Every other line takes the general way.
+template <typename... Parts>
+inline bool AppendLineParts(MessageWriter& out, Parts... parts) {
+  const std::string_view views[] = {std::string_view(parts)...};
+  std::size_t size = 0;
+  for (std::string_view part : views) size += part.size();
+  // The line, its CR and the zero byte behind it.
+  if (size > kLineTextCapacity || out.length + size + 2 > out.capacity) {
+    return AppendTextLine(out, {std::string_view(parts)...});
+  }
+  std::uint8_t* at = out.bytes + out.length;
+  for (std::string_view part : views) {
+    MoveBytes(at, part.data(), part.size());
+    at += part.size();
+  }
+  at[0] = kCr;
+  at[1] = 0;
+  out.length += size + 1;
+  return true;
+}
 
 }  // namespace quenlix

@@ -21,8 +21,14 @@ struct ZConnectFields {
   FieldText reference;    // BEZ
   FieldText edaText;      // EDA
   // The dateTime field of the fixed part, made from EDA by the header read.
-  std::array<std::uint8_t, kDateFieldSize> dateTime;
-  FieldText mailer;             // MAILER; becomes the PID text
+  std::array<std::uint8_t, kDateFieldSize> dateTime{};
+  FieldText mailer;  // MAILER; becomes the PID text
+  // The TZUTC value of the EDA's zone; empty without a line.
+  Text<8> tzutc;
+  // mailer and tzutc hold the kludge values (MakeKludgeValues): they are
+  // the same for every receiver, so the header read makes them once.
+  bool kludgeValuesMade = false;
+  bool utf8Text = false;        // the CHRS value names UTF-8
   FieldText attachSubject;      // the subject as it stood at the X-XP-ATT line
   Text<32> charset;             // X-CHARSET: the CHRS name itself
   Text<32> declaredCharset;     // CHARSET (ZConnect 3.1): the ZConnect name of the set

@@ -28,6 +28,15 @@ namespace {
 
 // The part of text before its first "@" (all of it when there is none) and
 // the part behind it.
+// address.find(" (") without the library's search, which costs more than
+// this walk over an address.
+std::size_t FindBlankParenthesis(std::string_view address) {
+  for (std::size_t i = 1; i < address.size(); ++i) {
+    if (address[i] == '(' && address[i - 1] == ' ') return i - 1;
+  }
+  return std::string_view::npos;
+}
+
 std::string_view BeforeAt(std::string_view text) { return text.substr(0, FindChar(text, '@')); }
 std::string_view AfterAt(std::string_view text) {
   std::size_t at = FindChar(text, '@');
@@ -37,51 +46,83 @@ std::string_view AfterAt(std::string_view text) {
 // ---- The header ----
 
 // One header line other than a receiver, its name in any case. Later lines
-// of a name overwrite earlier ones; X-FIDO-FLAGS values add up.
+// of a name overwrite earlier ones; X-FIDO-FLAGS values add up. Names are
+// told apart by their length first: every header line passes here.
 void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& f, FieldText& messageId) {
-  if (HeaderNameIs(n, "X-XP-FTO")) {
-    f.fidoTo = value;
-  } else if (HeaderNameIs(n, "F-TO")) {
-    f.fTo = value;
-  } else if (HeaderNameIs(n, "ABS")) {
-    f.sender = value;
-  } else if (HeaderNameIs(n, "BET")) {
-    f.subjectText = value;
-  } else if (HeaderNameIs(n, "MID")) {
-    messageId = value;
-  } else if (HeaderNameIs(n, "BEZ")) {
-    f.reference = value;
-  } else if (HeaderNameIs(n, "EDA")) {
-    f.edaText = value;
-  } else if (HeaderNameIs(n, "MAILER")) {
-    f.mailer = value;
-  } else if (HeaderNameIs(n, "X-XP-ATT")) {
-    // The host marks the attach in the third character; the file name is
-    // the subject as it stands at this line.
-    if (value.size() >= 3 && value[2] == '1') {
-      f.fileAttach = true;
-      f.attachSubject = f.subjectText;
-    }
-  } else if (HeaderNameIs(n, "X-CHARSET")) {
-    f.charset = value;
-  } else if (HeaderNameIs(n, "CHARSET")) {
-    f.declaredCharset = value;
-  } else if (HeaderNameIs(n, "X-FIDO-FLAGS")) {
-    f.flagText.append(' ');
-    f.flagText.append(value);
-  } else if (HeaderNameIs(n, "X-XP-ORGMID")) {
-    f.origId = value;
-  } else if (HeaderNameIs(n, "X-XP-ORGREF")) {
-    f.origRef = value;
-  } else if (HeaderNameIs(n, "CRYPT")) {
-    if (value == "PGP") f.pgpEncrypted = true;
-  } else if (HeaderNameIs(n, "SIGNED")) {
-    if (value == "PGPCLEAR") f.pgpSigned = true;
-  } else if (HeaderNameIs(n, "EB")) {
-    f.receiptRequested = true;
-  } else if (HeaderNameIs(n, "STAT")) {
-    if (value == "EB") f.isReceipt = true;
+  switch (n.size()) {
+    case 2:
+      if (HeaderNameIs(n, "EB")) f.receiptRequested = true;
+      break;
+    case 3:
+      if (HeaderNameIs(n, "ABS")) {
+        f.sender = value;
+      } else if (HeaderNameIs(n, "BET")) {
+        f.subjectText = value;
+      } else if (HeaderNameIs(n, "MID")) {
+        messageId = value;
+      } else if (HeaderNameIs(n, "BEZ")) {
+        f.reference = value;
+      } else if (HeaderNameIs(n, "EDA")) {
+        f.edaText = value;
+      }
+      break;
+    case 4:
+      if (HeaderNameIs(n, "F-TO")) {
+        f.fTo = value;
+      } else if (HeaderNameIs(n, "STAT")) {
+        if (value == "EB") f.isReceipt = true;
+      }
+      break;
+    case 5:
+      if (HeaderNameIs(n, "CRYPT") && value == "PGP") f.pgpEncrypted = true;
+      break;
+    case 6:
+      if (HeaderNameIs(n, "MAILER")) {
+        f.mailer = value;
+      } else if (HeaderNameIs(n, "SIGNED")) {
+        if (value == "PGPCLEAR") f.pgpSigned = true;
+      }
+      break;
+    case 7:
+      if (HeaderNameIs(n, "CHARSET")) f.declaredCharset = value;
+      break;
+    case 8:
+      if (HeaderNameIs(n, "X-XP-FTO")) {
+        f.fidoTo = value;
+      } else if (HeaderNameIs(n, "X-XP-ATT")) {
+        // The host marks the attach in the third character; the file name
+        // is the subject as it stands at this line.
+        if (value.size() >= 3 && value[2] == '1') {
+          f.fileAttach = true;
+          f.attachSubject = f.subjectText;
+        }
+      }
+      break;
+    case 9:
+      if (HeaderNameIs(n, "X-CHARSET")) f.charset = value;
+      break;
+    case 11:
+      if (HeaderNameIs(n, "X-XP-ORGMID")) {
+        f.origId = value;
+      } else if (HeaderNameIs(n, "X-XP-ORGREF")) {
+        f.origRef = value;
+      }
+      break;
+    case 12:
+      if (HeaderNameIs(n, "X-FIDO-FLAGS")) {
+        f.flagText.append(' ');
+        f.flagText.append(value);
+      }
+      break;
+    default: break;
   }
+}
+
+// The place of the first colon of a header line; most names have three
+// letters, which puts it at index 3.
+std::size_t HeaderColon(std::string_view line) {
+  if (line.size() > 3 && line[3] == ':' && line[0] != ':' && line[1] != ':' && line[2] != ':') return 3;
+  return FindChar(line, ':');
 }
 
 // The address of "name@address" or "name@address (Real Name)": the real
@@ -89,7 +130,7 @@ void TakeHeaderLine(std::string_view n, std::string_view value, ZConnectFields& 
 // would hide the point from the address reader.
 std::string_view AddressPart(std::string_view nameAndAddress) {
   std::string_view address = AfterAt(nameAndAddress);
-  return address.substr(0, address.find(" ("));
+  return address.substr(0, FindBlankParenthesis(address));
 }
 
 // The sender's name and address: ABS without "@" is a mail of this point,
@@ -140,13 +181,19 @@ void WriteDateTime(const Settings& settings, const FieldText& edaText, std::uint
 // split here, so a line without a colon stops the run before anything of
 // the message is written.
 void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& conversion, HeaderLineTable& table) {
-  ZConnectFields f;  // not "ZConnectFields()": that would clear all its bytes first
+  // The fields are read in place: set back to their empty values, which
+  // copies no bytes, instead of filled elsewhere and copied whole.
+  ZConnectFields& f = conversion.headerFields;
+  {
+    ZConnectFields none;  // not "ZConnectFields()": that would clear all its bytes first
+    f = none;
+  }
   FieldText& messageId = conversion.message.messageId;
   messageId.clear();
   conversion.receiverLines.clear();
   for (std::size_t i = 0; i < table.count(); ++i) {
     const std::string_view line = table.line(i).view();
-    const std::size_t colon = FindChar(line, ':');
+    const std::size_t colon = HeaderColon(line);
     if (colon == std::string_view::npos) StopFaultyBuffer(log, conversion);
     const std::string_view name = line.substr(0, colon);
     if (IsReceiverName(name)) {
@@ -158,7 +205,8 @@ void ReadHeaderFields(const Settings& settings, RunLog& log, BufferConversion& c
   f.bodyLength = conversion.message.bodyLength;
   TakeSender(settings, f);
   WriteDateTime(settings, f.edaText, f.dateTime.data());
-  conversion.headerFields = f;
+  MakeKludgeValues(settings, f);
+  f.utf8Text = IsUtf8Chrs(ChrsValue(f));
 }
 
 // The receiver of this call: the first EMP line without the marker, which
@@ -248,10 +296,20 @@ void ClassifyMail(const Settings& settings, const PacketAddresses& addresses, Me
 // own for board mail. The sender's part was done with the header fields.
 void TakeReceiverAddress(ZConnectFields& f) {
   if (f.personal) {
-    f.toAddressText = AddressPart(f.receiver.view());
-    f.receiver = BeforeAt(f.receiver.view());
+    // Personal mail has its "@": the address behind it, the name before.
+    const std::string_view receiver = f.receiver.view();
+    const std::size_t at = FindChar(receiver, '@');
+    const std::string_view address = receiver.substr(at + 1);
+    f.toAddressText = address.substr(0, FindBlankParenthesis(address));
+    f.receiver.truncate(at);
   } else {
+    // The sender's own address, which the header read has read already.
     f.toAddressText = f.fromAddressText;
+    f.toZone = f.fromZone;
+    f.toNet = f.fromNet;
+    f.toNode = f.fromNode;
+    f.toPoint = f.fromPoint;
+    return;
   }
   FidoAddress to;
   ParseFidoAddress(f.toAddressText.view(), to);
@@ -343,6 +401,14 @@ void TakeAttachName(ZConnectFields& f) {
   if (slash != std::string_view::npos) DeleteChars(f.subjectText, 1, slash + 1);
 }
 
+// One of the names behind the fixed part and its zero byte; returns the
+// place behind them.
+std::uint8_t* PutNameText(std::uint8_t* at, std::string_view text) {
+  MoveBytes(at, text.data(), text.size());
+  at[text.size()] = 0;
+  return at + text.size() + 1;
+}
+
 struct SpillTarget {
   RunLog* log;
   BufferConversion* conversion;
@@ -363,16 +429,16 @@ void WriteFirstPart(Run& run, BufferRunAreas& areas, BufferConversion& conversio
   std::uint8_t* const buffer = areas.message.bytes.data();
   // The fields are cut, not the mail's own texts: the request line, the
   // crash log and the report of a refused mail show them whole.
-  const MessageNames names = JoinMessageNames(f.personal ? f.receiver.view() : f.fidoTo.view(), f.sender.view(),
-                                              f.subjectText.view(), IsUtf8Chrs(ChrsValue(f)));
-  const LineText& joined = names.joined;
-  std::memcpy(buffer + kPackedMessageHeaderSize, joined.data(), joined.size());
-  buffer[kPackedMessageHeaderSize + joined.size()] = 0;
+  const CutNames names = CutMessageNames(f.personal ? f.receiver.view() : f.fidoTo.view(), f.sender.view(),
+                                         f.subjectText.view(), f.utf8Text);
+  std::uint8_t* end = PutNameText(buffer + kPackedMessageHeaderSize, names.to);
+  end = PutNameText(end, names.from);
+  end = PutNameText(end, names.subject);
   SpillTarget spillTarget{&run.log, &conversion, f.skip || requestMail};
   MessageWriter out;
   out.bytes = buffer;
   out.capacity = kMessageBufferSize;
-  out.length = kPackedMessageHeaderSize + joined.size() + 1;
+  out.length = static_cast<std::size_t>(end - buffer);
   out.bytes[out.length] = 0;
   out.spill = SpillToPacket;
   out.context = &spillTarget;

@@ -219,6 +219,22 @@ TEST_F(MessageConversion, MarkersFlagsAndTheCrashLog) {
   EXPECT_NE(Log().find("Sende Crash an Sysop@2:2480/5\r\nBetreff: Hallo\r\n\r\n"), std::string::npos) << Log();
 }
 
+// Header names in any case give their kludges and attribute bits: a
+// receipt (STAT: EB), a reply, PGP encryption and the original IDs.
+TEST_F(MessageConversion, HeaderNamesInAnyCaseGiveTheirKludges) {
+  Run(Crlf({"EMP: Sysop@2:2480/5", "ABS: Hans Muster@2:2480/5.1", "BET: Hallo", "EDA: 19971224173000W+1", "MID: m",
+            "bez: 2:2480/7 12345678", "Stat: EB", "X-xp-OrgMid: <a@b>", "x-xp-orgref: <c@d>", "crypt: PGP", "LEN: 0",
+            ""}));
+  PackedMessageValues p = NetmailToSysop();
+  p.attribute = 0x0001 | 0x2000;  // PVT, RRC
+  p.text =
+      "\x01"
+      "FMPT 1\r\x01MSGID: m\r\x01REPLY: 2:2480/7 12345678\r\x01"
+      "FLAGS PGPC\r" +
+      kTzutc + "\x01ORIGID: <a@b>\r\x01ORIREF: <c@d>\r" + kVia;
+  EXPECT_EQ(Messages(), BuildPackedMessage(p) + kEndMarker);
+}
+
 TEST_F(MessageConversion, TheCrashLogOfARequestMailLeavesThePasswordOut) {
   // Crash by its subject marker.
   Run(Crlf({"EMP: FILE REQUEST@2:2480/5", "ABS: Hans Muster@2:2480/5.1",

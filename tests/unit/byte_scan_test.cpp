@@ -64,6 +64,33 @@ TEST(ByteScan, StopByteAtEveryPlaceOfEveryLengthUpTo64) {
   }
 }
 
+// The backward scan finds the last stop byte, whatever stands in front of
+// it, and size when there is none.
+TEST(ByteScan, LastStopByteAtEveryPlaceOfEveryLengthUpTo64) {
+  EdgeBuffer edge;
+  for (const StopCase& c : StopCases()) {
+    for (std::uint8_t filler : c.fillers) {
+      for (std::size_t length = 0; length <= 64; ++length) {
+        SCOPED_TRACE(testing::Message() << c.name << ", filler " << int(filler) << ", length " << length);
+        std::uint8_t* bytes = edge.fill(length, filler);
+        EXPECT_EQ(FindLastStopByte(bytes, length, c.stops), length);
+        EXPECT_EQ(FindLastStopBytePlain(bytes, length, c.stops), length);
+        for (std::size_t at = 0; at < length; ++at) {
+          for (std::uint8_t stop : {c.stops.a, c.stops.b, c.stops.c}) {
+            bytes = edge.fill(length, filler);
+            bytes[at] = stop;
+            ASSERT_EQ(FindLastStopByte(bytes, length, c.stops), at) << "stop " << int(stop) << " at " << at;
+            ASSERT_EQ(FindLastStopBytePlain(bytes, length, c.stops), at);
+            // A stop in front of the last changes nothing.
+            bytes[0] = c.stops.b;
+            ASSERT_EQ(FindLastStopByte(bytes, length, c.stops), at);
+          }
+        }
+      }
+    }
+  }
+}
+
 // The copying scan finds what the scan finds, copies every byte in front
 // of the stop, and writes nothing behind the size it was given: the target
 // ends at a guard page too, and a byte of its own stands in every place the

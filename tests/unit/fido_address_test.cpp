@@ -32,10 +32,13 @@ TEST(FidoAddress, ParseFillsThePartsReadBeforeAFailure) {
       {" 2:2480/5", true, 2, 2480, 5, 0},            // leading blank skipped
       {"2 :2480/5", false, 0, 0, 0, 0},              // trailing blank fails
       {"2:2480/5 ", false, 2, 2480, 0, 0},
-      {"2:-1/5", true, 2, 65535, 5, 0},       // low 16 bits of -1
-      {"+2:$9B0/$a", true, 2, 2480, 10, 0},   // sign and hexadecimal
-      {"2:65536/1", true, 2, 0, 1, 0},        // fits 32 bits, low word kept
-      {"2:2147483648/1", false, 2, 0, 0, 0},  // does not fit 32 bits
+      {"2:-1/5", true, 2, 65535, 5, 0},         // low 16 bits of -1
+      {"+2:$9B0/$a", true, 2, 2480, 10, 0},     // sign and hexadecimal
+      {"2:65536/1", true, 2, 0, 1, 0},          // fits 32 bits, low word kept
+      {"2:123456789/1", true, 2, 52501, 1, 0},  // nine digits: 1883 * 65536 + 52501
+      {"2:1234567890/1", true, 2, 722, 1, 0},   // ten: 18838 * 65536 + 722
+      {"2:2480/5.007", true, 2, 2480, 5, 7},    // leading zeros
+      {"2:2147483648/1", false, 2, 0, 0, 0},    // does not fit 32 bits
       {"2:-2147483648/1", true, 2, 0, 1, 0},
       {"2:24x0/5", false, 2, 0, 0, 0},
       {"2:$/5", false, 2, 0, 0, 0},

@@ -4,9 +4,32 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quenlix {
 namespace {
+
+// The word-wise search finds what the library's find finds: every length
+// across two words and a tail, the byte at every place or nowhere, with
+// neighbours that differ from it in one bit, and a second hit behind the
+// first.
+TEST(FindChar, AgreesWithTheLibrarysFind) {
+  for (const int sought : {int{':'}, int{'@'}, 0x00, 0x01, 0x80, 0xFF}) {
+    const char c = static_cast<char>(sought);
+    for (const int flip : {0x01, 0x80, 0x7F}) {
+      const char other = static_cast<char>(sought ^ flip);
+      for (std::size_t length = 0; length <= 20; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {  // at == length: nowhere
+          std::string text(length, other);
+          if (at < length) text[at] = c;
+          if (at + 2 < length) text[at + 2] = c;
+          const std::string_view view(text);
+          EXPECT_EQ(FindChar(view, c), view.find(c)) << sought << " " << flip << " " << length << " " << at;
+        }
+      }
+    }
+  }
+}
 
 TEST(UpperCase, AsciiLettersOnlyLoseBitFive) {
   EXPECT_EQ(UpperCase(std::string_view("abc xyz 123")).view(), "ABC XYZ 123");

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text_utils.h"
@@ -336,6 +337,15 @@ TEST(OutgoingMessageId, SerialForLargeCountersIsTheSteppedOne) {
   }
 }
 
+// Hours and minutes of two digits, "-" west of Greenwich, no "+" east; an
+// hour count of three digits is written whole.
+TEST(TzutcValue, HoursAndMinutesOfTwoDigits) {
+  const std::pair<int, std::string> cases[] = {
+      {0, "0000"}, {60, "0100"}, {-480, "-0800"}, {330, "0530"}, {-30, "-0030"}, {6000, "10000"},
+  };
+  for (const auto& [minutes, expected] : cases) EXPECT_EQ(TzutcValue(minutes).str(), expected) << minutes;
+}
+
 TEST(ProgramIdentification, FromMailerOrOwnPid) {
   struct Case {
     std::string mailer;
@@ -427,22 +437,55 @@ TEST(MessageWriter, LinesAreCutToTwoHundredFiftyFiveBytes) {
       {{std::string(200, 'a'), std::string(55, 'b')}, 255},
       {{std::string(200, 'a'), std::string(100, 'b')}, 255},
   };
-  for (const Case& c : cases) {
-    std::array<std::uint8_t, 512> bytes{};
-    MessageWriter out;
-    out.bytes = bytes.data();
-    out.capacity = bytes.size();
-    std::string whole;
-    for (const std::string& part : c.parts) whole += part;
-    if (c.parts.size() == 1) {
-      EXPECT_TRUE(AppendTextLine(out, c.parts[0]));
-    } else {
-      EXPECT_TRUE(AppendTextLine(out, {c.parts[0], c.parts[1]}));
+  // The inlined form of the control lines cuts the same.
+  for (bool inlined : {false, true}) {
+    for (const Case& c : cases) {
+      std::array<std::uint8_t, 512> bytes{};
+      MessageWriter out;
+      out.bytes = bytes.data();
+      out.capacity = bytes.size();
+      std::string whole;
+      for (const std::string& part : c.parts) whole += part;
+      if (c.parts.size() == 1) {
+        EXPECT_TRUE(inlined ? AppendLineParts(out, c.parts[0]) : AppendTextLine(out, c.parts[0]));
+      } else {
+        EXPECT_TRUE(inlined ? AppendLineParts(out, c.parts[0], c.parts[1])
+                            : AppendTextLine(out, {c.parts[0], c.parts[1]}));
+      }
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), out.length), whole.substr(0, c.kept) + "\r")
+          << whole.size() << " inlined " << inlined;
+      EXPECT_EQ(bytes[out.length], 0);
     }
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), out.length), whole.substr(0, c.kept) + "\r")
-        << whole.size();
-    EXPECT_EQ(bytes[out.length], 0);
   }
+}
+
+// The inlined form appends where the line fits, and spills or refuses
+// where it does not, as the general form does.
+TEST(MessageWriter, InlinedLinesFitSpillAndRefuseLikeTheGeneralOnes) {
+  std::array<std::uint8_t, 16> bytes{};
+  bytes.fill(0xEE);
+  std::string spilled;
+  MessageWriter out;
+  out.bytes = bytes.data();
+  out.capacity = bytes.size();
+  out.context = &spilled;
+  out.spill = [](void* context, const std::uint8_t* b, std::size_t n) {
+    static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(b), n);
+  };
+  EXPECT_TRUE(AppendLineParts(out, "\x01", "AB: ", std::string_view("cdefghijk")));  // 14 bytes and CR, zero at 15
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), out.length),
+            "\x01"
+            "AB: cdefghijk\r");
+  EXPECT_EQ(bytes[15], 0);
+  EXPECT_TRUE(AppendLineParts(out, "x", "y"));  // no room left: spills first
+  EXPECT_EQ(spilled,
+            "\x01"
+            "AB: cdefghijk\r");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), out.length), "xy\r");
+  out.spill = nullptr;
+  EXPECT_FALSE(AppendLineParts(out, "0123456789", "abc"));  // 3 + 14 would pass the zero's place
+  EXPECT_EQ(out.length, 3u);
+  EXPECT_EQ(bytes[3], 0);
 }
 
 TEST(MessageWriter, SpillsWhenTheBufferIsFullAndNeverWritesBeyondIt) {
