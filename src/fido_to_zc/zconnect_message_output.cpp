@@ -68,6 +68,30 @@ void HeaderLine(platform::OutputFile& out, const char (&nameAndBlank)[N], std::s
   out.writeLine(WriteHeaderValueHead(out, value));
 }
 
+// The header line of a field's text. Most field values are short, and a
+// copy of a length that varies from line to line costs more than its
+// bytes: a short one is copied as the text's first kShortValue bytes, all
+// inside the text, into room that holds them; only its own bytes and the
+// CR LF behind them are taken.
+template <std::size_t N, std::size_t Capacity>
+void HeaderLine(platform::OutputFile& out, const char (&nameAndBlank)[N], const Text<Capacity>& value) {
+  constexpr std::size_t kShortValue = 64;
+  constexpr std::size_t kNameSize = N - 1;
+  if constexpr (Capacity >= kShortValue) {
+    char* const to = value.size() <= kShortValue ? out.room(kNameSize + kShortValue + 2) : nullptr;
+    if (to != nullptr && IsCleanHeaderValue(value)) {
+      const std::size_t size = kNameSize + value.size() + 2;
+      std::memcpy(to, nameAndBlank, kNameSize);
+      std::memcpy(to + kNameSize, value.data(), kShortValue);
+      to[size - 2] = '\r';
+      to[size - 1] = '\n';
+      out.commit(size);
+      return;
+    }
+  }
+  HeaderLine(out, nameAndBlank, value.view());
+}
+
 void FixedLine(platform::OutputFile& out, std::string_view line) { out.writeLine(line); }
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }

@@ -83,7 +83,16 @@ std::uint32_t FindTextEnd(const std::uint8_t* block, std::uint32_t from, std::ui
 // (the type word that ended the text before). It is taken without looking
 // at count: behind the end of a packet there are only zeros or bytes of an
 // earlier block, and the header texts stop at count.
+// Behind the first message the type word is always in place, and the
+// twelve bytes mostly lie in the block: one copy of a known size.
 void ReadFixedPart(InputBlock& input, MessageBuffer& message, std::uint32_t present) {
+  constexpr auto kBehindTypeWord = static_cast<std::uint32_t>(kPackedMessageFixedSize - 2);
+  if (present == 2 && input.position + kBehindTypeWord < kInputBlockSize) {
+    std::memcpy(message.bytes.data() + 2, input.buffer.data() + input.position, kBehindTypeWord);
+    input.position += kBehindTypeWord;
+    message.writeIndex = static_cast<std::uint32_t>(kPackedMessageFixedSize);
+    return;
+  }
   for (std::uint32_t i = present; i < kPackedMessageFixedSize; ++i) {
     message.bytes[i] = input.buffer[input.position];
     if (++input.position >= kInputBlockSize) AdvanceInput(input, input.position);
