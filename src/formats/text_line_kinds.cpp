@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/short_scan.h"
 #include "base/text_utils.h"
 
 namespace quenlix {
@@ -57,7 +58,12 @@ KludgeKind KludgeKindOf(std::string_view head, std::size_t blank) {
 std::string_view KludgeValue(std::string_view head, std::size_t blank, KludgePart& joined) {
   if (blank == std::string_view::npos) return std::string_view();
   const std::string_view rawValue = head.substr(blank + 1).substr(0, kKludgePartLimit);
-  if (rawValue.find('\n') == std::string_view::npos) return rawValue;
+  // Nearly every value is clean: one look for a byte up to LF in place of
+  // a search for LF.
+  if (!HasByteBelow(reinterpret_cast<const std::uint8_t*>(rawValue.data()), rawValue.size(), '\n' + 1) ||
+      rawValue.find('\n') == std::string_view::npos) {
+    return rawValue;
+  }
   for (char c : rawValue) {
     if (c != '\n') joined.bytes[joined.size++] = c;
   }
