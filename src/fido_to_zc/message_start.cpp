@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/byte_scan.h"
 #include "base/little_endian.h"
 #include "formats/packed_message.h"
 
@@ -11,14 +12,17 @@ namespace quenlix {
 namespace {
 
 // The bytes from pos up to the next zero byte before limit; pos moves
-// behind that zero byte (or to limit when there is none).
+// behind that zero byte (or to limit when there is none). The header texts
+// are short and the stored bytes behind them many: a vector compare inline
+// costs less than a call that searches.
 std::string_view NextCString(const MessageBuffer& buffer, std::uint32_t& pos, std::uint32_t limit) {
   const char* base = reinterpret_cast<const char*>(buffer.bytes.data());
   if (pos >= limit) return {};
-  const void* zero = std::memchr(base + pos, 0, limit - pos);
-  std::uint32_t end = zero ? static_cast<std::uint32_t>(static_cast<const char*>(zero) - base) : limit;
-  std::string_view text(base + pos, end - pos);
-  pos = zero ? end + 1 : limit;
+  const auto found =
+      static_cast<std::uint32_t>(FindStopByte(buffer.bytes.data() + pos, limit - pos, StopBytes{0, 0, 0}));
+  const std::uint32_t end = pos + found;
+  std::string_view text(base + pos, found);
+  pos = end < limit ? end + 1 : limit;
   return text;
 }
 
