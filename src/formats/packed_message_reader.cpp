@@ -6,6 +6,7 @@
 #include "base/byte_constants.h"
 #include "base/byte_scan.h"
 #include "base/little_endian.h"
+#include "formats/block_copy.h"
 #include "formats/input_reader.h"
 #include "formats/packed_message.h"
 
@@ -44,7 +45,9 @@ std::uint32_t NextZeroByte(const std::uint8_t* block, std::uint32_t at, std::uin
     const std::uint32_t write = message.writeIndex;
     const std::uint32_t room = kInputBlockSize - write;
     const std::uint32_t limit = count - at < room ? count - at : room;
-    const ZeroByteCopy copy = CopyToZeroByte(message.bytes.data() + write, block + at, limit, kSoftReturn);
+    // Both buffers have the slack of a copy in whole blocks behind the
+    // bytes that count (formats/block_copy.h).
+    const ZeroByteCopy copy = CopyBlocksToZeroByte(message.bytes.data() + write, block + at, limit, kSoftReturn);
     message.writeIndex = write + static_cast<std::uint32_t>(copy.copied);
     if (copy.markSeen) scan.softReturnStored = true;
     if (message.writeIndex >= kInputBlockSize) scan.overflowed = true;
