@@ -245,13 +245,21 @@ void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLi
 }
 
 void FindMsgIdAddress(MessageFields& fields) {
-  // The address ends at the first blank or "@"; a loop, as find_first_of
-  // asks memchr once for every byte.
+  // The address ends at the first blank or "@"; the one loop that finds
+  // that end also sees whether a colon and a slash stand in front of it, as
+  // find_first_of and find would call the library for a few bytes each.
   const std::string_view id = fields.msgId.view();
   std::size_t end = 0;
-  while (end < id.size() && id[end] != ' ' && id[end] != '@') ++end;
+  bool colon = false;
+  bool slash = false;
+  for (; end < id.size(); ++end) {
+    const char c = id[end];
+    if (c == ' ' || c == '@') break;
+    colon |= c == ':';
+    slash |= c == '/';
+  }
   std::string_view address = id.substr(0, end);
-  if (address.find(':') == std::string_view::npos || address.find('/') == std::string_view::npos) {
+  if (!colon || !slash) {
     fields.msgIdAddress.clear();
     return;
   }

@@ -13,7 +13,7 @@ namespace {
 
 // The first eight bytes of a name as one word, byte i in bits 8i to 8i+7,
 // as a little-endian load gives them.
-constexpr std::uint64_t NameWord(std::string_view name) {
+consteval std::uint64_t NameWord(std::string_view name) {
   std::uint64_t word = 0;
   for (std::size_t i = 0; i < name.size() && i < 8; ++i)
     word |= std::uint64_t{static_cast<std::uint8_t>(name[i])} << (8 * i);
