@@ -1,6 +1,7 @@
 #include "formats/packed_message_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/byte_constants.h"
@@ -103,12 +104,16 @@ void ReadFixedPart(InputBlock& input, MessageBuffer& message, std::uint32_t pres
   message.writeIndex = static_cast<std::uint32_t>(kPackedMessageFixedSize);
 }
 
-// The four header texts; false when the packet ended inside them.
-bool ReadHeaderTexts(InputBlock& input, MessageBuffer& message) {
+// The four header texts; false when the packet ended inside them. ends
+// gets where each ended in the buffer, or all 0 when one did not end there.
+bool ReadHeaderTexts(InputBlock& input, MessageBuffer& message, std::array<std::uint32_t, 4>& ends) {
   bool complete = true;
-  for (int text = 0; text < 4; ++text) {
+  for (std::uint32_t& end : ends) {
     if (!CopyInputCString(input, message)) complete = false;
+    end = message.writeIndex;
   }
+  // A text the room cut leaves the write index at the buffer's end.
+  if (!complete || message.writeIndex >= kInputBlockSize) ends = {};
   return complete;
 }
 
@@ -213,6 +218,7 @@ void CloseCutHeader(MessageBuffer& message, PackedMessageRead& read) {
   read.textLength = 0;
   // Its text is empty, however full the header texts left the buffer.
   read.overflowed = false;
+  read.headerTextEnds = {};
 }
 
 namespace {
@@ -260,7 +266,8 @@ bool ReadPackedMessage(PackedMessageWalk& walk, InputBlock& input, MessageBuffer
   // The fixed part is taken without looking at count: beyond the end of
   // the last block it was not there.
   const bool fixedComplete = input.position <= input.count;
-  const bool headerComplete = ReadHeaderTexts(input, message);
+  std::array<std::uint32_t, 4> headerTextEnds{};
+  const bool headerComplete = ReadHeaderTexts(input, message, headerTextEnds);
   NoteTextStart(input, walk.blockOffset);
   const std::uint32_t textOffset = message.writeIndex;
   const TextScan scan = ScanText(input, message, walk.tail);
@@ -287,6 +294,7 @@ bool ReadPackedMessage(PackedMessageWalk& walk, InputBlock& input, MessageBuffer
   read.overflowed = scan.overflowed;
   read.softReturnStored = scan.softReturnStored;
   read.headerComplete = headerComplete;
+  read.headerTextEnds = headerTextEnds;
   read.endedByTypeWord = scan.endedByTypeWord;
   read.trailingZeros = scan.endedByTypeWord || !headerComplete ? 0 : static_cast<std::uint8_t>(terminator);
   return true;
