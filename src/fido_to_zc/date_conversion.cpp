@@ -1,5 +1,6 @@
 #include "fido_to_zc/date_conversion.h"
 
+#include <array>
 #include <cstdint>
 
 #include "base/byte_constants.h"
@@ -157,10 +158,27 @@ void NormalizeDate(const Settings& settings, MessageFields& fields) {
 // are compared as "Jan": first letter raised, the other two lowered, so JAN
 // and jan are January too. An abbreviation that names no month is taken as
 // the start date's month, as a missing one is.
+// The three letters of a month abbreviation as one number, the first in
+// the high byte: twelve compares of a number in place of twelve of a text.
+constexpr std::uint32_t MonthKey(char first, char second, char third) {
+  return (std::uint32_t{static_cast<std::uint8_t>(first)} << 16) |
+         (std::uint32_t{static_cast<std::uint8_t>(second)} << 8) | static_cast<std::uint8_t>(third);
+}
+
+constexpr std::array<std::uint32_t, 12> kMonthKeys = [] {
+  std::array<std::uint32_t, 12> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string_view name = kMonthAbbreviations[i];
+    keys[i] = MonthKey(name[0], name[1], name[2]);
+  }
+  return keys;
+}();
+
 std::uint32_t MonthNumber(const Settings& settings, const DateText& date) {
-  const char month[3] = {UpperCaseChar(date[3]), static_cast<char>(date[4] | 0x20), static_cast<char>(date[5] | 0x20)};
-  for (std::size_t i = 0; i < kMonthAbbreviations.size(); ++i) {
-    if (std::string_view(month, 3) == kMonthAbbreviations[i]) return static_cast<std::uint32_t>(i + 1);
+  const std::uint32_t key =
+      MonthKey(UpperCaseChar(date[3]), static_cast<char>(date[4] | 0x20), static_cast<char>(date[5] | 0x20));
+  for (std::size_t i = 0; i < kMonthKeys.size(); ++i) {
+    if (key == kMonthKeys[i]) return static_cast<std::uint32_t>(i + 1);
   }
   const int startMonth = settings.start.month;
   return startMonth >= 1 && startMonth <= 12 ? static_cast<std::uint32_t>(startMonth) : 1;
@@ -198,8 +216,14 @@ void LocalDateDigits(const Settings& settings, const DateText& date, FieldText& 
   put(tens);
   put(ones);
   putTwo(MonthNumber(settings, date));
-  // Day, hour, minute and second.
-  for (std::size_t position : {1u, 2u, 12u, 13u, 15u, 16u, 18u, 19u}) put(DigitAt(date, position));
+  // Day, hour, minute and second; a date of the standard form, as nearly
+  // every one is, holds all their positions.
+  if (date.size() >= kDateFieldBytes) {
+    const char* const d = date.data();
+    for (std::size_t position : {1u, 2u, 12u, 13u, 15u, 16u, 18u, 19u}) put(d[position - 1]);
+  } else {
+    for (std::size_t position : {1u, 2u, 12u, 13u, 15u, 16u, 18u, 19u}) put(DigitAt(date, position));
+  }
   eda.assign(std::string_view(digits, n));
 }
 

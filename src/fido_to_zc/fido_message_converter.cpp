@@ -109,7 +109,7 @@ bool ConvertFidoMessage(Run& run, PacketRunAreas& areas, platform::OutputFile& z
 
   // Names, subject, date text and the two addresses as the packed message
   // gives them; the zones come from the packet header.
-  const PackedMessageTexts texts = LocatePackedMessageTexts(areas.message, bufferBytes);
+  const PackedMessageTexts texts = LocatePackedMessageTexts(areas.message, bufferBytes, areas.headerTextEnds);
   SetFirstValues(fields, areas.message, texts, areas.packetHeader.word(packet_offset::origZone),
                  areas.packetHeader.word(packet_offset::destZone));
   fields.cutOff = areas.messageCut;

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstddef>
 
+#include "base/byte_scan.h"
+#include "base/short_scan.h"
 #include "base/text_utils.h"
 #include "formats/packed_message.h"
 #include "formats/text_line_kinds.h"
@@ -78,6 +80,21 @@ struct LineDecision {
   bool force = false;
 };
 
+// The index of the first blank in text, npos when there is none: the
+// blank behind a kludge's keyword stands at a varying place, where a vector
+// compare costs less than a call that searches for it.
+std::size_t FindBlank(std::string_view text) {
+  const std::size_t found =
+      FindStopByte(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), StopBytes{' ', ' ', ' '});
+  return found < text.size() ? found : std::string_view::npos;
+}
+
+// Whether value holds a second kludge mark; the check for a byte below 2
+// (a line holds no zero byte) passes over nearly every value at once.
+bool HasControlMark(std::string_view value) {
+  return HasByteBelow(reinterpret_cast<const std::uint8_t*>(value.data()), value.size(), 2) && Contains(value, "\x01");
+}
+
 // A kludge line k: counted, checked for a second 0x01, PATH added to the
 // route, a netmail Via noted (and read by readVia), every other kludge
 // captured.
@@ -85,12 +102,12 @@ void ScanKludgeLine(const KeepRules& rules, MessageFields& fields, std::string_v
                     ViaLineReader readVia, LineDecision& decision) {
   ++fields.kludgeCount;
   const std::string_view head = line.substr(0, kKludgeLineLimit);
-  const std::size_t blank = head.find(' ');
+  const std::size_t blank = FindBlank(head);
   KludgePart joined;
   const KludgeKind kind = KludgeKindOf(head, blank);
   const std::string_view value = KludgeValue(head, blank, joined);
 
-  if (Contains(value, "\x01")) {
+  if (HasControlMark(value)) {
     RecordError(fields, "konfuser Kludge, ", MarkRule::KludgeFaults, rules.markMask);
   }
 
@@ -228,13 +245,21 @@ void ScanMessageLines(const Settings& settings, MessageFields& fields, MessageLi
 }
 
 void FindMsgIdAddress(MessageFields& fields) {
-  // The address ends at the first blank or "@"; a loop, as find_first_of
-  // asks memchr once for every byte.
+  // The address ends at the first blank or "@"; the one loop that finds
+  // that end also sees whether a colon and a slash stand in front of it, as
+  // find_first_of and find would call the library for a few bytes each.
   const std::string_view id = fields.msgId.view();
   std::size_t end = 0;
-  while (end < id.size() && id[end] != ' ' && id[end] != '@') ++end;
+  bool colon = false;
+  bool slash = false;
+  for (; end < id.size(); ++end) {
+    const char c = id[end];
+    if (c == ' ' || c == '@') break;
+    colon |= c == ':';
+    slash |= c == '/';
+  }
   std::string_view address = id.substr(0, end);
-  if (address.find(':') == std::string_view::npos || address.find('/') == std::string_view::npos) {
+  if (!colon || !slash) {
     fields.msgIdAddress.clear();
     return;
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/byte_scan.h"
 #include "base/little_endian.h"
 #include "formats/packed_message.h"
 
@@ -11,14 +12,17 @@ namespace quenlix {
 namespace {
 
 // The bytes from pos up to the next zero byte before limit; pos moves
-// behind that zero byte (or to limit when there is none).
+// behind that zero byte (or to limit when there is none). The header texts
+// are short and the stored bytes behind them many: a vector compare inline
+// costs less than a call that searches.
 std::string_view NextCString(const MessageBuffer& buffer, std::uint32_t& pos, std::uint32_t limit) {
   const char* base = reinterpret_cast<const char*>(buffer.bytes.data());
   if (pos >= limit) return {};
-  const void* zero = std::memchr(base + pos, 0, limit - pos);
-  std::uint32_t end = zero ? static_cast<std::uint32_t>(static_cast<const char*>(zero) - base) : limit;
-  std::string_view text(base + pos, end - pos);
-  pos = zero ? end + 1 : limit;
+  const auto found =
+      static_cast<std::uint32_t>(FindStopByte(buffer.bytes.data() + pos, limit - pos, StopBytes{0, 0, 0}));
+  const std::uint32_t end = pos + found;
+  std::string_view text(base + pos, found);
+  pos = end < limit ? end + 1 : limit;
   return text;
 }
 
@@ -66,20 +70,19 @@ Text<32> AddressText(std::uint16_t zone, std::uint16_t net, std::uint16_t node) 
   return Text<32>(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
-}  // namespace
-
-PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer, std::uint32_t bufferBytes) {
-  PackedMessageTexts texts;
-  // Never look beyond what the packet run stored; the byte behind the
-  // stored ones stays inside the buffer.
+// Never look beyond what the packet run stored; the byte behind the
+// stored ones stays inside the buffer.
+std::uint32_t TextLimit(const MessageBuffer& buffer, std::uint32_t bufferBytes) {
   std::uint32_t limit = bufferBytes + 2;
   if (limit > buffer.writeIndex) limit = buffer.writeIndex;
   if (limit > kInputBlockSize) limit = kInputBlockSize;
-  std::uint32_t pos = static_cast<std::uint32_t>(kPackedMessageFixedSize);
-  texts.dateTime = NextCString(buffer, pos, limit);
-  texts.toUserName = NextCString(buffer, pos, limit);
-  texts.fromUserName = NextCString(buffer, pos, limit);
-  texts.subject = NextCString(buffer, pos, limit);
+  return limit;
+}
+
+// The text's offset and the bytes of it that the buffer holds, once the
+// header texts are known: scanned text bytes are bufferBytes - 19 - the
+// four header text lengths, never negative and never beyond limit.
+void SetTextPlace(PackedMessageTexts& texts, std::uint32_t bufferBytes, std::uint32_t pos, std::uint32_t limit) {
   texts.textOffset = pos;
   std::int64_t scanned = static_cast<std::int64_t>(bufferBytes) - 19 -
                          static_cast<std::int64_t>(texts.dateTime.size() + texts.toUserName.size() +
@@ -87,6 +90,40 @@ PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer, std::ui
   std::int64_t room = static_cast<std::int64_t>(limit) - pos;
   if (scanned > room) scanned = room;
   texts.textBytes = scanned > 0 ? static_cast<std::uint32_t>(scanned) : 0;
+}
+
+}  // namespace
+
+PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer, std::uint32_t bufferBytes) {
+  PackedMessageTexts texts;
+  const std::uint32_t limit = TextLimit(buffer, bufferBytes);
+  std::uint32_t pos = static_cast<std::uint32_t>(kPackedMessageFixedSize);
+  texts.dateTime = NextCString(buffer, pos, limit);
+  texts.toUserName = NextCString(buffer, pos, limit);
+  texts.fromUserName = NextCString(buffer, pos, limit);
+  texts.subject = NextCString(buffer, pos, limit);
+  SetTextPlace(texts, bufferBytes, pos, limit);
+  return texts;
+}
+
+PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer, std::uint32_t bufferBytes,
+                                            const std::array<std::uint32_t, 4>& headerTextEnds) {
+  const std::uint32_t limit = TextLimit(buffer, bufferBytes);
+  // The reader's ends hold for what it stored, which the limit takes whole.
+  if (headerTextEnds[3] == 0 || headerTextEnds[3] > limit) return LocatePackedMessageTexts(buffer, bufferBytes);
+  const char* const base = reinterpret_cast<const char*>(buffer.bytes.data());
+  PackedMessageTexts texts;
+  std::uint32_t pos = static_cast<std::uint32_t>(kPackedMessageFixedSize);
+  const auto next = [base, &pos](std::uint32_t end) {
+    const std::string_view text(base + pos, end - 1 - pos);  // without the zero byte
+    pos = end;
+    return text;
+  };
+  texts.dateTime = next(headerTextEnds[0]);
+  texts.toUserName = next(headerTextEnds[1]);
+  texts.fromUserName = next(headerTextEnds[2]);
+  texts.subject = next(headerTextEnds[3]);
+  SetTextPlace(texts, bufferBytes, pos, limit);
   return texts;
 }
 

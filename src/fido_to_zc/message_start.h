@@ -2,6 +2,7 @@
 // the message buffer, and the first values of the fields.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -25,6 +26,11 @@ struct PackedMessageTexts {
 // scanned text bytes are bufferBytes - 19 - the four header text lengths
 // (the text without its zero byte, for a message that fit), never negative.
 PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer, std::uint32_t bufferBytes);
+
+// The same texts where the reader told the buffer index behind each header
+// text's zero byte (all 0: it did not, and they are looked for).
+PackedMessageTexts LocatePackedMessageTexts(const MessageBuffer& buffer, std::uint32_t bufferBytes,
+                                            const std::array<std::uint32_t, 4>& headerTextEnds);
 
 // The name texts SetFirstValues makes from the packet's to-name, from-name
 // and subject (receiverAddress and senderAddress already set): toName,

@@ -340,8 +340,10 @@ std::uint32_t ConvertMessages(Run& run, PacketRunAreas& areas, platform::OutputF
       ++count;
       ShowMessageCount(areas.screen, count);
     }
+    areas.headerTextEnds = read.headerTextEnds;
     const bool goOn = convert(run, areas, zconnect, lines, read.bufferBytes, read.textLength, read.overflowed);
     areas.messageCut = false;
+    areas.headerTextEnds = {};
     if (!goOn || read.broke != PacketBreak::None) break;
     // The walk stands behind the next message's type word.
     start = BlockFileOffset(areas.input) + areas.input.position - 2;

@@ -3,6 +3,9 @@
 // the packet run's place on the screen.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "fido_to_zc/charset/decoding.h"
 #include "fido_to_zc/long_text.h"
 #include "fido_to_zc/message_fields.h"
@@ -29,7 +32,10 @@ struct PacketRunAreas {
   CharsetDecoding decoding;   // the built-in character set decoding and its text
   LongTextArea longText;      // the end of a text longer than the buffer, its reads
   bool messageCut = false;    // the packet breaks in the message being converted
-  ScreenLayout screen;        // the packet cells and message counters
+  // Where the reader found the ends of the message's header texts
+  // (PackedMessageRead), while it is being converted; all 0: unknown.
+  std::array<std::uint32_t, 4> headerTextEnds{};
+  ScreenLayout screen;  // the packet cells and message counters
 };
 
 }  // namespace quenlix

@@ -1,5 +1,9 @@
 #include "fido_to_zc/stranger_names.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "base/text_utils.h"
 
 namespace quenlix {
@@ -17,10 +21,20 @@ bool IsDeviceName(std::string_view base) {
   return EqualIgnoringCase(base.substr(0, 3), "COM") || EqualIgnoringCase(base.substr(0, 3), "LPT");
 }
 
-bool AreaNameByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte > 0x20 && byte != 0x7F && byte != 0xFF && c != '@' && c != '/' && c != '\\';
+constexpr bool AreaNameByte(std::uint8_t byte) {
+  return byte > 0x20 && byte != 0x7F && byte != 0xFF && byte != '@' && byte != '/' && byte != '\\';
 }
+
+// Each byte as an area name keeps it: itself or "_". One look per byte,
+// without a branch: every echomail's area name goes through it.
+constexpr std::array<char, 256> kAreaNameBytes = [] {
+  std::array<char, 256> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(i);
+    table[i] = AreaNameByte(byte) ? static_cast<char>(byte) : '_';
+  }
+  return table;
+}();
 
 }  // namespace
 
@@ -38,9 +52,7 @@ void KeepAreaNameBytes(FieldText& area) {
     for (std::size_t i = 0; i < area.size(); ++i) bytes[i] = '_';
     return;
   }
-  for (std::size_t i = 0; i < area.size(); ++i) {
-    if (!AreaNameByte(bytes[i])) bytes[i] = '_';
-  }
+  for (std::size_t i = 0; i < area.size(); ++i) bytes[i] = kAreaNameBytes[static_cast<std::uint8_t>(bytes[i])];
 }
 
 }  // namespace quenlix

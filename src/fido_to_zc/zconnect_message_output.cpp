@@ -68,7 +68,47 @@ void HeaderLine(platform::OutputFile& out, const char (&nameAndBlank)[N], std::s
   out.writeLine(WriteHeaderValueHead(out, value));
 }
 
+// The header line of a field's text. Most field values are short, and a
+// copy of a length that varies from line to line costs more than its
+// bytes: a short one is copied as the text's first kShortValue bytes, all
+// inside the text, into room that holds them; only its own bytes and the
+// CR LF behind them are taken.
+template <std::size_t N, std::size_t Capacity>
+void HeaderLine(platform::OutputFile& out, const char (&nameAndBlank)[N], const Text<Capacity>& value) {
+  constexpr std::size_t kShortValue = Capacity < 64 ? Capacity : 64;
+  constexpr std::size_t kNameSize = N - 1;
+  char* const to = value.size() <= kShortValue ? out.room(kNameSize + kShortValue + 2) : nullptr;
+  if (to != nullptr && IsCleanHeaderValue(value)) {
+    const std::size_t size = kNameSize + value.size() + 2;
+    std::memcpy(to, nameAndBlank, kNameSize);
+    std::memcpy(to + kNameSize, value.data(), kShortValue);
+    to[size - 2] = '\r';
+    to[size - 1] = '\n';
+    out.commit(size);
+    return;
+  }
+  HeaderLine(out, nameAndBlank, value.view());
+}
+
 void FixedLine(platform::OutputFile& out, std::string_view line) { out.writeLine(line); }
+
+// The LEN line; its digits, clean by their making, go straight into the
+// output buffer when it has room for the longest.
+void WriteLengthLine(platform::OutputFile& out, std::uint64_t length) {
+  constexpr std::string_view kName = "LEN: ";
+  constexpr std::size_t kMostDigits = 20;  // of a 64-bit length
+  if (char* const to = out.room(kName.size() + kMostDigits + 2)) {
+    std::memcpy(to, kName.data(), kName.size());
+    char* const end = std::to_chars(to + kName.size(), to + kName.size() + kMostDigits, length).ptr;
+    end[0] = '\r';
+    end[1] = '\n';
+    out.commit(static_cast<std::size_t>(end + 2 - to));
+    return;
+  }
+  char digits[kMostDigits];
+  const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, length).ptr;
+  HeaderLine(out, "LEN: ", std::string_view(digits, static_cast<std::size_t>(digitsEnd - digits)));
+}
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -227,7 +267,7 @@ void WriteZConnectMessage(const Settings& settings, InputBlock& input, platform:
   if (!fields.orgDate.empty()) HeaderLine(out, "X-OrgDat: ", fields.orgDate);
   if (!fields.orgId.empty()) HeaderLine(out, "X-XP-ORGMID: ", fields.orgId);
   if (!fields.orgRef.empty()) HeaderLine(out, "X-XP-ORGREF: ", fields.orgRef);
-  if (!flags.empty()) HeaderLine(out, "X-Fido-Flags: ", flags);
+  if (!flags.empty()) HeaderLine(out, "X-Fido-Flags: ", fields.fidoFlags);
   if (settings.kludge.header) WriteKludgeHeaderLines(out, fields, lines);
   if (!fields.netmail && settings.seenBy.header) WriteSeenByHeaderLines(out, fields, lines);
   if (fields.netmail && settings.via.header) WriteViaHeaderLines(out, fields, lines);
@@ -239,9 +279,7 @@ void WriteZConnectMessage(const Settings& settings, InputBlock& input, platform:
   const bool firstLineKept = lines.count >= 1 && lines.keepInBody[1];
   std::uint64_t length = fields.bodyLength;
   if (longText != nullptr) length += MiddleBodyLength(*longText, firstLineKept);
-  char digits[20];  // the most digits of a 64-bit length
-  const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, length).ptr;
-  HeaderLine(out, "LEN: ", std::string_view(digits, static_cast<std::size_t>(digitsEnd - digits)));
+  WriteLengthLine(out, length);
   out.write(kLineEnd);
   WriteBody(settings, input, out, fields, lines, longText, firstLineKept);
 }

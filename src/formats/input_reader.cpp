@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/short_scan.h"
+#include "formats/block_copy.h"
 
 namespace quenlix {
 
@@ -38,24 +38,25 @@ struct CStringPiece {
 };
 
 // Copies from[0, available) up to and with the first zero byte, at most
-// room bytes of it, bytes 1 to 31 made "_": the copy and the marking in
-// the one pass that looks for the end. Beyond room the text is only looked
-// through for its zero byte.
+// room bytes of it, bytes 1 to 31 made "_": the copy in the pass that
+// looks for the end, the marking only for the rare text that has such a
+// byte. Beyond room the text is only looked through for its zero byte.
+// from and to have the slack of CopyBlocksToControlledZeroByte behind
+// available and room: the input block and the message buffer both hold
+// kInputBlockSize bytes at most in more.
 CStringPiece CopyCStringPiece(std::uint8_t* to, const std::uint8_t* from, std::uint32_t available, std::uint32_t room) {
   CStringPiece piece;
   const std::uint32_t span = available < room ? available : room;
-  std::uint32_t i = 0;
-  while ((i += static_cast<std::uint32_t>(CopyToByteBelow(to + i, from + i, span - i, 0x20))) < span) {
-    const std::uint8_t byte = from[i];
-    to[i++] = byte == 0 ? 0 : '_';
-    if (byte == 0) {
-      piece.read = piece.stored = i;
-      piece.zeroFound = true;
-      return piece;
+  const ZeroByteCopy copy = CopyBlocksToControlledZeroByte(to, from, span);
+  piece.read = piece.stored = static_cast<std::uint32_t>(copy.copied);
+  piece.zeroFound = copy.zeroFound;
+  if (copy.markSeen) {
+    const std::uint32_t textBytes = piece.stored - (copy.zeroFound ? 1 : 0);
+    for (std::uint32_t i = 0; i < textBytes; ++i) {
+      if (to[i] < 0x20) to[i] = '_';
     }
   }
-  piece.read = piece.stored = span;
-  if (span < available) {
+  if (!copy.zeroFound && span < available) {
     const void* zero = std::memchr(from + span, 0, available - span);
     piece.zeroFound = zero != nullptr;
     piece.read =

@@ -96,6 +96,21 @@ class LineWalk {
   bool controlSeen_ = false;
 };
 
+// The bytes below 0x20 of the chunk of a text at p + chunk, as a mask. A
+// text's last chunk is mostly shorter than 64 bytes: it is read as 64 all
+// the same where the message buffer holds them, the bits behind the text
+// cleared, as a short read copies the chunk first, in a piece whose length
+// varies from text to text.
+std::uint64_t ChunkBelowMask(const std::uint8_t* p, std::uint32_t textOffset, std::uint32_t textBytes,
+                             std::uint32_t chunk) {
+  const std::uint32_t left = textBytes - chunk;
+  if (left >= 64) return BytesBelowMask(p + chunk, 64, 0x20);
+  if (textOffset + chunk + 64 <= kMessageBufferSize) {
+    return BytesBelowMask(p + chunk, 64, 0x20) & ((std::uint64_t{1} << left) - 1);
+  }
+  return BytesBelowMask(p + chunk, left, 0x20);
+}
+
 }  // namespace
 
 TextSplit SplitTextLines(MessageLines& lines, std::uint32_t textOffset, std::uint32_t textBytes) {
@@ -111,7 +126,7 @@ TextSplit SplitTextLines(MessageLines& lines, std::uint32_t textOffset, std::uin
   // The bytes below 0x20 of 64 bytes at a time, in their order: a text
   // has about one in sixty (its line ends), and each is found without
   // starting a scan again behind the one before.
-  std::uint64_t below = BytesBelowMask(p, textBytes, 0x20);
+  std::uint64_t below = ChunkBelowMask(p, textOffset, textBytes, 0);
   // Line 1 begins at the first byte, LF or not, unless that is a CR or a
   // zero byte: a text that begins with zero bytes skips them like zero
   // bytes at any other line start, so line 1 begins at the first real byte.
@@ -126,7 +141,7 @@ TextSplit SplitTextLines(MessageLines& lines, std::uint32_t textOffset, std::uin
     }
     chunk += 64;
     if (chunk >= textBytes) break;
-    below = BytesBelowMask(p + chunk, textBytes - chunk, 0x20);
+    below = ChunkBelowMask(p, textOffset, textBytes, chunk);
   }
   return walk.finish(textBytes, firstIsCR);
 }

@@ -26,7 +26,9 @@ struct TextSplit {
 // bytes at a line start are skipped. A text behind the last CR (or a text
 // without any CR) is a line of its own, without the zero bytes that pad its
 // end, so that no text is lost. Fills lines (count and the slots from 1 on,
-// with an end marker behind the last).
+// with an end marker behind the last). lines.text is the bytes of a
+// MessageBuffer: the split may read the buffer's bytes behind the text,
+// which do not count.
 TextSplit SplitTextLines(MessageLines& lines, std::uint32_t textOffset, std::uint32_t textBytes);
 
 }  // namespace quenlix

@@ -1,11 +1,13 @@
 #include "formats/packed_message_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/byte_constants.h"
 #include "base/byte_scan.h"
 #include "base/little_endian.h"
+#include "formats/block_copy.h"
 #include "formats/input_reader.h"
 #include "formats/packed_message.h"
 
@@ -44,7 +46,9 @@ std::uint32_t NextZeroByte(const std::uint8_t* block, std::uint32_t at, std::uin
     const std::uint32_t write = message.writeIndex;
     const std::uint32_t room = kInputBlockSize - write;
     const std::uint32_t limit = count - at < room ? count - at : room;
-    const ZeroByteCopy copy = CopyToZeroByte(message.bytes.data() + write, block + at, limit, kSoftReturn);
+    // Both buffers have the slack of a copy in whole blocks behind the
+    // bytes that count (formats/block_copy.h).
+    const ZeroByteCopy copy = CopyBlocksToZeroByte(message.bytes.data() + write, block + at, limit, kSoftReturn);
     message.writeIndex = write + static_cast<std::uint32_t>(copy.copied);
     if (copy.markSeen) scan.softReturnStored = true;
     if (message.writeIndex >= kInputBlockSize) scan.overflowed = true;
@@ -83,7 +87,16 @@ std::uint32_t FindTextEnd(const std::uint8_t* block, std::uint32_t from, std::ui
 // (the type word that ended the text before). It is taken without looking
 // at count: behind the end of a packet there are only zeros or bytes of an
 // earlier block, and the header texts stop at count.
+// Behind the first message the type word is always in place, and the
+// twelve bytes mostly lie in the block: one copy of a known size.
 void ReadFixedPart(InputBlock& input, MessageBuffer& message, std::uint32_t present) {
+  constexpr auto kBehindTypeWord = static_cast<std::uint32_t>(kPackedMessageFixedSize - 2);
+  if (present == 2 && input.position + kBehindTypeWord < kInputBlockSize) {
+    std::memcpy(message.bytes.data() + 2, input.buffer.data() + input.position, kBehindTypeWord);
+    input.position += kBehindTypeWord;
+    message.writeIndex = static_cast<std::uint32_t>(kPackedMessageFixedSize);
+    return;
+  }
   for (std::uint32_t i = present; i < kPackedMessageFixedSize; ++i) {
     message.bytes[i] = input.buffer[input.position];
     if (++input.position >= kInputBlockSize) AdvanceInput(input, input.position);
@@ -91,12 +104,16 @@ void ReadFixedPart(InputBlock& input, MessageBuffer& message, std::uint32_t pres
   message.writeIndex = static_cast<std::uint32_t>(kPackedMessageFixedSize);
 }
 
-// The four header texts; false when the packet ended inside them.
-bool ReadHeaderTexts(InputBlock& input, MessageBuffer& message) {
+// The four header texts; false when the packet ended inside them. ends
+// gets where each ended in the buffer, or all 0 when one did not end there.
+bool ReadHeaderTexts(InputBlock& input, MessageBuffer& message, std::array<std::uint32_t, 4>& ends) {
   bool complete = true;
-  for (int text = 0; text < 4; ++text) {
+  for (std::uint32_t& end : ends) {
     if (!CopyInputCString(input, message)) complete = false;
+    end = message.writeIndex;
   }
+  // A text the room cut leaves the write index at the buffer's end.
+  if (!complete || message.writeIndex >= kInputBlockSize) ends = {};
   return complete;
 }
 
@@ -201,6 +218,7 @@ void CloseCutHeader(MessageBuffer& message, PackedMessageRead& read) {
   read.textLength = 0;
   // Its text is empty, however full the header texts left the buffer.
   read.overflowed = false;
+  read.headerTextEnds = {};
 }
 
 namespace {
@@ -248,7 +266,8 @@ bool ReadPackedMessage(PackedMessageWalk& walk, InputBlock& input, MessageBuffer
   // The fixed part is taken without looking at count: beyond the end of
   // the last block it was not there.
   const bool fixedComplete = input.position <= input.count;
-  const bool headerComplete = ReadHeaderTexts(input, message);
+  std::array<std::uint32_t, 4> headerTextEnds{};
+  const bool headerComplete = ReadHeaderTexts(input, message, headerTextEnds);
   NoteTextStart(input, walk.blockOffset);
   const std::uint32_t textOffset = message.writeIndex;
   const TextScan scan = ScanText(input, message, walk.tail);
@@ -275,6 +294,7 @@ bool ReadPackedMessage(PackedMessageWalk& walk, InputBlock& input, MessageBuffer
   read.overflowed = scan.overflowed;
   read.softReturnStored = scan.softReturnStored;
   read.headerComplete = headerComplete;
+  read.headerTextEnds = headerTextEnds;
   read.endedByTypeWord = scan.endedByTypeWord;
   read.trailingZeros = scan.endedByTypeWord || !headerComplete ? 0 : static_cast<std::uint8_t>(terminator);
   return true;

@@ -62,7 +62,11 @@ struct PackedMessageRead {
   bool overflowed = false;        // the text did not fit into the buffer
   bool softReturnStored = false;  // a byte 0x8D is among the text bytes stored
   bool headerComplete = false;    // all four header texts ended in their zero byte
-  bool endedByTypeWord = false;   // the next message's type word 2 follows the text
+  // The buffer index behind each header text's zero byte, for a converter
+  // that then need not look for them again; all 0 unless the four ended
+  // with the room of the buffer to spare.
+  std::array<std::uint32_t, 4> headerTextEnds{};
+  bool endedByTypeWord = false;  // the next message's type word 2 follows the text
   // When the text ran to the end of the file: how many zero bytes stand
   // behind its last byte, at most 3 (its zero byte and the end marker);
   // 3 is a packet that ends as it should.

@@ -184,6 +184,33 @@ TEST(FzMessageSplit, SpecialBytesAtEveryPlaceInALongLine) {
 // message of nothing but CRs keeps every one of its lines.
 // The addresses of the fixed part with the zones of the packet header,
 // numbers of one to five digits; names without their leading blanks.
+// The buffer's bytes behind a text are no part of it, whatever they are:
+// line ends and control bytes of an earlier message there add no line and
+// no fault. Texts of 1 to 130 bytes end at every place of a chunk of 64.
+TEST(FzMessageSplit, StaleBytesBehindTheTextDoNotCount) {
+  for (std::size_t length = 1; length <= 130; ++length) {
+    SCOPED_TRACE(testing::Message() << "text of " << length << " bytes");
+    ConverterBench bench;
+    TestFidoMessage m;
+    m.text = X(length);  // one line, without a CR behind it
+    const std::uint32_t bufferBytes = bench.load(m);
+    MessageBuffer& buffer = bench.areas->message;
+    const PackedMessageTexts texts = LocatePackedMessageTexts(buffer, bufferBytes);
+    ASSERT_EQ(texts.textBytes, length);
+    // Behind the text's zero byte: CRs, control bytes and zero bytes.
+    const std::uint32_t behind = texts.textOffset + texts.textBytes + 1;
+    for (std::uint32_t i = behind; i < behind + 200; ++i) buffer.bytes[i] = "\r\x02\0"[i % 3];
+    MessageFields f;
+    SetFirstValues(f, buffer, texts, 2, 2);
+    bench.lines->text = buffer.bytes.data();
+    SplitMessageLines(f, *bench.lines, texts.textOffset, texts.textBytes, 0);
+    ASSERT_EQ(f.lineCount, 1u);
+    EXPECT_EQ(Line(*bench.lines, 1), X(length));
+    EXPECT_EQ(f.errorText.str(), "");
+    EXPECT_EQ(f.keywordText.str(), "");
+  }
+}
+
 TEST(FzMessageSplit, FirstValuesOfTheFixedPartAndTheHeaderTexts) {
   ConverterBench bench;
   MessageBuffer& buffer = bench.areas->message;

@@ -50,6 +50,14 @@ TEST(TextLineKinds, KludgeKindByItsKeywordInAnyCase) {
       {"\x01 PATH 240/5", KludgeKind::Other},
       // A byte from 0x80 up is upper-cased by the code page, never into ASCII.
       {"\x01P\x81TH 240/5", KludgeKind::Other},
+      // The longest keyword in another case, one that differs in its ninth
+      // letter only, and keywords of lines too short for a word of eight.
+      {"\x01replyAddr a@b", KludgeKind::ReplyAddr},
+      {"\x01REPLYADDX a@b", KludgeKind::Other},
+      {"\x01REPLYADDRS a@b", KludgeKind::Other},
+      {"\x01pid: 1", KludgeKind::Pid},
+      {"\x01Via", KludgeKind::Via},
+      {"\x01PIX: 1", KludgeKind::Other},
       // The keyword is taken from its first 80 bytes.
       {"\x01" + std::string(79, 'A') + "PATH 1", KludgeKind::Other},
   };
