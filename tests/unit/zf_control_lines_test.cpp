@@ -459,12 +459,8 @@ TEST(MessageWriter, LinesAreCutToTwoHundredFiftyFiveBytes) {
   }
 }
 
-// The inlined form appends where the line fits, and spills or refuses
-// where it does not, as the general form does.
-TEST(MessageWriter, InlinedLinesFitSpillAndRefuseLikeTheGeneralOnes) {
-  std::array<std::uint8_t, 16> bytes{};
-  bytes.fill(0xEE);
-  std::string spilled;
+// A writer into bytes that spills a full buffer into spilled.
+MessageWriter SpillingWriter(std::array<std::uint8_t, 16>& bytes, std::string& spilled) {
   MessageWriter out;
   out.bytes = bytes.data();
   out.capacity = bytes.size();
@@ -472,6 +468,16 @@ TEST(MessageWriter, InlinedLinesFitSpillAndRefuseLikeTheGeneralOnes) {
   out.spill = [](void* context, const std::uint8_t* b, std::size_t n) {
     static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(b), n);
   };
+  return out;
+}
+
+// The inlined form appends where the line fits, and spills or refuses
+// where it does not, as the general form does.
+TEST(MessageWriter, InlinedLinesFitSpillAndRefuseLikeTheGeneralOnes) {
+  std::array<std::uint8_t, 16> bytes{};
+  bytes.fill(0xEE);
+  std::string spilled;
+  MessageWriter out = SpillingWriter(bytes, spilled);
   EXPECT_TRUE(AppendLineParts(out, "\x01", "AB: ", std::string_view("cdefghijk")));  // 14 bytes and CR, zero at 15
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), out.length),
             "\x01"
@@ -491,13 +497,7 @@ TEST(MessageWriter, InlinedLinesFitSpillAndRefuseLikeTheGeneralOnes) {
 TEST(MessageWriter, SpillsWhenTheBufferIsFullAndNeverWritesBeyondIt) {
   std::array<std::uint8_t, 16> bytes{};
   std::string spilled;
-  MessageWriter out;
-  out.bytes = bytes.data();
-  out.capacity = bytes.size();
-  out.context = &spilled;
-  out.spill = [](void* context, const std::uint8_t* b, std::size_t n) {
-    static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(b), n);
-  };
+  MessageWriter out = SpillingWriter(bytes, spilled);
   EXPECT_TRUE(AppendTextLine(out, "abcdefgh"));  // 9 bytes
   EXPECT_TRUE(AppendTextLine(out, "ijklmnop"));  // would need 18 with the zero: spills first
   EXPECT_EQ(spilled, "abcdefgh\r");
