@@ -223,15 +223,7 @@ std::string PointToBoss() {
 // go into the control lines), dated by the run's clock, from Klaus about
 // "Test".
 PackedMessageValues RunMessage(std::uint16_t attribute, std::string toUserName, std::string text) {
-  PackedMessageValues m;
-  m.origNode = 5, m.destNode = 5, m.origNet = 240, m.destNet = 240;
-  m.attribute = attribute;
-  m.dateTime = "24 Dec 97  18:30:00";
-  m.toUserName = std::move(toUserName);
-  m.fromUserName = "Klaus";
-  m.subject = "Test";
-  m.text = std::move(text);
-  return m;
+  return PointRunMessage(attribute, std::move(toUserName), "Klaus", "Test", std::move(text));
 }
 
 // The netmail to Sysop at 2:240/5.1: private, points in TOPT and FMPT, no

@@ -26,15 +26,7 @@ PacketHeaderValues BossToPoint() {
 
 // A message between 2:240/5 and its point, from Klaus Muster.
 PackedMessageValues Message(std::uint16_t attribute, std::string to, std::string subject, std::string text) {
-  PackedMessageValues m;
-  m.origNode = 5, m.destNode = 5, m.origNet = 240, m.destNet = 240;
-  m.attribute = attribute;
-  m.dateTime = "24 Dec 97  18:30:00";
-  m.toUserName = std::move(to);
-  m.fromUserName = "Klaus Muster";
-  m.subject = std::move(subject);
-  m.text = std::move(text);
-  return m;
+  return PointRunMessage(attribute, std::move(to), "Klaus Muster", std::move(subject), std::move(text));
 }
 
 TEST(RoundTrip, EchomailAndNetmailComeBackWithTheirTextLines) {

@@ -1,5 +1,7 @@
 #include "support/packet_builder.h"
 
+#include <utility>
+
 namespace quenlix::test {
 
 namespace {
@@ -18,6 +20,19 @@ void AppendCString(std::string& bytes, std::string_view text) {
 std::uint16_t W(int value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
 
 }  // namespace
+
+PackedMessageValues PointRunMessage(std::uint16_t attribute, std::string toUserName, std::string fromUserName,
+                                    std::string subject, std::string text) {
+  PackedMessageValues m;
+  m.origNode = 5, m.destNode = 5, m.origNet = 240, m.destNet = 240;
+  m.attribute = attribute;
+  m.dateTime = "24 Dec 97  18:30:00";
+  m.toUserName = std::move(toUserName);
+  m.fromUserName = std::move(fromUserName);
+  m.subject = std::move(subject);
+  m.text = std::move(text);
+  return m;
+}
 
 std::string BuildPacketHeader(const PacketHeaderValues& v) {
   std::string h(58, '\0');

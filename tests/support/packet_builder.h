@@ -74,6 +74,11 @@ struct PackedMessageValues {
   std::string text;  // without its zero byte; the builder adds it
 };
 
+// A packed message between 2:240/5 and its point (the points go into the
+// control lines), dated 24 Dec 97 18:30:00, the point's run of the tests.
+PackedMessageValues PointRunMessage(std::uint16_t attribute, std::string toUserName, std::string fromUserName,
+                                    std::string subject, std::string text);
+
 // The 58 header bytes.
 std::string BuildPacketHeader(const PacketHeaderValues& values);
 // One packed message: the 14 fixed bytes, dateTime, the names, the subject
