@@ -36,7 +36,8 @@ inline bool IsStopByte(std::uint8_t byte, StopBytes stops) {
   return byte == stops.a || byte == stops.b || byte == stops.c;
 }
 
-// What a copy up to the next zero byte did (CopyToZeroByte).
+// What a copy up to the next zero byte did (CopyToZeroBytePlain, and the
+// packet reader's copy in whole blocks that it is the plain form of).
 struct ZeroByteCopy {
   std::size_t copied = 0;  // bytes copied, the zero byte with them when found
   bool zeroFound = false;
@@ -215,43 +216,6 @@ inline std::uint64_t BytesBelowMask(const std::uint8_t* bytes, std::size_t size,
 #else
   return BytesBelowMaskPlain(bytes, size, limit);
 #endif
-}
-
-// Copies from[0, size) to to (which does not overlap it) up to and with the
-// first zero byte, and tells whether the byte mark was among the bytes
-// copied: a text is read into the message buffer, its end looked for and
-// its soft returns noted in the one pass. Writes no byte of to that the
-// plain form does not write.
-inline ZeroByteCopy CopyToZeroByte(std::uint8_t* to, const std::uint8_t* from, std::size_t size, std::uint8_t mark) {
-  std::size_t i = 0;
-  bool markSeen = false;
-#if defined(QUENLIX_SSE2)
-  // Whole blocks of sixteen without a zero byte are stored as they are; the
-  // block with the zero byte, and the tail, go the plain way. Two blocks at
-  // a time while there are two: a text has one zero byte in thousands.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i marks = _mm_set1_epi8(static_cast<char>(mark));
-  __m128i marked = zero;
-  for (; size - i >= 32; i += 32) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16));
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(w, zero))) != 0) break;
-    marked = _mm_or_si128(marked, _mm_or_si128(_mm_cmpeq_epi8(v, marks), _mm_cmpeq_epi8(w, marks)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16), w);
-  }
-  for (; size - i >= 16; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0) break;
-    marked = _mm_or_si128(marked, _mm_cmpeq_epi8(v, marks));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
-  }
-  markSeen = _mm_movemask_epi8(marked) != 0;
-#endif
-  ZeroByteCopy rest = CopyToZeroBytePlain(to + i, from + i, size - i, mark);
-  rest.copied += i;
-  rest.markSeen = rest.markSeen || markSeen;
-  return rest;
 }
 
 }  // namespace quenlix

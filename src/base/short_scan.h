@@ -1,8 +1,7 @@
 // Whether a short run of bytes (a header value, a name, an address) holds a
 // byte that matters, for a writer that takes a clean run in one piece and
-// goes byte by byte only when the answer is yes, and the copy of a short
-// run up to such a byte. What happens to such a byte is the writer's own
-// rule, in plain code.
+// goes byte by byte only when the answer is yes. What happens to such a
+// byte is the writer's own rule, in plain code.
 //
 // byte_scan.h finds the first such byte and looks at the tail of a run one
 // byte at a time; these runs are mostly shorter than two vectors, so the
@@ -13,28 +12,16 @@
 // input, and neither reads a byte at or behind bytes[size).
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "base/byte_scan.h"
-#include "base/text.h"
 
 namespace quenlix {
 
 // The plain form: what the fast form must give.
 inline bool HasByteBelowPlain(const std::uint8_t* bytes, std::size_t size, std::uint8_t limit) {
   return FindByteBelowPlain(bytes, size, limit) < size;
-}
-
-// The bytes of from in front of the first one below limit copied to to;
-// returns their count.
-inline std::size_t CopyToByteBelowPlain(std::uint8_t* to, const std::uint8_t* from, std::size_t size,
-                                        std::uint8_t limit) {
-  std::size_t i = 0;
-  for (; i < size && from[i] >= limit; ++i) to[i] = from[i];
-  return i;
 }
 
 // Whether one of bytes[0, size) is below limit (unsigned).
@@ -63,45 +50,6 @@ inline bool HasByteBelow(const std::uint8_t* bytes, std::size_t size, std::uint8
   }
 #endif
   return HasByteBelowPlain(bytes, size, limit);
-}
-
-// CopyToByteBelowPlain in blocks: from[0, found) goes to to[0, found), and
-// found, the index of the first byte below limit (size when there is
-// none), is returned. A block is stored whole only when it holds no such
-// byte, and the clean front of the block with one as the short piece it
-// is, so no byte of to at or behind found is written: to may end at found.
-inline std::size_t CopyToByteBelow(std::uint8_t* to, const std::uint8_t* from, std::size_t size, std::uint8_t limit) {
-#if defined(QUENLIX_SSE2)
-  if (limit != 0 && size >= 16) {
-    const __m128i highest = _mm_set1_epi8(static_cast<char>(limit - 1));
-    const auto belowMask = [&highest](__m128i v) {
-      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, highest), v)));
-    };
-    std::size_t i = 0;
-    for (; size - i >= 16; i += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-      if (const unsigned mask = belowMask(v)) {
-        const auto found = i + static_cast<std::size_t>(std::countr_zero(mask));
-        MoveBytes(to + i, from + i, found - i);
-        return found;
-      }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
-    }
-    if (i == size) return size;
-    // The tail as the block that ends with it; its bytes in front of i
-    // are known to be clean.
-    const std::size_t last = size - 16;
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last));
-    if (const unsigned mask = belowMask(v)) {
-      const auto found = last + static_cast<std::size_t>(std::countr_zero(mask));
-      MoveBytes(to + i, from + i, found - i);
-      return found;
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last), v);
-    return size;
-  }
-#endif
-  return CopyToByteBelowPlain(to, from, size, limit);
 }
 
 }  // namespace quenlix

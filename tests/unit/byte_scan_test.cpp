@@ -156,7 +156,8 @@ TEST(ByteScan, ByteBelowTheLimitAtEveryPlaceOfEveryLengthUpTo64) {
   }
 }
 
-// The copy up to the zero byte: what it copies and notes is worked out from
+// The plain copy up to the zero byte (what the packet reader's copy in whole
+// blocks is held to): what it copies and notes is worked out from
 // where the zero byte and the mark stand; the bytes of the target behind
 // the copy stay as they were.
 TEST(ByteScan, CopyToZeroByteWithTheZeroAndTheMarkAtEveryPlace) {
@@ -178,16 +179,13 @@ TEST(ByteScan, CopyToZeroByteWithTheZeroAndTheMarkAtEveryPlace) {
           if (zeroAt != kNone) bytes[zeroAt] = 0;
           const std::size_t copied = zeroAt == kNone ? length : zeroAt + 1;
           const bool markSeen = markAt != kNone && markAt != zeroAt && markAt < copied;
-          for (bool plain : {false, true}) {
-            std::fill(target.begin(), target.end(), kUntouched);
-            const ZeroByteCopy copy = plain ? CopyToZeroBytePlain(target.data(), bytes, length, kMark)
-                                            : CopyToZeroByte(target.data(), bytes, length, kMark);
-            ASSERT_EQ(copy.copied, copied) << "plain " << plain;
-            ASSERT_EQ(copy.zeroFound, zeroAt != kNone) << "plain " << plain;
-            ASSERT_EQ(copy.markSeen, markSeen) << "plain " << plain;
-            ASSERT_EQ(std::memcmp(target.data(), bytes, copied), 0) << "plain " << plain;
-            for (std::size_t i = copied; i < target.size(); ++i) ASSERT_EQ(target[i], kUntouched) << i;
-          }
+          std::fill(target.begin(), target.end(), kUntouched);
+          const ZeroByteCopy copy = CopyToZeroBytePlain(target.data(), bytes, length, kMark);
+          ASSERT_EQ(copy.copied, copied);
+          ASSERT_EQ(copy.zeroFound, zeroAt != kNone);
+          ASSERT_EQ(copy.markSeen, markSeen);
+          ASSERT_EQ(std::memcmp(target.data(), bytes, copied), 0);
+          for (std::size_t i = copied; i < target.size(); ++i) ASSERT_EQ(target[i], kUntouched) << i;
         }
       }
     }
@@ -226,16 +224,6 @@ TEST(ByteScan, RandomBuffersGiveWhatThePlainFormGives) {
                   BytesBelowMaskPlain(bytes + from, length - from, limit))
             << "limit " << int(limit) << ", round " << round;
       }
-    }
-    for (std::uint8_t mark : {std::uint8_t{13}, std::uint8_t{0xFC}}) {
-      std::vector<std::uint8_t> fast(512, 0x55);
-      std::vector<std::uint8_t> plain(512, 0x55);
-      const ZeroByteCopy a = CopyToZeroByte(fast.data(), bytes, length, mark);
-      const ZeroByteCopy b = CopyToZeroBytePlain(plain.data(), bytes, length, mark);
-      ASSERT_EQ(a.copied, b.copied) << "mark " << int(mark) << ", round " << round;
-      ASSERT_EQ(a.zeroFound, b.zeroFound) << "round " << round;
-      ASSERT_EQ(a.markSeen, b.markSeen) << "round " << round;
-      ASSERT_EQ(fast, plain) << "round " << round;
     }
   }
 }

@@ -47,28 +47,6 @@ TEST(ShortScan, ByteBelowTheLimitAtEveryPlaceOfEveryLengthUpTo48) {
   }
 }
 
-// The copy stops where the check says yes, and writes nothing of to at or
-// behind that place: to may end there.
-TEST(ShortScan, CopyToByteBelowStopsThereAndWritesNothingBehind) {
-  EdgeBuffer source;
-  EdgeBuffer target;
-  for (std::size_t length = 0; length <= 48; ++length) {
-    for (std::size_t at = 0; at <= length; ++at) {  // at == length: no such byte
-      SCOPED_TRACE(testing::Message() << "length " << length << ", control byte at " << at);
-      std::uint8_t* from = source.fill(length, 'a');
-      for (std::size_t i = 0; i < length; ++i) from[i] = static_cast<std::uint8_t>(0x20 + i % 0xE0);
-      if (at < length) from[at] = 0x01;
-      for (bool plain : {false, true}) {
-        std::uint8_t* to = target.fill(at, '#');  // room up to the stop, not one byte more
-        const std::size_t found =
-            plain ? CopyToByteBelowPlain(to, from, length, 0x20) : CopyToByteBelow(to, from, length, 0x20);
-        ASSERT_EQ(found, at) << (plain ? "plain" : "vector");
-        ASSERT_EQ(std::memcmp(to, from, at), 0) << (plain ? "plain" : "vector");
-      }
-    }
-  }
-}
-
 TEST(ShortScan, NothingIsBelowZero) {
   EdgeBuffer run;
   const std::uint8_t* zeros = run.fill(20, 0);
